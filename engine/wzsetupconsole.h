@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/wzpackageentry.h"
+#include "engine/wzrunvalues.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The installation and update engine: the package description, the state of
+// the installation root, the front ends' settings and the results of one run.
+// Progress leaves it as log lines: on standard output in console mode, as
+// WriteLogSignal in window mode.
+class wzSetupConsole : public QObject
+{
+    Q_OBJECT
+
+public:
+    wzSetupConsole();
+    ~wzSetupConsole() override;
+
+    // Package description and every packaged file; false with errorText set.
+    bool Init(const char *executablePath);
+
+    static bool IsInstallation(QString rootFolder);
+    void ReadInstalledState(QString rootFolder);
+
+    // Console road only: findings are logged, errorText stays empty.
+    bool CheckConsoleTarget();
+
+    // One installation, update or re-install into root; false with errorText set.
+    bool RunUpdate();
+
+    // kind: step heading (false, true), item line (true, false), notice (false, false)
+    void WriteLogLine(const QString &line, bool windowOnly, bool processEvents);
+
+    bool TestWriteAccess(const QString &rootDir);
+    bool RenameToUpd(const QString &path, const QString &stamp, bool report);
+    bool RenameFolderExecutables(const QString &folder);
+    void MoveDeprecatedFiles(QString folder);
+    bool ClearOldUpdFiles(QString folder);
+    void RemoveZoneIdentifiers(int &counter, QString folder);
+
+    bool logToStdout = true;
+    QString root;
+    QString errorText;
+    QString notUpdatedHtml;
+    QString summaryHtml;
+    QString removedHtml;
+    std::int32_t deleteCount = 0;
+    std::int32_t copyCount = 0;
+    wzPackageEntry copyEntries[kMaxPackageEntries];
+    wzPackageEntry deleteEntries[kMaxPackageEntries];
+    bool isUpdate = false;
+    bool isMac = false;
+    bool restartClients = false;
+    bool restartServer = false;
+    bool reinstall = false;
+    bool clearAllLogs = false;
+    QStringList envPlugins;
+    QStringList updatedSubmitPlugins;
+    bool simulate = false;
+    QString packageFolder;
+    QString lxRootSetting;
+    QString installedVersion;
+    QString thisVersion;
+    QString thisVersionFrom;
+    QString summaryFile;
+
+signals:
+    void WriteLogSignal(const QString &msg);
+
+private:
+    // The steps of a run, in their order.
+    bool RenameInstalledFiles(const wzRunValues &run);
+    void MoveAllDeprecatedFiles();
+    void ClearLogsAndBackups(const wzRunValues &run);
+    void RemoveDeleteList(const wzRunValues &run);
+    bool CopyPackage(const wzRunValues &run);
+    void FillScriptPlaceholders(const wzRunValues &run, const QString &path);
+    void FinishInstalledFiles(const wzRunValues &run);
+    void WriteSummary(const wzRunValues &run);
+};
+
+// The thirteen program folders, relative to the root, in the order every step walks them.
+extern const char *const kProgramFolders[13];
+
+// The window's wider test of a root folder (which ends with its separator).
+bool IsInstallationRoot(const QString &rootFolder);
+
+// Where the reference copy of a customisable file lives, relative to the root.
+QString OriginalCopyPath(const QString &path, const QString &sub);
+
+// A copy with one retry after 4000 ms; returns the error text, empty on success.
+QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs);

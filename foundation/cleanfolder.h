@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Deletes the files of a folder tree that pass the filters (a minimum age in
+// minutes, below 1 for none; name endings, null for none) and removes emptied
+// folders. False only when the folder itself was to be removed and that failed.
+bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+                 const QStringList *onlyEndings = nullptr);
+bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+                     const QStringList *onlyEndings, bool &removed);

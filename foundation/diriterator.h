@@ -1,0 +1,38 @@
+#pragma once
+
+#include "foundation/timevalue.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CDirIteratorPrivate;
+
+// Walks a folder, a pattern ending in '*' or a single file. With readAllFirst
+// the listing is read at opening, so the caller may rename or delete entries
+// while it walks.
+class CDirIterator
+{
+public:
+    CDirIterator();
+    ~CDirIterator();
+    CDirIterator(const CDirIterator &) = delete;
+    CDirIterator &operator=(const CDirIterator &) = delete;
+
+    void Open(const QString &path, bool includeFolders, bool readAllFirst, bool sortByName = false,
+              bool sortDescending = false);
+    bool Next();
+
+    QString FileName() const;
+    QString FilePath() const;
+    bool IsFolder() const;
+    CTimeValue FileTime() const;
+    std::int64_t FileSize() const;
+    int Count() const;
+
+    // Accepts only files whose names end with one of the endings; add before Open.
+    void AddNameEnding(const QString &ending);
+
+private:
+    CDirIteratorPrivate *d;
+};

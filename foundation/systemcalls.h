@@ -1,0 +1,17 @@
+#pragma once
+
+#include "foundation/fixedstring.h"
+
+#include <QString>
+
+// The running executable's folder with a trailing backslash; empty when none
+// could be found. The fall-back is the program's first argument.
+CFixedString<250> GetExecutableFolder(const char *fallbackPath = nullptr);
+bool FindExecutableFolder(CFixedString<250> &folder, const char *fallbackPath);
+CFixedString<250> UpOneFolder(CFixedString<250> path);
+
+QString GetEnvVariable(const QString &name);
+void SleepMs(int milliseconds);
+
+// Nothing to do on this platform; returns an error text, empty on success.
+QString SetExecutableRights(const QString &folder);

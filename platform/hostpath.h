@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/win32types.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Turns a Windows-form path into the host path that names the same file: a
+// "\\?\" prefix is dropped ("\\?\UNC\" becomes "\\") and every backslash
+// becomes '/'. Drive-letter and UNC paths name nothing on this host: they give
+// an empty text, which no Qt file class opens. On Windows this is the identity.
+QString HostPath(const QString &path);
+
+// For the layer's own calls: the host path in the file system's encoding. A
+// path that names nothing here gives false and sets ERROR_PATH_NOT_FOUND (drive
+// letter) or ERROR_BAD_NETPATH (UNC).
+bool ResolveHostPath(LPCWSTR path, QByteArray *hostPath);
+
+// Length of a zero-terminated UTF-16 text.
+int WideLength(LPCWSTR text);
