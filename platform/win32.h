@@ -8,4 +8,6 @@
 #include "platform/win32types.h"
 #include "platform/win32errors.h"
 #include "platform/win32system.h"
+#include "platform/win32files.h"
+#include "platform/win32search.h"
 #include "platform/hostpath.h"
