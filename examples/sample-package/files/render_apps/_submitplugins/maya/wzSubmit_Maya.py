@@ -1,0 +1,2 @@
+# Maya submission plug-in 9.1.0
+print("submit")

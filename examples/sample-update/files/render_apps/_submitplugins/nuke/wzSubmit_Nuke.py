@@ -1,0 +1,1 @@
+# Nuke submission plug-in 9.1.1
