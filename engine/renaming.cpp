@@ -1,0 +1,169 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/diriterator.h"
+#include "foundation/filecopy.h"
+#include "foundation/fileops.h"
+#include "foundation/paths.h"
+#include "foundation/systemcalls.h"
+#include "foundation/timevalue.h"
+#include "platform/win32.h"
+
+#include <QFile>
+
+#include <cstdlib>
+
+const char *const kProgramFolders[13] = {
+    "bin/win/",
+    "bin/win64/",
+    "bin/lx64/",
+    "bin/mac/",
+    "bin/mac64/",
+    "plugins/image",
+    "plugins/submitter_sceneparser",
+    "plugins/server_jobs",
+    "plugins/server_notify",
+    "plugins64/image",
+    "plugins64/submitter_sceneparser",
+    "plugins64/server_jobs",
+    "plugins64/server_notify",
+};
+
+namespace {
+
+constexpr int kRetryPauseMs = 4000;
+constexpr int kUpdNumberCount = 999;
+constexpr int kDeleteProgressInterval = 25;
+constexpr int kCopyProgressInterval = 50;
+
+// Earlier ".upd" copies, texts and scripts are never held open by a running program.
+bool IsNeverRenamed(const QString &path)
+{
+    return path.contains(QLatin1String(".upd"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".py"), Qt::CaseInsensitive);
+}
+
+// Only the program folders hold binaries that clients keep loaded.
+bool IsRenamedByPasses(const wzPackageEntry &entry)
+{
+    return !entry.isFolder && !entry.path.endsWith(QLatin1String(".py"))
+           && !entry.path.endsWith(QLatin1String(".pyd"))
+           && (entry.path.startsWith(QLatin1String("bin\\"))
+               || entry.path.startsWith(QLatin1String("plugins64\\")));
+}
+
+bool IsSharedLibrary(const wzPackageEntry &entry)
+{
+    return entry.path.contains(QLatin1String("wzShared"));
+}
+
+QString RenamingProgressLine(int done, int total)
+{
+    return QStringLiteral("Renaming Executables (%1/%2)").arg(done).arg(total);
+}
+
+QString RenameFailureText(const QString &path)
+{
+    const QString folder = ParentFolder(path);
+    return QStringLiteral("Unable to rename/access file '") + path
+           + QStringLiteral("' !\n Update failed!\n\nWorkaround instructions: \n1. Please rename the folder '")
+           + folder + QStringLiteral("' .\n2. Create a new folder with the name '") + folder
+           + QStringLiteral("' .\n3. Copy all files from the renamed to the new folder. \n"
+                            "4. Execute this update again. \n\n"
+                            "If the workaround does not work:\n"
+                            "Please try to start the updater on the fileserver into the local HDD folder.\n"
+                            "Otherwise please disconnect the access connections on the fileserver\n"
+                            "or temporaly disable the share to disconnect all clients.");
+}
+
+} // namespace
+
+// A process that holds the file open keeps the renamed one, so the copy under
+// the old name can be replaced or deleted by the later steps.
+bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool report)
+{
+    if (!FileExists(path) || IsNeverRenamed(path))
+        return true;
+
+    const QString updStamp = stamp.isEmpty() ? FileStampText(CTimeValue(true)) : stamp;
+    const QString updPath = path + QLatin1String(".upd") + updStamp + QString::number(std::rand() % kUpdNumberCount);
+    if (!QFile::rename(HostPath(path), HostPath(updPath))) {
+        if (report)
+            errorText = RenameFailureText(path);
+        return false;
+    }
+    CopyFilePlain(updPath, path, -1);
+    // Old ".upd" copies are cleared by age, which must count from the renaming.
+    SetFileTimes(updPath);
+    return true;
+}
+
+QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs)
+{
+    QString error = CopyFilePlain(source, target, pauseMs);
+    if (!error.isEmpty()) {
+        SleepMs(kRetryPauseMs);
+        error = CopyFilePlain(source, target, pauseMs);
+    }
+    return error;
+}
+
+bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
+{
+    const QString stamp = FileStampText(CTimeValue(true));
+    CDirIterator files;
+    files.Open(ToNativeSeparators(folder), false, true);
+    while (files.Next()) {
+        if (!RenameToUpd(files.FilePath(), stamp, true))
+            return false;
+    }
+    return true;
+}
+
+// The "wzShared" libraries are loaded by every program of the farm, so they
+// are moved aside before anything else. Renaming a delete entry only has to be
+// tried: a file that stays is dealt with when the list is removed.
+bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
+{
+    const int total = deleteCount + copyCount;
+    WriteLogLine(QStringLiteral("Renaming Executables"), false, true);
+    WriteLogLine(RenamingProgressLine(0, total), false, true);
+
+    for (int i = deleteCount - 1; i >= 0; --i) {
+        const wzPackageEntry &entry = deleteEntries[i];
+        if (IsRenamedByPasses(entry) && IsSharedLibrary(entry))
+            RenameToUpd(run.rootDir + entry.path, QString(), false);
+    }
+    for (int i = 0; i < copyCount; ++i) {
+        const wzPackageEntry &entry = copyEntries[i];
+        if (IsRenamedByPasses(entry) && IsSharedLibrary(entry)
+            && !RenameToUpd(run.rootDir + entry.path, QString(), true)) {
+            return false;
+        }
+    }
+
+    int done = 0;
+    for (int i = deleteCount - 1; i >= 0; --i) {
+        const wzPackageEntry &entry = deleteEntries[i];
+        if (++done % kDeleteProgressInterval == kDeleteProgressInterval - 1)
+            WriteLogLine(RenamingProgressLine(done, total), false, true);
+        if (IsRenamedByPasses(entry))
+            RenameToUpd(run.rootDir + entry.path, QString(), false);
+    }
+    for (int i = 0; i < copyCount; ++i) {
+        const wzPackageEntry &entry = copyEntries[i];
+        if (++done % kCopyProgressInterval == kCopyProgressInterval - 1)
+            WriteLogLine(RenamingProgressLine(done, total), false, true);
+        if (IsRenamedByPasses(entry) && !RenameToUpd(run.rootDir + entry.path, QString(), true))
+            return false;
+    }
+
+    if (reinstall) {
+        // The re-install's moves to "deprecated" come here, before the program folders.
+        for (const char *folder : kProgramFolders) {
+            if (!RenameFolderExecutables(run.rootDir + QLatin1String(folder)))
+                return false;
+        }
+    }
+    return true;
+}

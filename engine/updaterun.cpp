@@ -1,0 +1,103 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/errortext.h"
+#include "foundation/fileops.h"
+#include "foundation/paths.h"
+#include "foundation/shared.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kMaxDummyPathBytes = 250;
+
+wzRunValues RunValuesFor(const QString &root, const QString &packageFolder, const QString &lxRootSetting)
+{
+    wzRunValues run;
+    run.rootDir = ToNativeSeparators(root);
+    if (!run.rootDir.endsWith(kBackslash))
+        run.rootDir += kBackslash;
+    run.filesDir = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
+    run.winRootText = ConvertSlashes(root, kWindowsSlashes);
+    run.lxRootText = ConvertSlashes(lxRootSetting, kLinuxSlashes);
+    return run;
+}
+
+// The dummies are written through an 8-bit path that holds 250 bytes; a longer
+// path would be cut and name some other file, so it is not written at all.
+bool AppendDummyLine(const QString &path, const char *line)
+{
+    const QByteArray bytes = path.toLatin1();
+    if (bytes.size() > kMaxDummyPathBytes) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return AppendLineToFile(CFixedString<250>(bytes.constData()), CFixedString<5000>(line));
+}
+
+QString WriteAccessFailureText(const QString &path)
+{
+    const CFixedString<250> reason = GetLastErrorText();
+    return QStringLiteral("Testing write access failed. Upate cancelled.\n\nUnable to rename/access file '") + path
+           + QStringLiteral("'\n") + QString::fromLatin1(reason.text, reason.length)
+           + QStringLiteral("\nPlease try to rename the file yourself to verify write access.\n"
+                            "(If write access is only allowed for the admins group, please try to execute "
+                            "this app with admin rights)\n");
+}
+
+} // namespace
+
+bool wzSetupConsole::RunUpdate()
+{
+    summaryFile.clear();
+    errorText.clear();
+    notUpdatedHtml.clear();
+    const wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
+
+    if (!TestWriteAccess(run.rootDir))
+        return false;
+    if (!simulate && !RenameInstalledFiles(run))
+        return false;
+    // re-install, also when simulating: the moves to "deprecated"
+    // not simulating: clearing logs, backups and old ".upd" copies
+    // not simulating: removing the delete list
+    // copying the package
+    // not simulating: finishing the installed files
+    // the summary
+    WriteLogLine(QStringLiteral("Installation Done."), false, false);
+    return true;
+}
+
+// Renames and rewrites two dummies in the program folders before anything is
+// changed, so that a root without write access stops the run untouched.
+bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
+{
+    if (!FolderExists(ToNativeSeparators(rootDir + QLatin1String("bin/win64"))))
+        return true;
+
+    const char *const windowsLine = "This is just a dummy file required for testing write access by the updater";
+    QString path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe"));
+    if (!FileExists(path))
+        AppendDummyLine(path, windowsLine);
+    bool failed = !RenameToUpd(path, QString(), false);
+    AppendDummyLine(path, windowsLine);
+    if (failed) {
+        errorText = WriteAccessFailureText(path);
+        return false;
+    }
+
+    const char *const linuxLine = "This is just a dummy file for testing write access by the updater";
+    path = ToNativeSeparators(rootDir + QLatin1String("bin/lx64/setupRenameTest"));
+    failed = !FileExists(path) && !AppendDummyLine(path, linuxLine);
+    failed = failed || !RenameToUpd(path, QString(), false);
+    if (!AppendDummyLine(path, linuxLine) || failed) {
+        errorText = WriteAccessFailureText(path);
+        return false;
+    }
+
+    path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe.failed"));
+    if (FileExists(path)) {
+        errorText = WriteAccessFailureText(path);
+        return false;
+    }
+    return true;
+}
