@@ -1,0 +1,200 @@
+#include "platform/win32search.h"
+
+#include "platform/hostpath.h"
+#include "platform/win32errors.h"
+#include "platform/win32files.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// An open search: the folder's listing and the last path component to match.
+struct Search
+{
+    ~Search()
+    {
+        if (folder)
+            ::closedir(folder);
+    }
+
+    DIR *folder = nullptr;
+    QString foldedPattern;
+};
+
+// '*' matches any run of characters, '?' exactly one; both texts are case-folded.
+bool MatchesWildcard(const QString &name, const QString &pattern)
+{
+    int n = 0;
+    int p = 0;
+    int starAt = -1;
+    int starMatchedUpTo = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern.at(p) == QLatin1Char('?') || pattern.at(p) == name.at(n))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
+            starAt = p++;
+            starMatchedUpTo = n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++starMatchedUpTo;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+FILETIME ToFileTime(const statx_timestamp &time)
+{
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    const std::int64_t seconds = time.tv_sec + kSecondsFrom1601To1970;
+    const std::uint64_t ticks = seconds < 0 ? 0
+                                            : static_cast<std::uint64_t>(seconds) * 10000000u
+                                                  + time.tv_nsec / 100;
+    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+// A link is described by itself, as Windows does: the reparse-point bit, and
+// the folder bit when it leads to a folder.
+DWORD AttributesOf(int folderFd, const char *name, const struct statx &info)
+{
+    DWORD attributes = 0;
+    if (S_ISLNK(info.stx_mode)) {
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        struct stat target;
+        if (::fstatat(folderFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+            attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    } else if (S_ISDIR(info.stx_mode)) {
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    } else if (!(info.stx_mode & S_IWUSR)) {
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    }
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+// False when the entry cannot be described, as when it vanished since it was listed.
+bool DescribeEntry(int folderFd, const char *hostName, WIN32_FIND_DATAW *data)
+{
+    struct statx info;
+    if (::statx(folderFd, hostName, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        return false;
+
+    *data = WIN32_FIND_DATAW();
+    data->dwFileAttributes = AttributesOf(folderFd, hostName, info);
+    data->ftLastWriteTime = ToFileTime(info.stx_mtime);
+    data->ftLastAccessTime = ToFileTime(info.stx_atime);
+    data->ftCreationTime = (info.stx_mask & STATX_BTIME) ? ToFileTime(info.stx_btime)
+                                                          : data->ftLastWriteTime;
+    if (S_ISREG(info.stx_mode)) {
+        data->nFileSizeHigh = static_cast<DWORD>(info.stx_size >> 32);
+        data->nFileSizeLow = static_cast<DWORD>(info.stx_size);
+    }
+
+    const QString name = QFile::decodeName(hostName);
+    const int units = qMin(name.size(), int(MAX_PATH) - 1);
+    for (int i = 0; i < units; ++i)
+        data->cFileName[i] = name.at(i).unicode();
+    return true;
+}
+
+// Reads on to the next entry that matches; at the end sets ERROR_NO_MORE_FILES.
+bool NextMatch(Search &search, WIN32_FIND_DATAW *data)
+{
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(search.folder);
+        if (!entry) {
+            SetLastError(errno ? Win32ErrorFromErrno(errno) : ERROR_NO_MORE_FILES);
+            return false;
+        }
+        const QString folded = QFile::decodeName(entry->d_name).toCaseFolded();
+        if (MatchesWildcard(folded, search.foldedPattern)
+            && DescribeEntry(::dirfd(search.folder), entry->d_name, data)) {
+            return true;
+        }
+    }
+}
+
+bool IsOpenSearch(HANDLE handle)
+{
+    if (handle && handle != INVALID_HANDLE_VALUE)
+        return true;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+}
+
+} // namespace
+
+HANDLE FindFirstFileExW(LPCWSTR fileName, FINDEX_INFO_LEVELS infoLevel, LPVOID findFileData,
+                        FINDEX_SEARCH_OPS searchOp, LPVOID searchFilter, DWORD additionalFlags)
+{
+    const bool knownRequest = (infoLevel == FindExInfoStandard || infoLevel == FindExInfoBasic)
+                              && (searchOp == FindExSearchNameMatch
+                                  || searchOp == FindExSearchLimitToDirectories)
+                              && !searchFilter && !(additionalFlags & ~FIND_FIRST_EX_LARGE_FETCH);
+    if (!knownRequest || !findFileData) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    QByteArray hostPath;
+    if (!ResolveHostPath(fileName, &hostPath))
+        return INVALID_HANDLE_VALUE;
+
+    const int slash = hostPath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : hostPath.left(slash);
+    auto search = std::make_unique<Search>();
+    search->foldedPattern = QFile::decodeName(hostPath.mid(slash + 1)).toCaseFolded();
+    if (search->foldedPattern.isEmpty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    search->folder = ::opendir(folder.constData());
+    if (!search->folder) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        SetLastError(missing ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!NextMatch(*search, static_cast<WIN32_FIND_DATAW *>(findFileData))) {
+        if (GetLastError() == ERROR_NO_MORE_FILES)
+            SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return search.release();
+}
+
+HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW *findFileData)
+{
+    return FindFirstFileExW(fileName, FindExInfoStandard, findFileData, FindExSearchNameMatch,
+                            nullptr, 0);
+}
+
+BOOL FindNextFileW(HANDLE findFile, WIN32_FIND_DATAW *findFileData)
+{
+    if (!IsOpenSearch(findFile))
+        return FALSE;
+    if (!findFileData) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return NextMatch(*static_cast<Search *>(findFile), findFileData) ? TRUE : FALSE;
+}
+
+BOOL FindClose(HANDLE findFile)
+{
+    if (!IsOpenSearch(findFile))
+        return FALSE;
+    delete static_cast<Search *>(findFile);
+    return TRUE;
+}
