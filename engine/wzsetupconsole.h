@@ -79,6 +79,7 @@ private:
     void ClearLogsAndBackups(const wzRunValues &run);
     void RemoveDeleteList(const wzRunValues &run);
     bool CopyPackage(const wzRunValues &run);
+    QString CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position);
     void FillScriptPlaceholders(const wzRunValues &run, const QString &path);
     void FinishInstalledFiles(const wzRunValues &run);
     void WriteSummary(const wzRunValues &run);

@@ -1,0 +1,246 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/crc32.h"
+#include "foundation/errortext.h"
+#include "foundation/fileops.h"
+#include "foundation/fixedstring.h"
+#include "foundation/paths.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Folders whose files the customer may edit; a re-install replaces them.
+const char *const kUpdateOnlyCustomAreas[] = {
+    "render_apps\\_config",          "render_apps\\_install_paths",     "render_apps\\_prepost_scripts",
+    "render_apps\\_setenv",          "render_apps\\_submitplugins",     "render_apps\\renderer_prefs",
+    "render_apps\\scripts",          "sub\\cfg_",                       "bin\\dailyexecute",
+    "plugins\\control_client",       "plugins\\control_job",            "plugins\\project_manager",
+    "plugins\\submitter_onsubmission", "plugins\\submitter_scriptedjobs", "sub_artists\\",
+};
+
+// Nobody edits these, whatever folder they lie in.
+const char *const kBinaryEndings[] = {".xlib", ".xdl64", ".dll", ".lib", ".png", ".so", ".dylib"};
+
+const QLatin1String kReferenceFolder("wz_original");
+constexpr int kCopyPauseMs = 1;
+constexpr int kProgressStep = 25;
+
+bool HasInhouseMark(const QString &path)
+{
+    return path.contains(QLatin1String("_inhouse"), Qt::CaseInsensitive);
+}
+
+bool IsHelpPage(const QString &path)
+{
+    return path.contains(QLatin1String("In-househelppage.html"), Qt::CaseInsensitive);
+}
+
+bool IsPossiblyCustomised(const QString &path, bool reinstall)
+{
+    if (path.contains(QLatin1String("inhouse"), Qt::CaseInsensitive)
+        || path.contains(QLatin1String("pythonSearchPaths.pth"), Qt::CaseInsensitive)
+        || path.startsWith(QLatin1String("sub\\cfg_user"))
+        || path.startsWith(QLatin1String("render_apps\\renderer_plugins")))
+        return true;
+    return !reinstall && std::any_of(std::begin(kUpdateOnlyCustomAreas), std::end(kUpdateOnlyCustomAreas),
+                                     [&path](const char *area) { return path.startsWith(QLatin1String(area)); });
+}
+
+bool IsCustomisable(const QString &path, bool reinstall)
+{
+    return IsPossiblyCustomised(path, reinstall) && !path.contains(QLatin1String("additional"))
+           && std::none_of(std::begin(kBinaryEndings), std::end(kBinaryEndings),
+                           [&path](const char *ending) { return path.endsWith(QLatin1String(ending)); });
+}
+
+// How the copy step treats one packaged file.
+struct FileTreatment
+{
+    bool helpPage = false;
+    bool customisable = false;
+    bool unchanged = false;  // the installed file may be replaced
+    QString referencePath;   // relative to the root; only for customisable files that are no help page
+};
+
+// Compares block by block, so that files of any size give a true answer.
+// Returns an error text, empty on success.
+QString SameContent(const QString &first, const QString &second, bool *same)
+{
+    std::uint32_t firstCrc = 0;
+    std::uint32_t secondCrc = 0;
+    if (!FileCrc32(first, &firstCrc))
+        return QLatin1String("Unable to open file\n '") + first + QLatin1String("'!");
+    if (!FileCrc32(second, &secondCrc))
+        return QLatin1String("Unable to open file\n '") + second + QLatin1String("'!");
+    *same = firstCrc == secondCrc;
+    return QString();
+}
+
+// Returns an error text, empty on success.
+QString ClassifyFile(const QString &rootDir, const QString &path, bool reinstall, FileTreatment *file)
+{
+    file->helpPage = IsHelpPage(path);
+    file->customisable = IsCustomisable(path, reinstall);
+    file->unchanged = !file->helpPage && !HasInhouseMark(path);
+    if (file->helpPage || !file->customisable)
+        return QString();
+
+    file->referencePath = OriginalCopyPath(path, kReferenceFolder);
+    const QString installed = rootDir + path;
+    const QString reference = rootDir + file->referencePath;
+    if (FileExists(installed) && FileExists(reference))
+        return SameContent(installed, reference, &file->unchanged);
+    return QString();
+}
+
+QString LastErrorText()
+{
+    return GetErrorTextW(-1).ToQString();
+}
+
+// A copy error is carried in a fixed text of 250 characters.
+QString CopyFailureText(const QString &source, const QString &target, const QString &error)
+{
+    return QLatin1String("Unable to copy file\n '") + source + QLatin1String("' =>\n '") + target
+           + QLatin1String("' !\n") + CFixedWString<250>(error).ToQString() + QLatin1String(" \n Aborting!");
+}
+
+QString CreateEntryFolder(const QString &folder)
+{
+    if (FolderExists(folder))
+        return QString();
+    if (!CreateFolderPath(folder))
+        return QLatin1String("Unable to create directory\n '") + folder + QLatin1String("' !\n") + LastErrorText()
+               + QLatin1String("\n Aborting!");
+    if (!FolderExists(folder))
+        return QLatin1String("Failed to create directory\n '") + folder + QLatin1String("' !\n") + LastErrorText()
+               + QLatin1String("\n Aborting!");
+    return QString();
+}
+
+QString CreateParentFolder(const QString &rootDir, const QString &path)
+{
+    // A file directly in the root has no parent of its own; a two-letter name would
+    // otherwise be taken for its own folder.
+    const QString folder = rootDir + (path.contains(QLatin1Char('\\')) ? ParentFolder(path) : QString());
+    if (FolderExists(folder))
+        return QString();
+    if (!CreateFolderPath(folder))
+        return QLatin1String("Unable to create directory\n '") + folder + QLatin1String("' !\n Aborting!");
+    if (!FolderExists(folder))
+        return QLatin1String("Failed to create directory\n '") + folder + QLatin1String("' !\n Aborting!");
+    return QString();
+}
+
+// The reference copy always receives the package's version, after the
+// installed file was compared with the previous one.
+QString RenewReferenceCopy(const wzRunValues &run, const QString &path, const QString &referencePath,
+                           bool simulate)
+{
+    const QString folder = run.rootDir + ParentFolder(referencePath);
+    if (!FolderExists(folder) && !CreateFolderPath(folder))
+        return QLatin1String("Unable to create directory '") + folder + QLatin1String("' !\n") + LastErrorText()
+               + QLatin1String("\n Aborting!");
+    if (simulate)
+        return QString();
+    const QString source = run.filesDir + path;
+    const QString target = run.rootDir + referencePath;
+    const QString error = CopyFileWithRetry(source, target, kCopyPauseMs);
+    return error.isEmpty() ? QString() : CopyFailureText(source, target, error);
+}
+
+QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
+{
+    const QString source = run.filesDir + entry.path;
+    const QString target = run.rootDir + entry.path;
+    const QString error = CopyFileWithRetry(source, target, kCopyPauseMs);
+    if (!error.isEmpty())
+        return CopyFailureText(source, target, error);
+    if (entry.crc32 == 0)
+        return QString();
+
+    std::uint32_t crc = 0;
+    if (!FileCrc32(target, &crc))
+        return QLatin1String("Unable to open file\n '") + target + QLatin1String("'!");
+    if (crc != static_cast<std::uint32_t>(entry.crc32))
+        return QLatin1String("Wrong CRC checksum for file\n '") + target
+               + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");
+    return QString();
+}
+
+QString PositionText(int position, int count)
+{
+    return QStringLiteral("%1/%2").arg(position, 3).arg(count, 3);
+}
+
+QString CopyLine(const QString &position, const QString &path, const FileTreatment &file)
+{
+    const QLatin1String customisable(file.customisable ? "DontOverwriteIfChanged" : "");
+    const QLatin1String helpPage(file.helpPage ? "doNotOverwrite" : "");
+    const QLatin1String unchanged(file.unchanged ? "IsOriginal" : "");
+    return QLatin1String("     ") + position + QLatin1String(" Copy ") + path + QLatin1String("  (") + customisable
+           + QLatin1Char(' ') + helpPage + QLatin1Char(' ') + unchanged + QLatin1Char(')');
+}
+
+QString NotUpdatedItem(const QString &path)
+{
+    const QLatin1String ending(
+        path.contains(QLatin1String("_inhouse"))
+            ? "      (IMPORTANT NOTE: This is an 'inhouse' file. You have probably modified it on purpose) </li>\n"
+            : " </li> \n");
+    return QLatin1String("    <li> Not updated: ") + path + ending;
+}
+
+} // namespace
+
+bool wzSetupConsole::CopyPackage(const wzRunValues &run)
+{
+    WriteLogLine(QStringLiteral("Copying new files..."), false, true);
+    for (int index = 0; index < copyCount; ++index) {
+        const wzPackageEntry &entry = copyEntries[index];
+        QString error;
+        if (entry.isFolder) {
+            WriteLogLine(QLatin1String("     ") + PositionText(index + 1, copyCount) + QLatin1String(" Create ")
+                             + entry.path,
+                         true, false);
+            error = CreateEntryFolder(run.rootDir + entry.path);
+        } else {
+            error = CopyPackageFile(run, entry, index + 1);
+        }
+        if (!error.isEmpty()) {
+            errorText = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file that the customer changed stays; every other file is replaced.
+QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position)
+{
+    FileTreatment file;
+    QString error = CreateParentFolder(run.rootDir, entry.path);
+    if (error.isEmpty())
+        error = ClassifyFile(run.rootDir, entry.path, reinstall, &file);
+    if (error.isEmpty() && !file.referencePath.isEmpty())
+        error = RenewReferenceCopy(run, entry.path, file.referencePath, simulate);
+    if (!error.isEmpty())
+        return error;
+
+    if (position % kProgressStep == 0)
+        WriteLogLine(CopyLine(PositionText(position, copyCount), entry.path, file), true, false);
+    if (simulate)
+        return QString();
+
+    const bool keepCustomerVersion =
+        (file.customisable || file.helpPage) && !file.unchanged && FileExists(run.rootDir + entry.path);
+    if (keepCustomerVersion)
+        notUpdatedHtml += NotUpdatedItem(entry.path);
+    else
+        error = InstallPackagedFile(run, entry);
+    if (error.isEmpty())
+        FillScriptPlaceholders(run, entry.path);
+    return error;
+}

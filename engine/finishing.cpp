@@ -1,0 +1,122 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/diriterator.h"
+#include "foundation/fileops.h"
+#include "foundation/paths.h"
+#include "foundation/systemcalls.h"
+
+#include "platform/hostpath.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// Empty root settings of the control scripts; the root goes before the closing quote.
+const char *const kBatchPlaceholders[] = {"set \"WZ_ROOT=\"", "set \"WZ_ROOT_INSTALLER=\""};
+const char *const kShellPlaceholders[] = {"setenv WZ_ROOT \"\"", "setenv WZ_ROOT_INSTALLER \"\""};
+
+const QLatin1String kZoneStream(":Zone.Identifier");
+
+template <std::size_t N>
+QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders)[N], const QByteArray &root)
+{
+    for (const char *placeholder : placeholders) {
+        const QByteArray empty(placeholder);
+        bytes.replace(empty, QByteArray(empty).insert(empty.size() - 1, root));
+    }
+    return bytes;
+}
+
+// Works on the raw bytes, so line ends and encoding stay as they are. The new
+// content replaces the old one in one step: a failed write keeps the old file.
+template <std::size_t N>
+void FillPlaceholdersInFile(const QString &path, const char *const (&placeholders)[N], const QString &root)
+{
+    QFile script(HostPath(path));
+    if (!script.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray original = script.readAll();
+    script.close();
+
+    const QByteArray filled = FilledPlaceholders(original, placeholders, root.toLatin1());
+    if (filled == original)
+        return;
+    QSaveFile replacement(HostPath(path));
+    if (replacement.open(QIODevice::WriteOnly) && replacement.write(filled) == filled.size())
+        replacement.commit();
+}
+
+QLatin1String RestartCommand(bool restartClients, bool restartServer)
+{
+    if (restartClients && restartServer)
+        return QLatin1String("RestartServerAndClients");
+    return QLatin1String(restartClients ? "RestartClients" : "RestartServer");
+}
+
+// The farm's server reads this file; its lines end in CR LF. Returns an error
+// text, empty on success.
+QString WriteRestartCommandFile(const QString &path, QLatin1String command)
+{
+    QFile file(HostPath(path));
+    const QByteArray content = QByteArray(command.data(), command.size()) + "\r\n\r\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
+        || !file.flush())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
+
+void wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
+{
+    if (path.contains(QLatin1Char('\\')))
+        return;
+    if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
+        FillPlaceholdersInFile(run.rootDir + path, kBatchPlaceholders, run.winRootText);
+    else if (path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive))
+        FillPlaceholdersInFile(run.rootDir + path, kShellPlaceholders, run.lxRootText);
+}
+
+void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)
+{
+    WriteLogLine(QStringLiteral("Set Executable rights"), false, true);
+    SetExecutableRights(run.rootDir);
+
+    int zoneCounter = 0;
+    RemoveZoneIdentifiers(zoneCounter, run.rootDir);
+    for (const char *folder : kProgramFolders)
+        RemoveZoneIdentifiers(zoneCounter, run.rootDir + QLatin1String(folder));
+
+    if (!isUpdate || !(restartClients || restartServer))
+        return;
+    WriteLogLine(QStringLiteral("Informing WZ to restart"), false, true);
+    const QString path = run.rootDir + QLatin1String("autoload\\setup.cmd");
+    const QString error = WriteRestartCommandFile(path, RestartCommand(restartClients, restartServer));
+    if (error.isEmpty())
+        return;
+    WriteLogLine(QLatin1String("Unable to write a restart command for the wzServer '") + path + QLatin1String("' :")
+                     + error,
+                 false, false);
+    WriteLogLine(QStringLiteral("Please select all clients in wzControl and send a restart program to the clients.\n"
+                                " After all are restarted (check the version display in the table), restart the "
+                                "wzServer."),
+                 false, false);
+}
+
+void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
+{
+    CDirIterator files;
+    files.Open(ToNativeSeparators(folder), false, true);
+    while (files.Next()) {
+        const QString stream = files.FileName() + kZoneStream;
+        const QString error = RemoveFile(files.FilePath() + kZoneStream);
+        if (!error.isEmpty())
+            WriteLogLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream
+                             + QLatin1String("' : ") + error,
+                         true, false);
+        else if (counter % 25 == 0)
+            WriteLogLine(QStringLiteral("    %1 Deleted Internet Zone Ident ").arg(counter, 4) + stream, true, false);
+        ++counter;
+    }
+}
