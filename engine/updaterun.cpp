@@ -60,8 +60,10 @@ bool wzSetupConsole::RunUpdate()
     // re-install, also when simulating: the moves to "deprecated"
     // not simulating: clearing logs, backups and old ".upd" copies
     // not simulating: removing the delete list
-    // copying the package
-    // not simulating: finishing the installed files
+    if (!CopyPackage(run))
+        return false;
+    if (!simulate)
+        FinishInstalledFiles(run);
     // the summary
     WriteLogLine(QStringLiteral("Installation Done."), false, false);
     return true;
