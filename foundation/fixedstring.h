@@ -4,9 +4,16 @@
 
 #include <QString>
 
-#include <cctype>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+// Case-insensitive operations fold only a to z: Qt may switch the C locale to
+// the user's, and toupper() would then change bytes beyond ASCII as well.
+constexpr int FoldedAsciiLetter(int c)
+{
+    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
 
 // Short 8-bit texts (ANSI code page) held by value without heap memory. Text
 // beyond the capacity N is cut without notice; the byte at `length` is always 0.
@@ -121,7 +128,7 @@ public:
     }
 
 private:
-    static char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+    static char UpperChar(char c) { return static_cast<char>(FoldedAsciiLetter(c)); }
 };
 
 // Short UTF-16 texts held by value without heap memory, for paths and error
@@ -251,8 +258,11 @@ public:
         text[length] = 0;
     }
 
+    // A position or count reaching outside the text is cut to it.
     void Remove(int position, int count)
     {
+        position = std::clamp(position, 0, int(length));
+        count = std::clamp(count, 0, length - position);
         const CFixedWString<N> old(*this);
         length = 0;
         Append(old.text, position);
@@ -260,11 +270,11 @@ public:
         text[length] = 0;
     }
 
+    // The result is cut at N; a position beyond the text appends.
     template <int M>
     void Insert(int position, const CFixedWString<M> &other)
     {
-        if (position > length)
-            position = length;
+        position = std::clamp(position, 0, int(length));
         const CFixedWString<N> old(*this);
         length = 0;
         text[0] = 0;
@@ -274,10 +284,7 @@ public:
     }
 
 private:
-    static WCHAR UpperUnit(WCHAR unit)
-    {
-        return unit < 128 ? static_cast<WCHAR>(std::toupper(unit)) : unit;
-    }
+    static WCHAR UpperUnit(WCHAR unit) { return static_cast<WCHAR>(FoldedAsciiLetter(unit)); }
 
     void AssignBytes(const char *source)
     {
