@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/packagedescription.h"
 #include "engine/wzpackageentry.h"
 #include "engine/wzrunvalues.h"
 
@@ -73,6 +74,13 @@ signals:
     void WriteLogSignal(const QString &msg);
 
 private:
+    // Init's steps.
+    bool FindPackageFolder(const char *executablePath, QString *descriptionPath);
+    bool ApplyPackageLine(const wzPackageLine &line);
+    bool AddEntry(wzPackageKey list, const wzEntryValue &value);
+    void ClassifyCopyPath(const QString &path);
+    bool CheckPackagedFile(const wzPackageEntry &entry);
+
     // The steps of a run, in their order.
     bool RenameInstalledFiles(const wzRunValues &run);
     void MoveAllDeprecatedFiles();

@@ -1,0 +1,137 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/fileops.h"
+#include "platform/win32.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool NameExists(const QString &path)
+{
+    return QFileInfo::exists(HostPath(path));
+}
+
+QString WithTrailingBackslash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('\\');
+    return folder;
+}
+
+// Splits off the run of decimal digits at the end of text.
+void SplitTrailingDigits(const QString &text, QString *prefix, QString *digits)
+{
+    int start = text.size();
+    while (start > 0 && text.at(start - 1).isDigit() && text.at(start - 1).unicode() < 128)
+        --start;
+    *prefix = text.left(start);
+    *digits = text.mid(start);
+}
+
+// A release candidate "9.1.05rc" is shown as the release it follows, with the
+// candidate named behind it: "9.1.04  [9.1.05 Release Candidate]".
+QString RewriteReleaseCandidate(const QString &version)
+{
+    if (!version.endsWith(QLatin1String("rc"), Qt::CaseInsensitive))
+        return version;
+    const QString candidate = version.chopped(2);
+    QString prefix;
+    QString digits;
+    SplitTrailingDigits(candidate, &prefix, &digits);
+    bool ok = false;
+    const int number = digits.toInt(&ok, 10);
+    if (!ok)
+        return version;
+
+    QString base;
+    if (number >= 1) {
+        base = prefix + QStringLiteral("%1").arg(number - 1, 2, 10, QLatin1Char('0'));
+    } else {
+        if (!prefix.endsWith(QLatin1Char('.')))
+            return version;
+        QString majorPrefix;
+        QString minorDigits;
+        SplitTrailingDigits(prefix.chopped(1), &majorPrefix, &minorDigits);
+        const int minor = minorDigits.toInt(&ok, 10);
+        if (!ok || minor == 0)
+            return version;
+        base = majorPrefix + QStringLiteral("%1.xx").arg(minor - 1);
+    }
+    return QStringLiteral("%1  [%2 Release Candidate]").arg(base, candidate);
+}
+
+QString ReadFirstLineUtf8(const QString &path)
+{
+    QFile file(HostPath(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    // fromUtf8 of the raw data stops at a NUL byte.
+    return QString::fromUtf8(file.readLine().constData()).remove(QLatin1Char('\n')).trimmed();
+}
+
+// The value of the last "setenv WZ_ROOT " line of the installed control script.
+QString ReadLinuxRootSetting(const QString &scriptPath)
+{
+    QFile file(HostPath(scriptPath));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QString command = QStringLiteral("setenv WZ_ROOT");
+    QString setting;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine().constData())
+                                 .remove(QLatin1Char('\r'))
+                                 .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                                 .trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (!line.startsWith(command + QLatin1Char(' ')))
+            continue;
+        setting = QString(line)
+                      .remove(command)
+                      .remove(QLatin1Char('"'))
+                      .remove(QLatin1Char('\''))
+                      .trimmed();
+    }
+    return setting;
+}
+
+} // namespace
+
+bool wzSetupConsole::IsInstallation(QString rootFolder)
+{
+    if (rootFolder.isEmpty())
+        return false;
+    rootFolder = WithTrailingBackslash(rootFolder);
+    return NameExists(rootFolder + QLatin1String("sub\\cfg_global\\globalconfig.ini"))
+           || NameExists(rootFolder + QLatin1String("sub\\cfg_global\\relink_win.cfg"))
+           || NameExists(rootFolder + QLatin1String("bin\\win\\wzClient.exe"));
+}
+
+bool IsInstallationRoot(const QString &rootFolder)
+{
+    if (rootFolder.isEmpty())
+        return false;
+    const QString releaseRoot = QString(rootFolder).replace(QLatin1String("_debug"), QLatin1String("_release"));
+    return FileExists(rootFolder + QLatin1String("sub\\cfg_global\\globalconfig.ini"))
+           || FolderExists(rootFolder + QLatin1String("sub\\cfg_global\\"))
+           || FileExists(rootFolder + QLatin1String("bin\\win64\\wzClientconsole.exe"))
+           || FileExists(rootFolder + QLatin1String("bin\\win64\\wzServerconsole.exe"))
+           || FileExists(rootFolder + QLatin1String("bin\\win64\\wzControl.exe"))
+           || FileExists(rootFolder + QLatin1String("sub\\cfg_global\\relink_win.cfg"))
+           || FileExists(releaseRoot + QLatin1String("sub\\cfg_global\\relink_win.cfg"));
+}
+
+void wzSetupConsole::ReadInstalledState(QString rootFolder)
+{
+    rootFolder = WithTrailingBackslash(rootFolder);
+    installedVersion.clear();
+    lxRootSetting.clear();
+    if (!IsInstallation(rootFolder))
+        return;
+    root = rootFolder;
+
+    installedVersion = RewriteReleaseCandidate(ReadFirstLineUtf8(rootFolder + QLatin1String("sub\\version.info")));
+    lxRootSetting = ReadLinuxRootSetting(rootFolder + QLatin1String("lx__wzControl.sh"));
+}

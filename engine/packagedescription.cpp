@@ -1,0 +1,84 @@
+#include "engine/packagedescription.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+struct KeyName
+{
+    const char *name;
+    wzPackageKey key;
+};
+
+// Matched against the beginning of a line in this order: the first wins, so
+// "thisVersionFrom" must come before "thisVersion".
+constexpr KeyName kKeyNames[] = {
+    {"Update", wzPackageKey::Update},
+    {"thisVersionFrom", wzPackageKey::ThisVersionFrom},
+    {"thisVersion", wzPackageKey::ThisVersion},
+    {"Mac", wzPackageKey::Mac},
+    {"ClearLogFiles", wzPackageKey::ClearLogFiles},
+    {"Delete", wzPackageKey::Delete},
+    {"Copy", wzPackageKey::Copy},
+};
+
+wzPackageKey KeyOf(const QString &line)
+{
+    for (const KeyName &keyName : kKeyNames) {
+        if (line.startsWith(QLatin1String(keyName.name), Qt::CaseInsensitive))
+            return keyName.key;
+    }
+    return wzPackageKey::None;
+}
+
+// Both entry kinds: the folder flag, then the text after the first ';'.
+wzEntryValue SplitFolderFlag(const QString &value)
+{
+    wzEntryValue entry;
+    entry.isFolder = value.startsWith(QLatin1Char('1'));
+    entry.path = value.mid(value.indexOf(QLatin1Char(';')) + 1).trimmed();
+    return entry;
+}
+
+} // namespace
+
+wzPackageLine ParsePackageLine(const QByteArray &rawLine)
+{
+    // fromUtf8 of the raw data stops at a NUL byte.
+    const QString line = QString::fromUtf8(rawLine.constData()).trimmed();
+    wzPackageLine parsed;
+    if (line.isEmpty() || line.contains(QLatin1String("UpdateInfo"), Qt::CaseInsensitive))
+        return parsed;
+    parsed.key = KeyOf(line);
+    parsed.value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    return parsed;
+}
+
+bool PackageFlag(const QString &value)
+{
+    return value != QLatin1String("0");
+}
+
+wzEntryValue ParseDeleteValue(const QString &value)
+{
+    return SplitFolderFlag(value);
+}
+
+wzEntryValue ParseCopyValue(const QString &value)
+{
+    wzEntryValue entry = SplitFolderFlag(value);
+    const int crcStart = entry.path.indexOf(QLatin1Char(';'));
+    if (crcStart > 0) {
+        // Out of range or no number at all gives 0, so the file goes unchecked.
+        entry.crc32 = entry.path.mid(crcStart + 1).trimmed().toInt(nullptr, 16);
+        entry.path = entry.path.left(crcStart).trimmed();
+    }
+    return entry;
+}
+
+bool HasParentFolderStep(const QString &path)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    return path.split(separators).contains(QLatin1String(".."));
+}

@@ -1,0 +1,230 @@
+#include "engine/wzsetupconsole.h"
+
+#include "engine/packagedescription.h"
+#include "foundation/crc32.h"
+#include "foundation/fileops.h"
+#include "foundation/paths.h"
+#include "foundation/systemcalls.h"
+#include "platform/win32.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QLatin1String kDescriptionName("wzs.dat");
+const QLatin1String kEnvPluginsList("files\\render_apps\\_submitplugins\\UpdateInfo_envPlugins.txt");
+
+const QStringList kClientPrograms = {QStringLiteral("/wzClient"), QStringLiteral("/wzClientconsole"),
+                                     QStringLiteral("/wzClient.exe"), QStringLiteral("/wzClientconsole.exe")};
+const QStringList kServerPrograms = {QStringLiteral("/wzServer"), QStringLiteral("/wzServerconsole"),
+                                     QStringLiteral("/wzServer.exe"), QStringLiteral("/wzServerconsole.exe")};
+
+QString FromLatin1(const CFixedString<250> &text)
+{
+    return QString::fromLatin1(text.text, text.length);
+}
+
+// A folder on a mapped drive letter, in the UNC form of its share.
+QString ResolveMappedDrive(QString folder)
+{
+    if (folder.size() < 2 || folder.at(1) != QLatin1Char(':'))
+        return folder;
+    folder = ToNativeSeparators(folder);
+    const QString localName = folder.left(2);
+    constexpr DWORD kRemoteNameSize = 200;
+    WCHAR remoteName[kRemoteNameSize + 1] = {};
+    DWORD size = kRemoteNameSize;
+    const DWORD result = WNetGetConnectionW(reinterpret_cast<LPCWSTR>(localName.utf16()), remoteName, &size);
+    // A remembered connection that is not connected now still names its share.
+    if (result != ERROR_SUCCESS && result != ERROR_CONNECTION_UNAVAIL)
+        return folder;
+    return QString::fromUtf16(remoteName) + folder.mid(2);
+}
+
+QStringList ReadEnvPlugins(const QString &listPath)
+{
+    QStringList plugins;
+    QFile file(HostPath(listPath));
+    if (!FileExists(listPath) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return plugins;
+    while (!file.atEnd()) {
+        // fromUtf8 of the raw data stops at a NUL byte.
+        const QString line = QString::fromUtf8(file.readLine().constData()).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            plugins << line;
+    }
+    return plugins;
+}
+
+bool EndsWithAny(const QString &path, const QStringList &endings)
+{
+    return std::any_of(endings.cbegin(), endings.cend(), [&path](const QString &ending) {
+        return path.endsWith(ending, Qt::CaseInsensitive);
+    });
+}
+
+bool ContainsAny(const QString &path, const QStringList &parts)
+{
+    return std::any_of(parts.cbegin(), parts.cend(), [&path](const QString &part) {
+        return path.contains(part, Qt::CaseInsensitive);
+    });
+}
+
+} // namespace
+
+bool wzSetupConsole::Init(const char *executablePath)
+{
+    errorText.clear();
+    notUpdatedHtml.clear();
+
+    QString descriptionPath;
+    if (!FindPackageFolder(executablePath, &descriptionPath))
+        return false;
+    envPlugins = ReadEnvPlugins(packageFolder + kEnvPluginsList);
+
+    QFile description(HostPath(descriptionPath));
+    if (!description.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        errorText = QLatin1String("Unable to load config file wzs.dat!\n") + description.errorString()
+                    + QLatin1String(".\n") + descriptionPath + QLatin1String(".\n\nInstallation aborted!");
+        return false;
+    }
+
+    isUpdate = false;
+    isMac = false;
+    restartClients = false;
+    restartServer = false;
+    reinstall = false;
+    clearAllLogs = false;
+    thisVersion.clear();
+    thisVersionFrom.clear();
+    updatedSubmitPlugins.clear();
+    deleteCount = 0;
+    copyCount = 0;
+    while (!description.atEnd()) {
+        if (!ApplyPackageLine(ParsePackageLine(description.readLine())))
+            return false;
+    }
+
+    if (!IsInstallation(root))
+        ReadInstalledState(GetEnvVariable(QStringLiteral("WZ_ROOT")));
+    return true;
+}
+
+// The executable's folder, or three levels higher when the description is not there.
+bool wzSetupConsole::FindPackageFolder(const char *executablePath, QString *descriptionPath)
+{
+    packageFolder = ResolveMappedDrive(FromLatin1(GetExecutableFolder(executablePath)));
+    const QString besideProgram = packageFolder + kDescriptionName;
+    if (FileExists(besideProgram)) {
+        *descriptionPath = besideProgram;
+        return true;
+    }
+
+    packageFolder = FromLatin1(ParentFolder(ParentFolder(ParentFolder(GetExecutableFolder(executablePath)))));
+    const QString threeLevelsUp = packageFolder + kDescriptionName;
+    if (FileExists(threeLevelsUp)) {
+        *descriptionPath = threeLevelsUp;
+        return true;
+    }
+
+    errorText = QLatin1String("Unable to find config file wzs.dat!\n") + besideProgram + QLatin1String(".\n")
+                + threeLevelsUp + QLatin1String(".\n\nInstallation aborted!");
+    return false;
+}
+
+bool wzSetupConsole::ApplyPackageLine(const wzPackageLine &line)
+{
+    switch (line.key) {
+    case wzPackageKey::None:
+        break;
+    case wzPackageKey::Update:
+        isUpdate = PackageFlag(line.value);
+        break;
+    case wzPackageKey::ThisVersionFrom:
+        thisVersionFrom = QString(line.value).replace(QLatin1Char('+'), QLatin1String("(+ all higher versions)"));
+        break;
+    case wzPackageKey::ThisVersion:
+        thisVersion = line.value;
+        break;
+    case wzPackageKey::Mac:
+        isMac = PackageFlag(line.value);
+        break;
+    case wzPackageKey::ClearLogFiles:
+        clearAllLogs = PackageFlag(line.value);
+        break;
+    case wzPackageKey::Delete:
+        return AddEntry(line.key, ParseDeleteValue(line.value));
+    case wzPackageKey::Copy:
+        return AddEntry(line.key, ParseCopyValue(line.value));
+    }
+    return true;
+}
+
+bool wzSetupConsole::AddEntry(wzPackageKey list, const wzEntryValue &value)
+{
+    const bool isCopy = list == wzPackageKey::Copy;
+    const QString listName = QLatin1String(isCopy ? "Copy" : "Delete");
+    std::int32_t &count = isCopy ? copyCount : deleteCount;
+    const QString path = ToNativeSeparators(value.path);
+    if (count == kMaxPackageEntries) {
+        errorText = QStringLiteral("The config file wzs.dat lists more than %1 %2 entries!\n\nInstallation aborted!")
+                        .arg(kMaxPackageEntries)
+                        .arg(listName);
+        return false;
+    }
+    // Every installed or removed path is the root followed by the entry's path.
+    if (HasParentFolderStep(path)) {
+        errorText = QStringLiteral("This update names a path outside the installation folder, please "
+                                   "re-download and/or re-extract!\n\n%1 Path: %2")
+                        .arg(listName, path);
+        return false;
+    }
+
+    wzPackageEntry &entry = (isCopy ? copyEntries : deleteEntries)[count++];
+    entry.isFolder = value.isFolder;
+    entry.crc32 = value.crc32;
+    entry.path = path;
+    if (!isCopy)
+        return true;
+    ClassifyCopyPath(value.path);
+    return entry.isFolder || CheckPackagedFile(entry);
+}
+
+// The restart and submission plug-in notes look at the path as written, with '/'.
+void wzSetupConsole::ClassifyCopyPath(const QString &path)
+{
+    if (EndsWithAny(path, kClientPrograms))
+        restartClients = true;
+    else if (EndsWithAny(path, kServerPrograms))
+        restartServer = true;
+    else if (path.contains(QLatin1String("_submitplugins"), Qt::CaseInsensitive) && !ContainsAny(path, envPlugins))
+        updatedSubmitPlugins << FileNameOf(path);
+}
+
+bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
+{
+    const QString packagedFile = packageFolder + QLatin1String("files/") + entry.path;
+    if (!QFileInfo::exists(HostPath(packagedFile))) {
+        errorText = QLatin1String("This update misses some files, please re-download and/or re-extract!\n\n"
+                                  "File Missing: ")
+                    + entry.path;
+        return false;
+    }
+    if (entry.crc32 == 0)
+        return true;
+    // Block-wise, so that a file of any size gives its true checksum.
+    std::uint32_t crc = 0;
+    if (!FileCrc32(packagedFile, &crc)) {
+        errorText = QLatin1String("Unable to read file, please re-download and/or re-extract!\n\nFile: ") + entry.path;
+        return false;
+    }
+    if (crc != static_cast<std::uint32_t>(entry.crc32)) {
+        errorText = QLatin1String("Wrong CRC checksum, please re-download and/or re-extract!\n\nFile broken: ")
+                    + entry.path;
+        return false;
+    }
+    return true;
+}
