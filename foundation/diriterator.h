@@ -3,6 +3,7 @@
 #include "foundation/timevalue.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -26,6 +27,8 @@ public:
     QString FileName() const;
     QString FilePath() const;
     bool IsFolder() const;
+    // A symbolic link (or other reparse point), which IsFolder reports by what it leads to.
+    bool IsLink() const;
     CTimeValue FileTime() const;
     std::int64_t FileSize() const;
     int Count() const;
@@ -36,3 +39,6 @@ public:
 private:
     CDirIteratorPrivate *d;
 };
+
+// Whether the name ends with one of the endings, without regard to case.
+bool EndsWithAny(const QString &name, const QStringList &endings);

@@ -1,0 +1,149 @@
+#include "foundation/cleanfolder.h"
+
+#include "foundation/diriterator.h"
+#include "foundation/fileops.h"
+#include "foundation/fixedstring.h"
+#include "foundation/paths.h"
+#include "foundation/timevalue.h"
+#include "platform/win32.h"
+
+namespace {
+
+// The long form adds at most six units to a path of more than 240; a path that
+// would then be cut is not touched.
+constexpr int kLongFormFrom = 240;
+constexpr int kLongestPath = 500 - 6;
+
+// Deletes a symbolic link itself; what it leads to is never touched.
+bool RemoveLink(const QString &path)
+{
+    if (path.size() > kLongestPath)
+        return false;
+    const CFixedWString<500> plain(path);
+    CFixedWString<500> longForm;
+    return DeleteFileW(path.size() > kLongFormFrom ? LongPathOf(longForm, plain) : plain.text);
+}
+
+// The entries of one folder, judged one by one. Cleaning never descends into a
+// link: a link inside the tree goes as a whole or stays, so that nothing
+// outside the tree is ever deleted.
+class FolderCleaning
+{
+public:
+    FolderCleaning(bool removeFolder, int minAgeMinutes, const QStringList *onlyEndings)
+        : remove(removeFolder)
+        , m_minAgeMinutes(minAgeMinutes)
+        , m_onlyEndings(onlyEndings)
+    {
+        CurrentTime(m_now);
+    }
+
+    void CleanFile(const CDirIterator &entry);
+    void CleanSubFolder(const CDirIterator &entry);
+
+    bool nothingKept = true;
+    bool remove;
+
+private:
+    void CleanMatchesBelow(const CDirIterator &entry);
+    void DeleteIfOldEnough(const CDirIterator &entry);
+    bool IsOldEnough(const CTimeValue &time) const;
+
+    const int m_minAgeMinutes;
+    const QStringList *const m_onlyEndings;
+    CTimeValue m_now;
+};
+
+void FolderCleaning::CleanFile(const CDirIterator &entry)
+{
+    if (m_onlyEndings) {
+        if (!EndsWithAny(entry.FileName(), *m_onlyEndings)) {
+            nothingKept = false;
+            return;
+        }
+        remove = true;
+    }
+    DeleteIfOldEnough(entry);
+}
+
+// A sub-folder is cleaned whole, unless endings are given and its name ends
+// with none of them; then only the matches below it go.
+void FolderCleaning::CleanSubFolder(const CDirIterator &entry)
+{
+    if (m_onlyEndings && !EndsWithAny(entry.FileName(), *m_onlyEndings)) {
+        CleanMatchesBelow(entry);
+        return;
+    }
+    if (m_onlyEndings)
+        remove = true;
+    if (entry.IsLink()) {
+        DeleteIfOldEnough(entry);
+        return;
+    }
+    bool subFolderRemoved = false;
+    if (!CleanFolderTree(entry.FilePath(), true, true, m_minAgeMinutes, nullptr, subFolderRemoved))
+        nothingKept = false;
+}
+
+void FolderCleaning::CleanMatchesBelow(const CDirIterator &entry)
+{
+    nothingKept = false;
+    if (entry.IsLink())
+        return;
+    bool subFolderRemoved = false;
+    CleanFolderTree(entry.FilePath(), false, true, m_minAgeMinutes, m_onlyEndings, subFolderRemoved);
+    if (subFolderRemoved)
+        remove = true;
+}
+
+void FolderCleaning::DeleteIfOldEnough(const CDirIterator &entry)
+{
+    if (!IsOldEnough(entry.FileTime())) {
+        nothingKept = false;
+        return;
+    }
+    const bool deleted = entry.IsLink() ? RemoveLink(entry.FilePath()) : RemoveFile(entry.FilePath()).isEmpty();
+    if (!deleted)
+        nothingKept = false;
+}
+
+bool FolderCleaning::IsOldEnough(const CTimeValue &time) const
+{
+    if (m_minAgeMinutes < 1)
+        return true;
+    CTimeValue last = time;
+    return IntervalElapsed(last, std::int64_t(m_minAgeMinutes) * 60, false, &m_now);
+}
+
+} // namespace
+
+bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+                 const QStringList *onlyEndings)
+{
+    bool removed = false;
+    return CleanFolderTree(folder, removeFolder, recurse, minAgeMinutes, onlyEndings, removed);
+}
+
+bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+                     const QStringList *onlyEndings, bool &removed)
+{
+    if (folder.isEmpty() || !FolderExists(folder))
+        return true;
+
+    // The whole listing is read first, so that deleting never disturbs the search.
+    CDirIterator entries;
+    entries.Open(folder, true, true);
+    FolderCleaning cleaning(removeFolder, minAgeMinutes, onlyEndings);
+    while (entries.Next()) {
+        if (!entries.IsFolder())
+            cleaning.CleanFile(entries);
+        else if (recurse)
+            cleaning.CleanSubFolder(entries);
+    }
+
+    removed = false;
+    if (!cleaning.nothingKept || !cleaning.remove)
+        return true;
+    removed = RemoveEmptyFolder(folder);
+    return removed;
+}
