@@ -1,0 +1,239 @@
+#include "engine/wzsetupconsole.h"
+#include "support/packagebuilder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kAccessRightsLine = QStringLiteral(
+    "The installer will change the user access rights for the WZ folder.\n\n"
+    "It will enable the 'inherit permissions for subfolders' flag (highly recommended/required).\n"
+    " The users that have access will be set to 'EveryOne' and 'Administrators'.\n");
+const QString kInsideRootLine = QStringLiteral(
+    "This setup application cannot be placed inside the WZ root folder! Please copy the setup folder into any "
+    "other folder.\n");
+const QString kBlanksLine = QStringLiteral(
+    "It is recommended to have no spaces in the path to WZ!\n\n(A plugin or render config could have problems)\n");
+const QString kLengthLine =
+    QStringLiteral("It is recommended that the base path of WZ has less than 100 characters.\n");
+
+QString WindowsFolder(const QString &hostPath)
+{
+    QString path = QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (!path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('\\');
+    return path;
+}
+
+QString NotEmptyLine(const QString &rootFolder)
+{
+    return QStringLiteral("Installation folder is not empty.\nSetup will now delete ALL files and folders in '")
+           + rootFolder + QStringLiteral("'!\n(no matter if WZ files or not)\n");
+}
+
+} // namespace
+
+class TestConsoleCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void refusals_data();
+    void refusals();
+    void siblingOfPackageFolderIsNotInside();
+    void relativeRootWithColonIsNoNetworkPath();
+    void lengthWarning_data();
+    void lengthWarning();
+    void blanksWarnOnlyForFreshInstallation();
+    void updateOfInstallationPasses();
+    void freshInstallationIntoEmptyFolder();
+    void freshInstallationEmptiesFolder_data();
+    void freshInstallationEmptiesFolder();
+
+private:
+    QString Folder(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
+    bool Check(const QString &hostRoot, bool isUpdate);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<wzSetupConsole> m_engine;
+    QStringList m_log;
+};
+
+void TestConsoleCheck::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(Folder(QStringLiteral("pkg/files"))));
+    m_engine.reset(new wzSetupConsole);
+    m_engine->logToStdout = false;
+    m_engine->packageFolder = WindowsFolder(Folder(QStringLiteral("pkg")));
+    m_log.clear();
+    connect(m_engine.get(), &wzSetupConsole::WriteLogSignal, this, [this](const QString &line) { m_log << line; });
+}
+
+void TestConsoleCheck::cleanup()
+{
+    m_engine.reset();
+    m_dir.reset();
+}
+
+bool TestConsoleCheck::Check(const QString &hostRoot, bool isUpdate)
+{
+    m_engine->root = hostRoot;
+    m_engine->isUpdate = isUpdate;
+    m_engine->errorText = QStringLiteral("left over");
+    m_engine->notUpdatedHtml = QStringLiteral("left over");
+    return m_engine->CheckConsoleTarget();
+}
+
+void TestConsoleCheck::refusals_data()
+{
+    QTest::addColumn<QString>("root");  // relative to the temporary folder unless it has a drive letter
+    QTest::addColumn<bool>("isUpdate");
+    QTest::addColumn<QString>("line");  // %R stands for the root as quoted
+
+    QTest::newRow("package inside root") << "" << false << kInsideRootLine;
+    QTest::newRow("package inside root, update") << "" << true << kInsideRootLine;
+    QTest::newRow("missing folder") << "missing" << false << "Unable to access directory '%R' !";
+    QTest::newRow("drive letter") << "C:\\farm" << false << "Unable to access directory 'C:\\farm\\' !";
+    QTest::newRow("update without installation") << "farm" << true << "'%R' is not an Vantreo installation!\n";
+}
+
+void TestConsoleCheck::refusals()
+{
+    QFETCH(QString, root);
+    QFETCH(bool, isUpdate);
+    QFETCH(QString, line);
+
+    QVERIFY(QDir().mkpath(Folder(QStringLiteral("farm"))));
+    const QString hostRoot = root.contains(QLatin1Char(':')) ? root : Folder(root);
+    QVERIFY(!Check(hostRoot, isUpdate));
+    QCOMPARE(m_log, QStringList{QString(line).replace(QLatin1String("%R"), WindowsFolder(hostRoot))});
+    // Findings are log lines only.
+    QVERIFY(m_engine->errorText.isEmpty());
+    QVERIFY(m_engine->notUpdatedHtml.isEmpty());
+}
+
+void TestConsoleCheck::siblingOfPackageFolderIsNotInside()
+{
+    const QString sibling = Folder(QStringLiteral("pk"));
+    QVERIFY(QDir().mkpath(sibling));
+    m_engine->packageFolder = WindowsFolder(Folder(QStringLiteral("pkg")));
+
+    QVERIFY(Check(sibling, false));
+    QCOMPARE(m_log, QStringList{kAccessRightsLine});
+
+    // The same comparison ignores case: the root in capitals still holds the package.
+    m_log.clear();
+    QVERIFY(!Check(Folder(QString()).toUpper(), false));
+    QCOMPARE(m_log, QStringList{kInsideRootLine});
+}
+
+void TestConsoleCheck::relativeRootWithColonIsNoNetworkPath()
+{
+    // "1:farm" is a folder name here, so it exists and reaches the drive-letter test.
+    QVERIFY(QDir().mkpath(Folder(QStringLiteral("1:farm"))));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const bool result = Check(QStringLiteral("1:farm"), false);
+    QDir::setCurrent(previous);
+
+    QVERIFY(!result);
+    QCOMPARE(m_log, QStringList{QStringLiteral("'1:farm\\' is not a network path!\n")});
+}
+
+void TestConsoleCheck::lengthWarning_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("100 characters") << 100 << false;
+    QTest::newRow("101 characters") << 101 << true;
+}
+
+void TestConsoleCheck::lengthWarning()
+{
+    QFETCH(int, length);
+    QFETCH(bool, warns);
+
+    const QString base = Folder(QString());
+    const int padding = length - WindowsFolder(base).size();
+    QVERIFY(padding > 0);
+    const QString root = base + QString(padding - 1, QLatin1Char('r'));
+    QCOMPARE(WindowsFolder(root).size(), length);
+    QVERIFY(QDir().mkpath(root));
+
+    QVERIFY(Check(root, false));
+    QStringList expected{kAccessRightsLine};
+    if (warns)
+        expected.prepend(kLengthLine);
+    QCOMPARE(m_log, expected);
+}
+
+void TestConsoleCheck::blanksWarnOnlyForFreshInstallation()
+{
+    const QString root = Folder(QStringLiteral("render farm"));
+    QVERIFY(QDir().mkpath(root));
+
+    QVERIFY(Check(root, false));
+    QCOMPARE(m_log, (QStringList{kBlanksLine, kAccessRightsLine}));
+
+    m_log.clear();
+    QVERIFY(WriteTestFile(root + QLatin1String("/bin/win/wzClient.exe"), "client"));
+    QVERIFY(Check(root, true));
+    QCOMPARE(m_log, QStringList());
+}
+
+void TestConsoleCheck::updateOfInstallationPasses()
+{
+    const QString root = Folder(QStringLiteral("farm"));
+    QVERIFY(WriteTestFile(root + QLatin1String("/bin/win/wzClient.exe"), "client"));
+
+    QVERIFY(Check(root, true));
+    QCOMPARE(m_log, QStringList());
+    QVERIFY(QFile::exists(root + QLatin1String("/bin/win/wzClient.exe")));
+}
+
+void TestConsoleCheck::freshInstallationIntoEmptyFolder()
+{
+    const QString root = Folder(QStringLiteral("farm"));
+    QVERIFY(QDir().mkpath(root));
+
+    QVERIFY(Check(root, false));
+    QCOMPARE(m_log, QStringList{kAccessRightsLine});
+    QVERIFY(QDir(root).exists());
+}
+
+void TestConsoleCheck::freshInstallationEmptiesFolder_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("one empty sub-folder") << QStringList{"empty"} << QStringList();
+    QTest::newRow("files and nested folders") << QStringList{"empty"} << QStringList{"sub/deeper/a.cfg", "b.txt"};
+}
+
+void TestConsoleCheck::freshInstallationEmptiesFolder()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, files);
+
+    const QString root = Folder(QStringLiteral("farm"));
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(root + QLatin1Char('/') + folder));
+    for (const QString &file : files)
+        QVERIFY(WriteTestFile(root + QLatin1Char('/') + file, "content"));
+
+    QVERIFY(Check(root, false));
+    QCOMPARE(m_log, (QStringList{kAccessRightsLine, NotEmptyLine(WindowsFolder(root))}));
+    QVERIFY(QDir(root).exists());
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestConsoleCheck)
+#include "tst_consolecheck.moc"
