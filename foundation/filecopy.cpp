@@ -1,0 +1,142 @@
+#include "foundation/filecopy.h"
+
+#include "foundation/errortext.h"
+#include "foundation/fileops.h"
+#include "foundation/paths.h"
+#include "foundation/systemcalls.h"
+#include "platform/win32.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1048576;
+
+// Pause after the 2nd, 5th, 8th ... block.
+bool PausesAfterBlock(int blockCount)
+{
+    return blockCount % 3 == 2;
+}
+
+QString LastErrorText()
+{
+    return GetErrorTextW(-1).ToQString();
+}
+
+struct StreamCloser
+{
+    void operator()(std::FILE *stream) const { std::fclose(stream); }
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// A run-time file stream on the host path of a Windows path; null with the
+// last error set when it cannot be opened.
+Stream OpenStream(const CFixedWString<500> &path, const char *mode)
+{
+    QByteArray hostPath;
+    if (!ResolveHostPath(path.text, &hostPath))
+        return nullptr;
+    Stream stream(std::fopen(hostPath.constData(), mode));
+    if (!stream)
+        SetLastErrorFromErrno(errno, hostPath.constData());
+    return stream;
+}
+
+// An incomplete target must not pass for a copy. The text tells why the copy
+// failed, not how the deletion went.
+QString DiscardTarget(const QString &target, int error)
+{
+    RemoveFile(target);
+    SetLastErrorFromErrno(error ? error : EIO);
+    return LastErrorText();
+}
+
+// Copies in 1 MiB blocks, pausing after every third so that a busy file
+// server is not flooded. Counts the pauses made.
+QString CopyInBlocks(const CFixedWString<500> &source, const CFixedWString<500> &target,
+                     const QString &targetPath, int pauseMs, int &pauses)
+{
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
+    if (!buffer)
+        return QStringLiteral("No memory left.");
+    const Stream input = OpenStream(source, "rb");
+    if (!input)
+        return QStringLiteral("Unable to open input file: ") + LastErrorText() + QLatin1Char('.');
+    Stream output = OpenStream(target, "wb");
+    if (!output)
+        return QStringLiteral("Unable to open output file: ") + LastErrorText() + QLatin1Char('.');
+
+    int blocks = 0;
+    for (;;) {
+        const std::size_t count = std::fread(buffer.get(), 1, kBlockSize, input.get());
+        if (count == 0)
+            break;
+        if (std::fwrite(buffer.get(), 1, count, output.get()) < count) {
+            const int error = errno;
+            output.reset();
+            return DiscardTarget(targetPath, error);
+        }
+        if (PausesAfterBlock(++blocks)) {
+            SleepMs(pauseMs);
+            ++pauses;
+        }
+    }
+    // A read error must not end the copy as if the source had ended, and a
+    // write error may show only when the last buffered bytes are flushed.
+    if (std::ferror(input.get())) {
+        const int error = errno;
+        output.reset();
+        return DiscardTarget(targetPath, error);
+    }
+    if (std::fclose(output.release()) != 0)
+        return DiscardTarget(targetPath, errno);
+    return QString();
+}
+
+} // namespace
+
+QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
+{
+    return CopyFileWithOptions(source, target, pauseMs, false);
+}
+
+// No caller mirrors; the flag is accepted and changes nothing.
+QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool)
+{
+    CFixedWString<500> sourcePath;
+    CFixedWString<500> targetPath;
+    if (!ToWidePath(source, sourcePath) || !ToWidePath(target, targetPath))
+        return PathTooLongText() + QLatin1Char('.');
+
+    CTimeValue sourceTime;
+    std::int64_t sourceSize = 0;
+    if (!GetFileTimeAndSize(source, &sourceTime, &sourceSize))
+        return QStringLiteral("Source file does not exist.");
+    if (FileExists(target)) {
+        const QString removeError = RemoveFile(target);
+        if (!removeError.isEmpty())
+            return removeError;
+    }
+
+    const bool inBlocks = pauseMs >= 1;
+    int pauses = 0;
+    if (inBlocks) {
+        const QString copyError = CopyInBlocks(sourcePath, targetPath, target, pauseMs, pauses);
+        if (!copyError.isEmpty())
+            return copyError;
+    } else if (!CopyFileW(sourcePath.text, targetPath.text, FALSE)) {
+        return LastErrorText();
+    }
+
+    SetFileTimes(target, &sourceTime);
+    // Small files pause now and then instead.
+    if (inBlocks && pauses == 0 && std::rand() % 15 == 1)
+        SleepMs(pauseMs);
+    return QString();
+}

@@ -1,0 +1,221 @@
+#include "foundation/fileops.h"
+
+#include "foundation/errortext.h"
+#include "foundation/paths.h"
+#include "platform/win32.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxLineBytes = 5000;
+
+bool IsFile(const CFixedWString<500> &widePath)
+{
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Closing must not hide why the work before it failed.
+void CloseKeepingLastError(HANDLE file)
+{
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+}
+
+void ClearOutputs(CTimeValue *time, std::int64_t *size)
+{
+    if (time)
+        time->seconds = 0;
+    if (size)
+        *size = 0;
+}
+
+// Opens an existing file only to read its time and size; a folder is refused.
+HANDLE OpenForQuery(CFixedWString<500> widePath)
+{
+    if (!ToLongPathChecked(widePath))
+        return INVALID_HANDLE_VALUE;
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return INVALID_HANDLE_VALUE;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(widePath.text, 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The stamp, ": " and the text, cut so that the line with its line feed stays
+// within 5000 bytes.
+QByteArray StampedLine(const CFixedString<5000> &text)
+{
+    const CFixedString<250> stamp = LogStampText(CTimeValue(true));
+    QByteArray line(stamp.text, stamp.length);
+    line.append(": ").append(text.text, text.length);
+    line.truncate(kMaxLineBytes - 1);
+    return line.append('\n');
+}
+
+// Windows' text mode writes every line feed as CR LF; the host's does not.
+QByteArray InTextMode(QByteArray line)
+{
+    return line.replace("\n", "\r\n");
+}
+
+} // namespace
+
+bool FileExists(QString path)
+{
+    CFixedWString<500> widePath;
+    return ToWidePath(path, widePath) && IsFile(widePath);
+}
+
+bool FileExists(const CFixedWString<500> &path)
+{
+    CFixedWString<500> widePath(path);
+    return ToLongPathChecked(widePath) && IsFile(widePath);
+}
+
+bool FolderExists(QString path)
+{
+    if (path.size() < 3)
+        return false;
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    CFixedWString<500> widePath;
+    if (!ToWidePath(path, widePath))
+        return false;
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolderPath(QString path)
+{
+    if (path.size() <= 3)
+        return true;
+    // Refused before any parent is created: the whole path must fit.
+    CFixedWString<500> widePath;
+    if (!ToWidePath(path, widePath))
+        return false;
+    if (FolderExists(path))
+        return true;
+    const QString parent = ParentFolder(path);
+    if (parent == path || !CreateFolderPath(parent))
+        return false;
+    return CreateDirectoryW(widePath.text, nullptr);
+}
+
+QString RemoveFile(QString path)
+{
+    const QString failure = QStringLiteral("Unable to delete file; ");
+    CFixedWString<500> widePath;
+    if (!ToWidePath(path, widePath))
+        return failure + PathTooLongText() + QLatin1Char('.');
+    if (!IsFile(widePath))
+        return QString();
+    SetFileAttributesW(widePath.text, FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileW(widePath.text) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        return QString();
+    return failure + GetErrorTextW(-1).ToQString() + QLatin1Char('.');
+}
+
+bool RemoveEmptyFolder(QString path)
+{
+    QByteArray hostPath;
+    if (!ResolveHostPath(reinterpret_cast<LPCWSTR>(path.utf16()), &hostPath))
+        return false;
+    const QDir folder(QFile::decodeName(hostPath));
+    errno = 0;
+    if (folder.rmdir(folder.absolutePath())) {
+        SetLastError(ERROR_SUCCESS);
+        return true;
+    }
+    // Qt leaves the errno of the failed rmdir.
+    SetLastErrorFromErrno(errno ? errno : EACCES, hostPath.constData());
+    return false;
+}
+
+bool GetFileTimeAndSize(QString path, CTimeValue *time, std::int64_t *size)
+{
+    if (path.size() > kMaxPathLength) {
+        ClearOutputs(time, size);
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return GetFileTimeAndSize(CFixedWString<500>(path), time, size);
+}
+
+bool GetFileTimeAndSize(const CFixedWString<500> &path, CTimeValue *time, std::int64_t *size)
+{
+    const HANDLE file = OpenForQuery(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        ClearOutputs(time, size);
+        return false;
+    }
+    if (time) {
+        FILETIME lastWrite;
+        if (GetFileTime(file, nullptr, nullptr, &lastWrite))
+            FileTimeToTimeValue(lastWrite, *time);
+        else
+            time->seconds = 0;
+    }
+    if (size) {
+        LARGE_INTEGER fileSize;
+        if (!GetFileSizeEx(file, &fileSize)) {
+            CloseKeepingLastError(file);
+            return false;
+        }
+        *size = fileSize.QuadPart;
+    }
+    CloseKeepingLastError(file);
+    return true;
+}
+
+bool SetFileTimes(QString path, const CTimeValue *time)
+{
+    const CTimeValue stamp = time ? *time : CTimeValue(true);
+    FILETIME fileTime;
+    TimeValueToFileTime(stamp.seconds, fileTime);
+
+    CFixedWString<500> widePath;
+    if (!ToWidePath(path, widePath, false))
+        return false;
+    const HANDLE file = CreateFileW(widePath.text, FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_NO_BUFFERING, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool stamped = SetFileTime(file, &fileTime, &fileTime, &fileTime);
+    CloseKeepingLastError(file);
+    return stamped;
+}
+
+// A line that could not be written completely is a failure, not a success.
+bool AppendLineToFile(const CFixedString<250> &path, const CFixedString<5000> &text)
+{
+    const QString windowsPath = QString::fromLatin1(path.text, path.length);
+    QByteArray hostPath;
+    if (!ResolveHostPath(reinterpret_cast<LPCWSTR>(windowsPath.utf16()), &hostPath))
+        return false;
+    std::FILE *file = std::fopen(hostPath.constData(), "ab");
+    if (!file) {
+        SetLastErrorFromErrno(errno, hostPath.constData());
+        return false;
+    }
+    const QByteArray line = InTextMode(StampedLine(text));
+    const bool written = std::fwrite(line.constData(), 1, line.size(), file) == std::size_t(line.size());
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        SetLastErrorFromErrno(errno, hostPath.constData());
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}

@@ -1,0 +1,507 @@
+#include "platform/win32files.h"
+
+#include "platform/hostpath.h"
+#include "platform/win32errors.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::int64_t kTicksPerSecond = 10000000;
+
+BOOL FailWith(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+// The host path tells a missing file from a missing folder.
+BOOL FailWithErrno(int error, const char *hostPath = nullptr)
+{
+    SetLastErrorFromErrno(error, hostPath);
+    return FALSE;
+}
+
+BOOL Succeed()
+{
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+// A Windows path as the host sees it. "file:stream" names an alternate data
+// stream, kept as an extended attribute in the form Samba uses, so that
+// streams written by a Windows client of a Samba share are found here too.
+struct HostTarget
+{
+    QByteArray file;
+    QByteArray streamAttribute;
+
+    bool IsStream() const { return !streamAttribute.isEmpty(); }
+};
+
+bool ResolveTarget(LPCWSTR path, HostTarget *target)
+{
+    if (!ResolveHostPath(path, &target->file))
+        return false;
+    const int nameStart = target->file.lastIndexOf('/') + 1;
+    const int colon = target->file.indexOf(':', nameStart);
+    if (colon < 0)
+        return true;
+
+    QByteArray stream = target->file.mid(colon + 1);
+    target->file.truncate(colon);
+    if (stream.toLower().endsWith(":$data"))
+        stream.chop(6);
+    if (stream.isEmpty() || stream.contains(':') || colon == nameStart) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    target->streamAttribute = "user.DosStream." + stream + ":$DATA";
+    return true;
+}
+
+// For the calls that do not handle streams.
+bool ResolvePlainPath(LPCWSTR path, QByteArray *hostPath)
+{
+    HostTarget target;
+    if (!ResolveTarget(path, &target))
+        return false;
+    if (target.IsStream()) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return false;
+    }
+    *hostPath = target.file;
+    return true;
+}
+
+// A file system without extended attributes has no streams at all.
+DWORD StreamError(int error, const QByteArray &hostFile)
+{
+    if (error == ENODATA || error == ENOTSUP)
+        return ERROR_FILE_NOT_FOUND;
+    return Win32ErrorFromErrno(error, hostFile.constData());
+}
+
+// Windows refuses to write or delete a read-only file even for its
+// administrators; root here would not be stopped by the mode alone.
+bool IsReadOnlyFile(const struct stat &info)
+{
+    return !S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR);
+}
+
+// A link is described by itself, as Windows does: the reparse-point bit, and
+// the folder bit when it leads to a folder.
+DWORD AttributesOf(const QByteArray &hostPath, const struct stat &info)
+{
+    DWORD attributes = 0;
+    if (S_ISLNK(info.st_mode)) {
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        struct stat target;
+        if (::stat(hostPath.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+            attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    } else if (S_ISDIR(info.st_mode)) {
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    } else if (IsReadOnlyFile(info)) {
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    }
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+FILETIME ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds)
+{
+    const std::int64_t since1601 = seconds + kSecondsFrom1601To1970;
+    const std::uint64_t ticks = since1601 < 0 ? 0
+                                              : static_cast<std::uint64_t>(since1601) * kTicksPerSecond
+                                                    + nanoseconds / 100;
+    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+FILETIME ToFileTime(const statx_timestamp &time)
+{
+    return ToFileTime(time.tv_sec, time.tv_nsec);
+}
+
+// A missing time leaves the file's time as it is.
+timespec ToTimespec(const FILETIME *time)
+{
+    if (!time)
+        return timespec{0, UTIME_OMIT};
+    const std::uint64_t ticks = (std::uint64_t(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+    const std::int64_t seconds = static_cast<std::int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
+    return timespec{static_cast<time_t>(seconds), static_cast<long>(ticks % kTicksPerSecond) * 100};
+}
+
+// Writes all of the bytes, or gives the errno of the failure.
+int WriteAll(int fd, const char *data, ssize_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        count -= written;
+    }
+    return 0;
+}
+
+// Copies the rest of one open file into another; 0 or the errno of the failure.
+int CopyContent(int from, int to)
+{
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const ssize_t count = ::read(from, buffer.data(), buffer.size());
+        if (count == 0)
+            return 0;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (const int error = WriteAll(to, buffer.data(), count))
+            return error;
+    }
+}
+
+// Gives the target the source's mode and last-write time.
+int CopyModeAndTime(int to, const struct stat &source)
+{
+    const timespec times[2] = {timespec{0, UTIME_OMIT}, source.st_mtim};
+    if (::fchmod(to, source.st_mode & 07777) != 0 || ::futimens(to, times) != 0)
+        return errno;
+    return 0;
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Closes now; a write error reported only at closing is returned as errno.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// What CreateFileW gives out. The access decides what the handle may change.
+struct OpenFile
+{
+    int fd;
+    DWORD access;
+};
+
+std::mutex openFilesMutex;
+std::unordered_set<OpenFile *> openFiles;
+
+// Handles are checked against the open files, so that a stale or foreign
+// handle gives ERROR_INVALID_HANDLE instead of touching memory.
+OpenFile *AsOpenFile(HANDLE handle)
+{
+    std::lock_guard<std::mutex> lock(openFilesMutex);
+    const auto found = openFiles.find(static_cast<OpenFile *>(handle));
+    if (found == openFiles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return *found;
+}
+
+HANDLE AddOpenFile(int fd, DWORD access)
+{
+    std::lock_guard<std::mutex> lock(openFilesMutex);
+    OpenFile *file = new OpenFile{fd, access};
+    openFiles.insert(file);
+    return file;
+}
+
+OpenFile *TakeOpenFile(HANDLE handle)
+{
+    std::lock_guard<std::mutex> lock(openFilesMutex);
+    const auto found = openFiles.find(static_cast<OpenFile *>(handle));
+    if (found == openFiles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    OpenFile *file = *found;
+    openFiles.erase(found);
+    return file;
+}
+
+int CreationFlags(DWORD creationDisposition)
+{
+    switch (creationDisposition) {
+    case CREATE_NEW:
+        return O_CREAT | O_EXCL;
+    case CREATE_ALWAYS:
+        return O_CREAT | O_TRUNC;
+    case OPEN_EXISTING:
+        return 0;
+    case OPEN_ALWAYS:
+        return O_CREAT;
+    default:
+        return -1;
+    }
+}
+
+// Without read or write access the handle only queries and stamps the file,
+// which needs no read right on Windows either.
+int AccessFlags(DWORD desiredAccess, int creationFlags)
+{
+    const bool reads = desiredAccess & GENERIC_READ;
+    const bool writes = desiredAccess & GENERIC_WRITE;
+    if (reads && writes)
+        return O_RDWR;
+    if (writes)
+        return O_WRONLY;
+    if (reads || creationFlags)
+        return O_RDONLY;
+    return O_PATH;
+}
+
+} // namespace
+
+DWORD GetFileAttributesW(LPCWSTR fileName)
+{
+    HostTarget target;
+    if (!ResolveTarget(fileName, &target))
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat info;
+    if (::lstat(target.file.constData(), &info) != 0) {
+        SetLastErrorFromErrno(errno, target.file.constData());
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (target.IsStream()
+        && ::getxattr(target.file.constData(), target.streamAttribute.constData(), nullptr, 0) < 0) {
+        SetLastError(StreamError(errno, target.file));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return AttributesOf(target.file, info);
+}
+
+// Only the read-only bit has a meaning here; Windows ignores it on folders,
+// and a link has no mode of its own.
+BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
+{
+    HostTarget target;
+    if (!ResolveTarget(fileName, &target))
+        return FALSE;
+    struct stat info;
+    if (::lstat(target.file.constData(), &info) != 0)
+        return FailWithErrno(errno, target.file.constData());
+    if (!S_ISREG(info.st_mode))
+        return Succeed();
+
+    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~writeBits
+                                                               : info.st_mode | S_IWUSR;
+    if (::chmod(target.file.constData(), mode & 07777) != 0)
+        return FailWithErrno(errno, target.file.constData());
+    return Succeed();
+}
+
+BOOL DeleteFileW(LPCWSTR fileName)
+{
+    HostTarget target;
+    if (!ResolveTarget(fileName, &target))
+        return FALSE;
+    if (target.IsStream()) {
+        if (::removexattr(target.file.constData(), target.streamAttribute.constData()) != 0)
+            return FailWith(StreamError(errno, target.file));
+        return Succeed();
+    }
+
+    struct stat info;
+    if (::lstat(target.file.constData(), &info) != 0)
+        return FailWithErrno(errno, target.file.constData());
+    if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info))
+        return FailWith(ERROR_ACCESS_DENIED);
+    if (::unlink(target.file.constData()) != 0)
+        return FailWithErrno(errno, target.file.constData());
+    return Succeed();
+}
+
+// Copies content, mode and last-write time. A target that cannot be completed
+// is removed: a half-written copy must not pass for the file.
+BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
+{
+    QByteArray source;
+    QByteArray target;
+    if (!ResolvePlainPath(existingFileName, &source) || !ResolvePlainPath(newFileName, &target))
+        return FALSE;
+
+    FileDescriptor from(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    if (!from.isOpen())
+        return FailWithErrno(errno, source.constData());
+    struct stat sourceInfo;
+    if (::fstat(from.get(), &sourceInfo) != 0)
+        return FailWithErrno(errno, source.constData());
+    if (S_ISDIR(sourceInfo.st_mode))
+        return FailWith(ERROR_ACCESS_DENIED);
+
+    struct stat targetInfo;
+    if (::stat(target.constData(), &targetInfo) == 0) {
+        if (failIfExists)
+            return FailWith(ERROR_FILE_EXISTS);
+        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+            return FailWith(ERROR_SHARING_VIOLATION);
+        if (S_ISDIR(targetInfo.st_mode) || IsReadOnlyFile(targetInfo))
+            return FailWith(ERROR_ACCESS_DENIED);
+    }
+
+    const int exclusive = failIfExists ? O_EXCL : 0;
+    FileDescriptor to(::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | exclusive,
+                             sourceInfo.st_mode & 0777));
+    if (!to.isOpen())
+        return errno == EEXIST ? FailWith(ERROR_FILE_EXISTS) : FailWithErrno(errno, target.constData());
+
+    int error = CopyContent(from.get(), to.get());
+    if (!error)
+        error = CopyModeAndTime(to.get(), sourceInfo);
+    const int closeError = to.close();
+    if (!error)
+        error = closeError;
+    if (error) {
+        ::unlink(target.constData());
+        return FailWithErrno(error, target.constData());
+    }
+    return Succeed();
+}
+
+BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *)
+{
+    QByteArray hostPath;
+    if (!ResolvePlainPath(pathName, &hostPath))
+        return FALSE;
+    if (::mkdir(hostPath.constData(), 0777) != 0)
+        return FailWithErrno(errno, hostPath.constData());
+    return Succeed();
+}
+
+// Share modes are not enforced: the host has no mandatory locks.
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBUTES *,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE)
+{
+    const int creationFlags = CreationFlags(creationDisposition);
+    if (creationFlags < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    QByteArray hostPath;
+    if (!ResolvePlainPath(fileName, &hostPath))
+        return INVALID_HANDLE_VALUE;
+
+    struct stat info;
+    if (::stat(hostPath.constData(), &info) == 0) {
+        const bool changesContent = (desiredAccess & GENERIC_WRITE) || creationDisposition == CREATE_ALWAYS;
+        const bool isFolder = S_ISDIR(info.st_mode);
+        if (creationDisposition == CREATE_NEW) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return INVALID_HANDLE_VALUE;
+        }
+        if ((isFolder && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))
+            || (changesContent && IsReadOnlyFile(info))) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+
+    const int flags = AccessFlags(desiredAccess, creationFlags) | creationFlags | O_CLOEXEC;
+    const int fd = ::open(hostPath.constData(), flags, 0666);
+    if (fd < 0) {
+        SetLastErrorFromErrno(errno, hostPath.constData());
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return AddOpenFile(fd, desiredAccess);
+}
+
+// The creation time is the birth time where the file system keeps one, else
+// the last-write time.
+BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime,
+                 FILETIME *lastWriteTime)
+{
+    const OpenFile *openFile = AsOpenFile(file);
+    if (!openFile)
+        return FALSE;
+    struct statx info;
+    if (::statx(openFile->fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        return FailWithErrno(errno);
+    if (creationTime)
+        *creationTime = ToFileTime((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime);
+    if (lastAccessTime)
+        *lastAccessTime = ToFileTime(info.stx_atime);
+    if (lastWriteTime)
+        *lastWriteTime = ToFileTime(info.stx_mtime);
+    return Succeed();
+}
+
+// The host cannot set a creation time; that one is accepted and left as it is.
+BOOL SetFileTime(HANDLE file, const FILETIME *, const FILETIME *lastAccessTime,
+                 const FILETIME *lastWriteTime)
+{
+    const OpenFile *openFile = AsOpenFile(file);
+    if (!openFile)
+        return FALSE;
+    if (!(openFile->access & (GENERIC_WRITE | FILE_WRITE_ATTRIBUTES)))
+        return FailWith(ERROR_ACCESS_DENIED);
+    const timespec times[2] = {ToTimespec(lastAccessTime), ToTimespec(lastWriteTime)};
+    if (::utimensat(openFile->fd, "", times, AT_EMPTY_PATH) != 0)
+        return FailWithErrno(errno);
+    return Succeed();
+}
+
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER *fileSize)
+{
+    const OpenFile *openFile = AsOpenFile(file);
+    if (!openFile)
+        return FALSE;
+    if (!fileSize)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    struct stat info;
+    if (::fstat(openFile->fd, &info) != 0)
+        return FailWithErrno(errno);
+    fileSize->QuadPart = S_ISREG(info.st_mode) ? info.st_size : 0;
+    return Succeed();
+}
+
+BOOL CloseHandle(HANDLE object)
+{
+    OpenFile *openFile = TakeOpenFile(object);
+    if (!openFile)
+        return FALSE;
+    const int result = ::close(openFile->fd);
+    const int error = errno;
+    delete openFile;
+    if (result != 0)
+        return FailWithErrno(error);
+    return Succeed();
+}
