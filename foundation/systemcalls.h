@@ -8,6 +8,11 @@
 // could be found. The fall-back is the program's first argument.
 CFixedString<250> GetExecutableFolder(const char *fallbackPath = nullptr);
 bool FindExecutableFolder(CFixedString<250> &folder, const char *fallbackPath);
+// What FindExecutableFolder decides from the texts it reads: the module path
+// (empty when the system gave none) and the current folder (empty when it
+// could not be read).
+bool ExecutableFolderOf(CFixedString<250> &folder, const CFixedString<250> &modulePath,
+                        const char *fallbackPath, const CFixedString<250> &currentFolder);
 CFixedString<250> UpOneFolder(CFixedString<250> path);
 
 QString GetEnvVariable(const QString &name);

@@ -2,6 +2,8 @@
 
 #include "platform/win32types.h"
 
+#include <cstddef>
+
 // Blocks the calling thread.
 void Sleep(DWORD milliseconds);
 
@@ -15,3 +17,62 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // without the terminator, or the size needed (terminator included) when the
 // buffer is too small.
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
+// The run-time library's environment lookup by UTF-16 name. On success
+// *buffer holds a copy of the value, to be released with free(), and *length
+// its size in units with the terminator; an unset variable gives a null
+// buffer, length 0 and the result 0. Names are compared without regard to case
+// when no exact match exists, as on Windows, where an empty value cannot be
+// set either: an empty variable counts as unset. EINVAL for null arguments.
+int _wdupenv_s(WCHAR **buffer, size_t *length, LPCWSTR name);
+
+// The host name as a NetBIOS name: the part before the first dot, in capitals,
+// cut at MAX_COMPUTERNAME_LENGTH. On entry *size is the buffer's size in
+// units; on success it is the count written without the terminator. A buffer
+// that is too small fails with ERROR_INSUFFICIENT_BUFFER and *size the size
+// needed, terminator included.
+constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
+BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
+
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+constexpr BYTE VER_NT_WORKSTATION = 1;
+constexpr BYTE VER_NT_DOMAIN_CONTROLLER = 2;
+constexpr BYTE VER_NT_SERVER = 3;
+
+struct OSVERSIONINFOW
+{
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    WCHAR szCSDVersion[128];
+};
+
+struct OSVERSIONINFOEXW
+{
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    WCHAR szCSDVersion[128];
+    WORD wServicePackMajor;
+    WORD wServicePackMinor;
+    WORD wSuiteMask;
+    BYTE wProductType;
+    BYTE wReserved;
+};
+
+using LPOSVERSIONINFOW = OSVERSIONINFOW *;
+
+// Fills the record whose size dwOSVersionInfoSize gives: either record kind.
+// This host reports version 6.2 (build 9200), as Windows does for a program
+// without a compatibility manifest, and a server edition, since it has no
+// connection limit of a workstation edition. Any other size fails with
+// ERROR_INSUFFICIENT_BUFFER.
+BOOL GetVersionExW(LPOSVERSIONINFOW versionInformation);
+
+// The remote name of a mapped drive letter. There are no drive letters here:
+// always ERROR_NOT_CONNECTED, also as the last error.
+DWORD WNetGetConnectionW(LPCWSTR localName, LPWSTR remoteName, LPDWORD length);
