@@ -1,0 +1,340 @@
+#include "engine/wzsetupconsole.h"
+
+#include "support/packagebuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// The layer keeps the stream "file:Zone.Identifier" in this extended attribute.
+const char kZoneAttribute[] = "user.DosStream.Zone.Identifier:$DATA";
+const QByteArray kZoneContent("[ZoneTransfer]\r\nZoneId=3\r\n");
+
+QString Native(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString HostFile(const QString &folder, const QString &relative)
+{
+    return folder + QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool AddZoneStream(const QString &path)
+{
+    return setxattr(QFile::encodeName(path).constData(), kZoneAttribute, kZoneContent.constData(),
+                    static_cast<size_t>(kZoneContent.size()), 0)
+           == 0;
+}
+
+bool HasZoneStream(const QString &path)
+{
+    return getxattr(QFile::encodeName(path).constData(), kZoneAttribute, nullptr, 0) >= 0;
+}
+
+bool ZoneStreamsSupported(const QString &folder)
+{
+    const QString probe = folder + QLatin1String("/xattr-probe");
+    WriteTestFile(probe, "probe");
+    const bool supported = AddZoneStream(probe);
+    QFile::remove(probe);
+    return supported;
+}
+
+bool RunChattr(const char *flag, const QString &path)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), path}) == 0;
+}
+
+// An installation root (with a non-ASCII name, to see the Latin-1 root in
+// scripts) and a package beside it, with the engine as Init leaves it.
+class RunFixture
+{
+public:
+    RunFixture()
+        : engine(new wzSetupConsole)
+    {
+        QDir().mkpath(root());
+        engine->root = root();
+        engine->packageFolder = dir.path() + QLatin1String("/package/");
+        engine->isUpdate = true;
+        engine->logToStdout = false;
+        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
+                         [this](const QString &line) { lines << line; });
+    }
+
+    QString root() const { return dir.path() + QStringLiteral("/wurzel_\u00e4/"); }
+
+    void AddFile(const QString &path, const QByteArray &content)
+    {
+        WriteTestFile(HostFile(engine->packageFolder + QLatin1String("files/"), path), content);
+        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
+        entry.path = path;
+        entry.isFolder = false;
+        entry.crc32 = 0;
+    }
+
+    void Install(const QString &path, const QByteArray &content) { WriteTestFile(HostFile(root(), path), content); }
+    QString InstalledPath(const QString &path) const { return HostFile(root(), path); }
+    QByteArray Installed(const QString &path) const { return ReadTestFile(InstalledPath(path)); }
+
+    bool Run()
+    {
+        lines.clear();
+        return engine->RunUpdate();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<wzSetupConsole> engine;
+    QStringList lines;
+};
+
+// Filled and empty placeholders between bytes that must stay as they are.
+const QByteArray kBatchScript = QByteArray("@echo off\r\n"
+                                           "set \"WZ_ROOT=\"\r\n"
+                                           "set \"WZ_ROOT_INSTALLER=\"\r\n"
+                                           "set \"WZ_ROOT=D:\\farm\\\"\r\n"
+                                           "echo \xe9\xff")
+                                + '\0' + QByteArray(" done\n"
+                                                    "set \"WZ_ROOT=\"");
+const QByteArray kShellScript("#!/bin/csh\r\n"
+                              "setenv WZ_ROOT \"\"\r\n"
+                              "setenv WZ_ROOT_INSTALLER \"\"\n"
+                              "setenv WZ_ROOT \"/mnt/farm/\"\r\n");
+
+QByteArray Filled(QByteArray script, const QByteArray &placeholder, const QByteArray &root)
+{
+    return script.replace(placeholder, QByteArray(placeholder).insert(placeholder.size() - 1, root));
+}
+
+} // namespace
+
+class TestFinishing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scriptPlaceholders();
+    void restartCommandFile_data();
+    void restartCommandFile();
+    void restartCommandWithoutAutoloadFolder();
+    void zoneStreamsOfRootAndProgramFolders();
+    void zoneCounterLines();
+    void zoneStreamThatCannotBeDeleted();
+    void simulateFinishesNothing();
+};
+
+void TestFinishing::scriptPlaceholders()
+{
+    RunFixture fixture;
+    fixture.engine->lxRootSetting = QStringLiteral("\\\\server\\farm\\");
+    const QByteArray windowsRoot = Native(fixture.root()).toLatin1();
+    const QByteArray linuxRoot("//server/farm/");
+    const QByteArray filledBatch = Filled(Filled(kBatchScript, "set \"WZ_ROOT=\"", windowsRoot),
+                                          "set \"WZ_ROOT_INSTALLER=\"", windowsRoot);
+    const QByteArray filledShell = Filled(Filled(kShellScript, "setenv WZ_ROOT \"\"", linuxRoot),
+                                          "setenv WZ_ROOT_INSTALLER \"\"", linuxRoot);
+    const QByteArray customerShell = "# site settings\r\n" + kShellScript;
+
+    struct Case
+    {
+        const char *path;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"win__wzControl.bat", filledBatch},
+        {"START.BAT", filledBatch},
+        {"lx__wzControl.sh", filledShell},
+        {"sub\\scripts\\x.bat", kBatchScript},
+        {"notes.txt", kBatchScript},
+        {"lx_inhouse_start.sh", Filled(Filled(customerShell, "setenv WZ_ROOT \"\"", linuxRoot),
+                                       "setenv WZ_ROOT_INSTALLER \"\"", linuxRoot)},
+    };
+    for (const Case &c : cases)
+        fixture.AddFile(QLatin1String(c.path), QByteArray(c.path).endsWith(".sh") ? kShellScript : kBatchScript);
+    // a customised script that the run leaves in place
+    fixture.Install(QStringLiteral("lx_inhouse_start.sh"), customerShell);
+    QFile::setPermissions(fixture.InstalledPath(QStringLiteral("lx_inhouse_start.sh")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QVERIFY(windowsRoot.contains('\xe4'));
+    for (const Case &c : cases)
+        QVERIFY2(fixture.Installed(QLatin1String(c.path)) == c.expected, c.path);
+    QVERIFY(fixture.engine->notUpdatedHtml.contains(QLatin1String("lx_inhouse_start.sh")));
+    QCOMPARE(QFile::permissions(fixture.InstalledPath(QStringLiteral("lx_inhouse_start.sh")))
+                 & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestFinishing::restartCommandFile_data()
+{
+    QTest::addColumn<bool>("isUpdate");
+    QTest::addColumn<bool>("restartClients");
+    QTest::addColumn<bool>("restartServer");
+    QTest::addColumn<QByteArray>("command");  // null: the earlier file stays
+
+    QTest::newRow("server and clients") << true << true << true << QByteArray("RestartServerAndClients\r\n\r\n");
+    QTest::newRow("clients") << true << true << false << QByteArray("RestartClients\r\n\r\n");
+    QTest::newRow("server") << true << false << true << QByteArray("RestartServer\r\n\r\n");
+    QTest::newRow("no restart") << true << false << false << QByteArray();
+    QTest::newRow("fresh installation") << false << true << true << QByteArray();
+}
+
+void TestFinishing::restartCommandFile()
+{
+    QFETCH(bool, isUpdate);
+    QFETCH(bool, restartClients);
+    QFETCH(bool, restartServer);
+    QFETCH(QByteArray, command);
+
+    RunFixture fixture;
+    const QByteArray earlier("RestartServerAndClients\r\n\r\nfrom an earlier run\r\n");
+    fixture.Install(QStringLiteral("autoload\\setup.cmd"), earlier);
+    fixture.engine->isUpdate = isUpdate;
+    fixture.engine->restartClients = restartClients;
+    fixture.engine->restartServer = restartServer;
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QCOMPARE(fixture.Installed(QStringLiteral("autoload\\setup.cmd")), command.isNull() ? earlier : command);
+    QCOMPARE(fixture.lines.contains(QStringLiteral("Informing WZ to restart")), !command.isNull());
+}
+
+void TestFinishing::restartCommandWithoutAutoloadFolder()
+{
+    RunFixture fixture;
+    fixture.engine->restartServer = true;
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QVERIFY(!QFileInfo::exists(fixture.InstalledPath(QStringLiteral("autoload"))));
+    const QString path = Native(fixture.root()) + QLatin1String("autoload\\setup.cmd");
+    const int notice = fixture.lines.indexOf(
+        QRegularExpression(QLatin1String("^Unable to write a restart command for the wzServer '")
+                           + QRegularExpression::escape(path) + QLatin1String("' :.+")));
+    QVERIFY2(notice >= 0, qPrintable(fixture.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(fixture.lines.value(notice + 1),
+             QStringLiteral("Please select all clients in wzControl and send a restart program to the clients.\n"
+                            " After all are restarted (check the version display in the table), restart the "
+                            "wzServer."));
+    QVERIFY(fixture.lines.contains(QStringLiteral("Installation Done.")));
+}
+
+void TestFinishing::zoneStreamsOfRootAndProgramFolders()
+{
+    RunFixture fixture;
+    if (!ZoneStreamsSupported(fixture.dir.path()))
+        QSKIP("the file system here keeps no extended attributes");
+    const QStringList cleaned = {QStringLiteral("readme.html"), QStringLiteral("plugins\\image\\jpeg.dll"),
+                                 QStringLiteral("plugins64\\server_notify\\mail.dll")};
+    const QStringList untouched = {QStringLiteral("lib\\tool.dll"), QStringLiteral("plugins\\image\\sub\\x.dll")};
+    for (const QString &path : cleaned + untouched) {
+        fixture.Install(path, "downloaded");
+        QVERIFY(AddZoneStream(fixture.InstalledPath(path)));
+    }
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    for (const QString &path : cleaned) {
+        QVERIFY2(!HasZoneStream(fixture.InstalledPath(path)), qPrintable(path));
+        QCOMPARE(fixture.Installed(path), QByteArray("downloaded"));
+    }
+    for (const QString &path : untouched)
+        QVERIFY2(HasZoneStream(fixture.InstalledPath(path)), qPrintable(path));
+}
+
+void TestFinishing::zoneCounterLines()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 60; ++i)
+        WriteTestFile(dir.path() + QStringLiteral("/first/f%1.txt").arg(i), "x");
+    for (int i = 0; i < 20; ++i)
+        WriteTestFile(dir.path() + QStringLiteral("/second/g%1.txt").arg(i), "x");
+    QDir().mkpath(dir.path() + QLatin1String("/first/folder"));
+    wzSetupConsole engine;
+    engine.logToStdout = false;
+    QStringList lines;
+    connect(&engine, &wzSetupConsole::WriteLogSignal, [&lines](const QString &line) { lines << line; });
+
+    int counter = 0;
+    engine.RemoveZoneIdentifiers(counter, dir.path() + QLatin1String("/first"));
+    QCOMPARE(counter, 60);
+    engine.RemoveZoneIdentifiers(counter, dir.path() + QLatin1String("/second/"));
+    QCOMPARE(counter, 80);
+
+    static const QRegularExpression line(
+        QStringLiteral("^    ( {0,3}\\d+) Deleted Internet Zone Ident ([fg]\\d+\\.txt):Zone\\.Identifier$"));
+    QStringList counters;
+    for (const QString &text : lines) {
+        const QRegularExpressionMatch match = line.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        counters << match.captured(1);
+    }
+    QCOMPARE(counters, QStringList({QStringLiteral("   0"), QStringLiteral("  25"), QStringLiteral("  50"),
+                                    QStringLiteral("  75")}));
+}
+
+void TestFinishing::zoneStreamThatCannotBeDeleted()
+{
+    QTemporaryDir dir;
+    if (!ZoneStreamsSupported(dir.path()))
+        QSKIP("the file system here keeps no extended attributes");
+    const QString path = dir.path() + QLatin1String("/locked.exe");
+    WriteTestFile(path, "x");
+    QVERIFY(AddZoneStream(path));
+    if (!RunChattr("+i", path))
+        QSKIP("chattr +i is not available here, so root could delete the stream");
+    wzSetupConsole engine;
+    engine.logToStdout = false;
+    QStringList lines;
+    connect(&engine, &wzSetupConsole::WriteLogSignal, [&lines](const QString &line) { lines << line; });
+
+    int counter = 0;
+    engine.RemoveZoneIdentifiers(counter, dir.path());
+    const bool streamKept = HasZoneStream(path);
+    RunChattr("-i", path);
+
+    QVERIFY(streamKept);
+    QCOMPARE(counter, 1);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(
+                 QStringLiteral("     Unable to delete Internet Zone Ident 'locked.exe:Zone.Identifier' : "
+                                "Unable to delete file; ")),
+             qPrintable(lines.first()));
+}
+
+void TestFinishing::simulateFinishesNothing()
+{
+    RunFixture fixture;
+    const bool streams = ZoneStreamsSupported(fixture.dir.path());
+    fixture.engine->simulate = true;
+    fixture.engine->restartServer = true;
+    fixture.Install(QStringLiteral("autoload\\keep.txt"), "x");
+    fixture.Install(QStringLiteral("readme.html"), "downloaded");
+    if (streams)
+        QVERIFY(AddZoneStream(fixture.InstalledPath(QStringLiteral("readme.html"))));
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QVERIFY(!QFileInfo::exists(fixture.InstalledPath(QStringLiteral("autoload\\setup.cmd"))));
+    QVERIFY(!fixture.lines.contains(QStringLiteral("Set Executable rights")));
+    QVERIFY(!fixture.lines.contains(QStringLiteral("Informing WZ to restart")));
+    if (streams)
+        QVERIFY(HasZoneStream(fixture.InstalledPath(QStringLiteral("readme.html"))));
+}
+
+QTEST_GUILESS_MAIN(TestFinishing)
+#include "tst_finishing.moc"
