@@ -9,19 +9,12 @@
 
 namespace {
 
-// The long form adds at most six units to a path of more than 240; a path that
-// would then be cut is not touched.
-constexpr int kLongFormFrom = 240;
-constexpr int kLongestPath = 500 - 6;
-
-// Deletes a symbolic link itself; what it leads to is never touched.
+// Deletes a symbolic link itself; what it leads to is never touched. The
+// layer's DeleteFileW removes a link to a folder too.
 bool RemoveLink(const QString &path)
 {
-    if (path.size() > kLongestPath)
-        return false;
-    const CFixedWString<500> plain(path);
-    CFixedWString<500> longForm;
-    return DeleteFileW(path.size() > kLongFormFrom ? LongPathOf(longForm, plain) : plain.text);
+    CFixedWString<500> widePath;
+    return ToWidePath(path, widePath) && DeleteFileW(widePath.text);
 }
 
 // The entries of one folder, judged one by one. Cleaning never descends into a

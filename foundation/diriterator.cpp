@@ -11,11 +11,6 @@
 
 namespace {
 
-// Paths of more than 240 units are searched in the long form, which adds at
-// most six units; a pattern that would then be cut is not searched at all.
-constexpr int kLongFormFrom = 240;
-constexpr int kLongestPattern = 500 - 6;
-
 struct SnapshotEntry
 {
     QString name;
@@ -73,18 +68,15 @@ bool CDirIteratorPrivate::ReadSearch()
     if (searchHandle != INVALID_HANDLE_VALUE)
         return FindNextFileW(searchHandle, &findData);
 
-    if (pattern.size() > kLongestPattern) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    // A pattern too long for the long form is not searched rather than cut short.
+    CFixedWString<500> name;
+    if (!ToWidePath(pattern, name))
         return false;
-    }
-    const CFixedWString<500> plain(pattern);
-    CFixedWString<500> longForm;
-    const WCHAR *name = pattern.size() > kLongFormFrom ? LongPathOf(longForm, plain) : plain.text;
-    searchHandle = FindFirstFileExW(name, FindExInfoStandard, &findData, FindExSearchNameMatch,
+    searchHandle = FindFirstFileExW(name.text, FindExInfoStandard, &findData, FindExSearchNameMatch,
                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
     // Older systems refuse the large fetch.
     if (searchHandle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
-        searchHandle = FindFirstFileW(name, &findData);
+        searchHandle = FindFirstFileW(name.text, &findData);
     return searchHandle != INVALID_HANDLE_VALUE;
 }
 
