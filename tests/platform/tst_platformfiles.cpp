@@ -1,0 +1,423 @@
+#include "platform/win32.h"
+
+#include "support/packagebuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+const char *const kZoneStream = "user.DosStream.Zone.Identifier:$DATA";
+
+QString WindowsPath(const QString &hostPath)
+{
+    return QString(hostPath).replace('/', '\\');
+}
+
+LPCWSTR Wide(const QString &text)
+{
+    return reinterpret_cast<LPCWSTR>(text.utf16());
+}
+
+std::int64_t Ticks(const FILETIME &time)
+{
+    return (std::int64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::int64_t TicksOf(const timespec &time)
+{
+    return (std::int64_t(time.tv_sec) + 11644473600LL) * 10000000LL + time.tv_nsec / 100;
+}
+
+timespec ModificationTime(const QString &hostPath)
+{
+    struct stat info;
+    ::stat(QFile::encodeName(hostPath).constData(), &info);
+    return info.st_mtim;
+}
+
+void SetModificationTime(const QString &hostPath, timespec time)
+{
+    const timespec times[2] = {time, time};
+    ::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0);
+}
+
+mode_t ModeOf(const QString &hostPath)
+{
+    struct stat info;
+    ::stat(QFile::encodeName(hostPath).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+bool SetStream(const QString &hostPath, const char *name)
+{
+    return ::setxattr(QFile::encodeName(hostPath).constData(), name, "[ZoneTransfer]", 14, 0) == 0;
+}
+
+bool HasStream(const QString &hostPath, const char *name)
+{
+    return ::getxattr(QFile::encodeName(hostPath).constData(), name, nullptr, 0) >= 0;
+}
+
+} // namespace
+
+class TestPlatformFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void attributes_data();
+    void attributes();
+    void missingFileAndMissingFolder_data();
+    void missingFileAndMissingFolder();
+    void longPrefixReachesFile();
+    void readOnlyAttributeRoundTrip();
+    void readOnlyAttributeLeavesFolderAlone();
+
+    void deleteRefusesFolderAndReadOnlyFile();
+    void deleteLinkKeepsTarget_data();
+    void deleteLinkKeepsTarget();
+
+    void streams_data();
+    void streams();
+    void streamOfMissingFile();
+    void otherCallsRefuseStreams();
+
+    void copyKeepsContentModeAndTime();
+    void copyOverwritesUnlessTold();
+    void copyRefuses_data();
+    void copyRefuses();
+
+    void createDirectory();
+
+    void handleReadsTimesAndSize();
+    void handleSetsTimesOnlyWithAttributeAccess();
+    void handleOnFolderNeedsBackupSemantics();
+    void unknownHandleIsRefused();
+
+private:
+    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestPlatformFiles::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(WriteTestFile(hostPath("file.txt"), "content"));
+    QVERIFY(WriteTestFile(hostPath("readonly.txt"), "kept"));
+    QVERIFY(QFile::setPermissions(hostPath("readonly.txt"), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(QDir().mkpath(hostPath("folder")));
+    QVERIFY(QFile::link(hostPath("file.txt"), hostPath("link-to-file")));
+    QVERIFY(QFile::link(hostPath("folder"), hostPath("link-to-folder")));
+    QVERIFY(QFile::link(hostPath("gone"), hostPath("dangling-link")));
+}
+
+void TestPlatformFiles::attributes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("attributes");
+    QTest::newRow("file") << "file.txt" << uint(FILE_ATTRIBUTE_NORMAL);
+    QTest::newRow("read-only file") << "readonly.txt" << uint(FILE_ATTRIBUTE_READONLY);
+    QTest::newRow("folder") << "folder" << uint(FILE_ATTRIBUTE_DIRECTORY);
+    QTest::newRow("folder with separator") << "folder\\" << uint(FILE_ATTRIBUTE_DIRECTORY);
+    QTest::newRow("link to file") << "link-to-file" << uint(FILE_ATTRIBUTE_REPARSE_POINT);
+    QTest::newRow("link to folder") << "link-to-folder"
+                                    << uint(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
+    QTest::newRow("dangling link") << "dangling-link" << uint(FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void TestPlatformFiles::attributes()
+{
+    QFETCH(QString, name);
+    QFETCH(uint, attributes);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    QCOMPARE(uint(GetFileAttributesW(Wide(windowsPath(name)))), attributes);
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+}
+
+void TestPlatformFiles::missingFileAndMissingFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("error");
+    QTest::newRow("missing file") << "missing.txt" << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("missing folder") << "nofolder\\missing.txt" << uint(ERROR_PATH_NOT_FOUND);
+}
+
+void TestPlatformFiles::missingFileAndMissingFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(uint, error);
+    const QString path = windowsPath(name);
+
+    QCOMPARE(GetFileAttributesW(Wide(path)), INVALID_FILE_ATTRIBUTES);
+    QCOMPARE(uint(GetLastError()), error);
+    QVERIFY(!SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_NORMAL));
+    QCOMPARE(uint(GetLastError()), error);
+    QVERIFY(!DeleteFileW(Wide(path)));
+    QCOMPARE(uint(GetLastError()), error);
+    QCOMPARE(CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+             INVALID_HANDLE_VALUE);
+    QCOMPARE(uint(GetLastError()), error);
+    QVERIFY(!CopyFileW(Wide(path), Wide(windowsPath("copy.txt")), FALSE));
+    QCOMPARE(uint(GetLastError()), error);
+}
+
+void TestPlatformFiles::longPrefixReachesFile()
+{
+    QCOMPARE(GetFileAttributesW(Wide("\\\\?\\" + windowsPath("file.txt"))), FILE_ATTRIBUTE_NORMAL);
+    QCOMPARE(GetFileAttributesW(Wide(QStringLiteral("C:\\file.txt"))), INVALID_FILE_ATTRIBUTES);
+    QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+void TestPlatformFiles::readOnlyAttributeRoundTrip()
+{
+    const QString path = windowsPath("file.txt");
+    QVERIFY(SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_READONLY));
+    QCOMPARE(ModeOf(hostPath("file.txt")) & (S_IWUSR | S_IWGRP | S_IWOTH), mode_t(0));
+    QCOMPARE(GetFileAttributesW(Wide(path)), FILE_ATTRIBUTE_READONLY);
+
+    QVERIFY(SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_NORMAL));
+    QVERIFY(ModeOf(hostPath("file.txt")) & S_IWUSR);
+    QCOMPARE(GetFileAttributesW(Wide(path)), FILE_ATTRIBUTE_NORMAL);
+}
+
+void TestPlatformFiles::readOnlyAttributeLeavesFolderAlone()
+{
+    const mode_t before = ModeOf(hostPath("folder"));
+    QVERIFY(SetFileAttributesW(Wide(windowsPath("folder")), FILE_ATTRIBUTE_READONLY));
+    QCOMPARE(ModeOf(hostPath("folder")), before);
+}
+
+void TestPlatformFiles::deleteRefusesFolderAndReadOnlyFile()
+{
+    QVERIFY(!DeleteFileW(Wide(windowsPath("folder"))));
+    QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
+    QVERIFY(QFileInfo(hostPath("folder")).isDir());
+
+    QVERIFY(!DeleteFileW(Wide(windowsPath("readonly.txt"))));
+    QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
+    QVERIFY(QFileInfo::exists(hostPath("readonly.txt")));
+
+    QVERIFY(DeleteFileW(Wide(windowsPath("file.txt"))));
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    QVERIFY(!QFileInfo::exists(hostPath("file.txt")));
+}
+
+void TestPlatformFiles::deleteLinkKeepsTarget_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("link to file") << "link-to-file" << "file.txt";
+    QTest::newRow("link to folder") << "link-to-folder" << "folder";
+}
+
+void TestPlatformFiles::deleteLinkKeepsTarget()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QVERIFY(DeleteFileW(Wide(windowsPath(link))));
+    QVERIFY(!QFileInfo(hostPath(link)).isSymLink());
+    QVERIFY(QFileInfo::exists(hostPath(target)));
+}
+
+void TestPlatformFiles::streams_data()
+{
+    QTest::addColumn<QString>("streamName");
+    QTest::newRow("name") << ":Zone.Identifier";
+    QTest::newRow("name and type") << ":Zone.Identifier:$DATA";
+}
+
+void TestPlatformFiles::streams()
+{
+    QFETCH(QString, streamName);
+    if (!SetStream(hostPath("file.txt"), kZoneStream))
+        QSKIP("The file system of the temporary folder keeps no user extended attributes");
+    const QString stream = windowsPath("file.txt") + streamName;
+
+    QCOMPARE(GetFileAttributesW(Wide(stream)), FILE_ATTRIBUTE_NORMAL);
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath("file.txt:Other"))), INVALID_FILE_ATTRIBUTES);
+    QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    QVERIFY(DeleteFileW(Wide(stream)));
+    QVERIFY(!HasStream(hostPath("file.txt"), kZoneStream));
+    QCOMPARE(ReadTestFile(hostPath("file.txt")), QByteArray("content"));
+
+    QVERIFY(!DeleteFileW(Wide(stream)));
+    QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
+    QCOMPARE(GetFileAttributesW(Wide(stream)), INVALID_FILE_ATTRIBUTES);
+}
+
+void TestPlatformFiles::streamOfMissingFile()
+{
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath("missing.txt:Zone.Identifier"))),
+             INVALID_FILE_ATTRIBUTES);
+    QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
+    QVERIFY(!DeleteFileW(Wide(windowsPath("nofolder\\missing.txt:Zone.Identifier"))));
+    QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+void TestPlatformFiles::otherCallsRefuseStreams()
+{
+    QVERIFY(!CreateDirectoryW(Wide(windowsPath("folder:stream")), nullptr));
+    QCOMPARE(GetLastError(), ERROR_NOT_SUPPORTED);
+    QVERIFY(!CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("copy.txt:stream")), FALSE));
+    QCOMPARE(GetLastError(), ERROR_NOT_SUPPORTED);
+    QVERIFY(!QFileInfo::exists(hostPath("copy.txt:stream")));
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath("file.txt:"))), INVALID_FILE_ATTRIBUTES);
+    QCOMPARE(GetLastError(), ERROR_INVALID_NAME);
+}
+
+void TestPlatformFiles::copyKeepsContentModeAndTime()
+{
+    const QString source = hostPath("file.txt");
+    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    SetModificationTime(source, timespec{1700000000, 123456700});
+
+    QVERIFY(CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("folder\\copy.txt")), FALSE));
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    const QString target = hostPath("folder/copy.txt");
+    QCOMPARE(ReadTestFile(target), QByteArray("content"));
+    QCOMPARE(ModeOf(target), ModeOf(source));
+    const timespec time = ModificationTime(target);
+    QCOMPARE(qint64(time.tv_sec), qint64(1700000000));
+    QCOMPARE(qint64(time.tv_nsec), qint64(123456700));
+}
+
+void TestPlatformFiles::copyOverwritesUnlessTold()
+{
+    const QString target = hostPath("target.txt");
+    QVERIFY(WriteTestFile(target, "a longer old content"));
+
+    QVERIFY(!CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("target.txt")), TRUE));
+    QCOMPARE(GetLastError(), ERROR_FILE_EXISTS);
+    QCOMPARE(ReadTestFile(target), QByteArray("a longer old content"));
+
+    QVERIFY(CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("target.txt")), FALSE));
+    QCOMPARE(ReadTestFile(target), QByteArray("content"));
+}
+
+void TestPlatformFiles::copyRefuses_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<uint>("error");
+    QTest::newRow("onto itself") << "file.txt" << "file.txt" << uint(ERROR_SHARING_VIOLATION);
+    QTest::newRow("onto itself through a link") << "file.txt" << "link-to-file"
+                                                << uint(ERROR_SHARING_VIOLATION);
+    QTest::newRow("from a folder") << "folder" << "copy" << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("onto a folder") << "file.txt" << "folder" << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("onto a read-only file") << "file.txt" << "readonly.txt" << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("into a missing folder") << "file.txt" << "nofolder\\copy.txt"
+                                           << uint(ERROR_PATH_NOT_FOUND);
+}
+
+void TestPlatformFiles::copyRefuses()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(uint, error);
+    const QByteArray before = ReadTestFile(hostPath(target));
+    QVERIFY(!CopyFileW(Wide(windowsPath(source)), Wide(windowsPath(target)), FALSE));
+    QCOMPARE(uint(GetLastError()), error);
+    QCOMPARE(ReadTestFile(hostPath(target)), before);
+    QCOMPARE(ReadTestFile(hostPath("file.txt")), QByteArray("content"));
+}
+
+void TestPlatformFiles::createDirectory()
+{
+    QVERIFY(CreateDirectoryW(Wide(windowsPath("new")), nullptr));
+    QVERIFY(QFileInfo(hostPath("new")).isDir());
+    QVERIFY(!CreateDirectoryW(Wide(windowsPath("new")), nullptr));
+    QCOMPARE(GetLastError(), ERROR_ALREADY_EXISTS);
+    QVERIFY(!CreateDirectoryW(Wide(windowsPath("missing\\new")), nullptr));
+    QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+void TestPlatformFiles::handleReadsTimesAndSize()
+{
+    const timespec written{1600000000, 500000000};
+    SetModificationTime(hostPath("file.txt"), written);
+    const HANDLE file = CreateFileW(Wide(windowsPath("file.txt")), 0, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(file != INVALID_HANDLE_VALUE);
+
+    FILETIME creation{};
+    FILETIME access{};
+    FILETIME lastWrite{};
+    QVERIFY(GetFileTime(file, &creation, &access, &lastWrite));
+    QCOMPARE(Ticks(lastWrite), TicksOf(written));
+    QCOMPARE(Ticks(access), TicksOf(written));
+    QVERIFY(Ticks(creation) > 0);
+
+    LARGE_INTEGER size{};
+    QVERIFY(GetFileSizeEx(file, &size));
+    QCOMPARE(size.QuadPart, LONGLONG(7));
+    QVERIFY(CloseHandle(file));
+}
+
+void TestPlatformFiles::handleSetsTimesOnlyWithAttributeAccess()
+{
+    const QString path = windowsPath("readonly.txt");
+    const FILETIME time{0x12345670u, 0x01D00000u};
+
+    const HANDLE queryOnly = CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(queryOnly != INVALID_HANDLE_VALUE);
+    QVERIFY(!SetFileTime(queryOnly, &time, &time, &time));
+    QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
+    QVERIFY(CloseHandle(queryOnly));
+
+    const HANDLE stamping = CreateFileW(Wide(path), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
+    QVERIFY(stamping != INVALID_HANDLE_VALUE);
+    QVERIFY(SetFileTime(stamping, &time, nullptr, &time));
+    FILETIME lastWrite{};
+    QVERIFY(GetFileTime(stamping, nullptr, nullptr, &lastWrite));
+    QCOMPARE(Ticks(lastWrite), Ticks(time));
+    QCOMPARE(TicksOf(ModificationTime(hostPath("readonly.txt"))), Ticks(time));
+    QVERIFY(CloseHandle(stamping));
+}
+
+void TestPlatformFiles::handleOnFolderNeedsBackupSemantics()
+{
+    const QString path = windowsPath("folder");
+    QCOMPARE(CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+             INVALID_HANDLE_VALUE);
+    QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
+
+    const HANDLE folder = CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    QVERIFY(folder != INVALID_HANDLE_VALUE);
+    FILETIME lastWrite{};
+    QVERIFY(GetFileTime(folder, nullptr, nullptr, &lastWrite));
+    QCOMPARE(Ticks(lastWrite), TicksOf(ModificationTime(hostPath("folder"))));
+    QVERIFY(CloseHandle(folder));
+}
+
+void TestPlatformFiles::unknownHandleIsRefused()
+{
+    const HANDLE file = CreateFileW(Wide(windowsPath("file.txt")), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(CloseHandle(file));
+    QVERIFY(!CloseHandle(file));
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+
+    FILETIME time{};
+    LARGE_INTEGER size{};
+    QVERIFY(!GetFileTime(INVALID_HANDLE_VALUE, nullptr, nullptr, &time));
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    QVERIFY(!GetFileSizeEx(nullptr, &size));
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+QTEST_GUILESS_MAIN(TestPlatformFiles)
+#include "tst_platformfiles.moc"
