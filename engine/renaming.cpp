@@ -159,7 +159,7 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
     }
 
     if (reinstall) {
-        // The re-install's moves to "deprecated" come here, before the program folders.
+        MoveAllDeprecatedFiles();
         for (const char *folder : kProgramFolders) {
             if (!RenameFolderExecutables(run.rootDir + QLatin1String(folder)))
                 return false;

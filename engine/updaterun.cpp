@@ -57,14 +57,18 @@ bool wzSetupConsole::RunUpdate()
         return false;
     if (!simulate && !RenameInstalledFiles(run))
         return false;
-    // re-install, also when simulating: the moves to "deprecated"
-    // not simulating: clearing logs, backups and old ".upd" copies
-    // not simulating: removing the delete list
+    // Also when simulating, so that the summary lists what a re-install would move.
+    if (reinstall)
+        MoveAllDeprecatedFiles();
+    if (!simulate) {
+        ClearLogsAndBackups(run);
+        RemoveDeleteList(run);
+    }
     if (!CopyPackage(run))
         return false;
     if (!simulate)
         FinishInstalledFiles(run);
-    // the summary
+    WriteSummary(run);
     WriteLogLine(QStringLiteral("Installation Done."), false, false);
     return true;
 }

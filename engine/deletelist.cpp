@@ -1,0 +1,79 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/cleanfolder.h"
+#include "foundation/fileops.h"
+#include "foundation/fixedstring.h"
+#include "foundation/systemcalls.h"
+
+namespace {
+
+const QLatin1String kReferenceFolder("wz_original");
+constexpr int kItemLineInterval = 10;
+constexpr int kSettleMs = 2000;
+
+// Marker files and reference copies are the only things a listed folder may
+// still hold when it is removed.
+const QStringList &FolderLeftovers()
+{
+    static const QStringList endings{QStringLiteral(".folder"), kReferenceFolder};
+    return endings;
+}
+
+bool IsNthItem(int counter)
+{
+    return counter % kItemLineInterval == kItemLineInterval - 1;
+}
+
+QString ItemLine(int index, int count, const QString &what)
+{
+    return QStringLiteral("     %1/%2 ").arg(count - index, 3).arg(count, 3) + what;
+}
+
+bool CleanListedFolder(const QString &folder)
+{
+    return CleanFolder(folder, true, true, 0, &FolderLeftovers());
+}
+
+} // namespace
+
+// Files first, so that folders are left with nothing but leftovers; both walk
+// the list backwards. In-house files are the customer's and stay.
+void wzSetupConsole::RemoveDeleteList(const wzRunValues &run)
+{
+    WriteLogLine(QStringLiteral("Removing files..."), false, true);
+    int counter = 0;
+    for (int i = deleteCount - 1; i >= 0; --i) {
+        const wzPackageEntry &entry = deleteEntries[i];
+        if (entry.isFolder)
+            continue;
+        if (IsNthItem(++counter))
+            WriteLogLine(ItemLine(i, deleteCount, QLatin1String("Remove ") + entry.path), true, false);
+        if (entry.path.contains(QLatin1String("_inhouse"), Qt::CaseInsensitive))
+            continue;
+
+        const QString path = run.rootDir + entry.path;
+        const CFixedWString<250> error(RemoveFile(path));
+        if (!error.IsEmpty())
+            WriteLogLine(QLatin1String("Unable to delete file\n '") + path + QLatin1String("' !\n") + error.ToQString()
+                             + QLatin1String(" \n Installation continues...!"),
+                         false, false);
+        RemoveFile(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
+    }
+
+    WriteLogLine(QStringLiteral("Removing folders..."), false, true);
+    for (int i = deleteCount - 1; i >= 0; --i) {
+        const wzPackageEntry &entry = deleteEntries[i];
+        if (!entry.isFolder)
+            continue;
+        ++counter;
+        if (!CleanListedFolder(run.rootDir + entry.path))
+            WriteLogLine(ItemLine(i, deleteCount, QLatin1String("NOT removed [") + entry.path + QLatin1Char(']')),
+                         true, false);
+        else if (IsNthItem(counter))
+            WriteLogLine(ItemLine(i, deleteCount, QLatin1String("Removed [") + entry.path + QLatin1Char(']')), true,
+                         false);
+        CleanListedFolder(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
+    }
+    // Lets the file server catch up before the new files arrive.
+    SleepMs(kSettleMs);
+}

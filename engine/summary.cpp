@@ -1,0 +1,119 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/fileops.h"
+#include "foundation/timevalue.h"
+
+#include "platform/hostpath.h"
+
+#include <QFile>
+#include <QRegExp>
+
+namespace {
+
+const QLatin1String kRemovedIntro(
+    "<hr>\n<h2>IMPORTANT ------ Files removed ------ IMPORTANT</h2>\n<hr>\n"
+    "The following files have been removed because they do not exist inside the Vantreo installation.<br>\n"
+    "They might be have been deprecated or they are custom files that your company created.<br>\n"
+    "The files have been copied into a subfolder 'deprecated'.<br>\n"
+    "Please check the files and copy required files back.<br>\n");
+
+const QLatin1String kPluginsIntro(
+    "<hr>\n<h2>wzSubmission plugins updated</h2>\n<hr>\n"
+    "Some submission plugins have been updated.<br>\n"
+    " If you use one of the following applications, then please execute<br>\n"
+    "wzWorkstationInstaller on the artists workstations and check 'Submission Plugins' only.<br><br>\n\n"
+    "OR you can send a command job via wzControl/Clients/CommandJob  in case the wzClient is running on artists "
+    "workstations.<br><br>\n\n"
+    "These wzSubmission plugins have been updated:<br>\n");
+
+const QLatin1String kNotUpdatedIntro(
+    "<hr>\n<h2>Files NOT updated</h2>\n<hr>\n"
+    "The following files have *NOT* been updated because they have been customized by your company.\n"
+    "The new version of each file was copied into a subfolder 'wz_original'.\n\n");
+
+const QLatin1String kSubmitPluginsFolder("_submitplugins/");
+constexpr int kLastSummaryNumber = 9;
+
+QString Head(const QString &dateTime, const QString &installedVersion, const QString &versionFrom,
+             const QString &version)
+{
+    return QLatin1String("<!DOCTYPE html>\n<html>\n<body>\n<br>\n######################### ") + dateTime
+           + QLatin1String(" #########################\n\n<table border=\"0\">"
+                           "\n<tr><td>Installed WZ version was:</td><td> ")
+           + installedVersion + QLatin1String("</td></tr>\n<tr><td>Applied update: </td><td> ") + versionFrom
+           + QLatin1String(" to ") + version + QLatin1String("</td></tr>\n</table><br><br>\n\n");
+}
+
+QString Section(const QLatin1String &intro, const QString &items)
+{
+    return QString(intro) + QLatin1String("<ul style=\"list-style-type:square\">\n") + items
+           + QLatin1String("</ul><br><br>\n\n");
+}
+
+// A plug-in in a folder of its own is named by that folder.
+QString PluginName(const QString &path)
+{
+    const int folderAt = path.indexOf(kSubmitPluginsFolder);
+    if (folderAt < 0)
+        return path;
+    const int pluginAt = path.indexOf(QLatin1Char('/'), folderAt) + 1;
+    const int pluginEnd = path.indexOf(QLatin1Char('/'), pluginAt);
+    return pluginEnd < 0 ? path : path.left(pluginEnd);
+}
+
+QString PluginItems(const QStringList &updatedPlugins)
+{
+    QStringList listed;
+    QString items;
+    for (const QString &path : updatedPlugins) {
+        const QString name = PluginName(path);
+        if (listed.contains(name))
+            continue;
+        listed << name;
+        const QString shown = QString(name)
+                                  .replace(kSubmitPluginsFolder, QString(kSubmitPluginsFolder) + QLatin1String("   "))
+                                  .remove(QLatin1String("wzSubmit_"));
+        items += QLatin1String("    <li> ") + shown + QLatin1String(" </li>\n");
+    }
+    return items;
+}
+
+// Later summaries of the same day get "_2" to "_9"; the ninth is appended to.
+QString FreeSummaryPath(const QString &rootDir, const QString &date)
+{
+    const QString name = QLatin1String("UpdateInfo_") + date;
+    QString path = rootDir + name + QLatin1String(".htm");
+    for (int number = 2; number <= kLastSummaryNumber && FileExists(path); ++number)
+        path = rootDir + name + QStringLiteral("_%1.htm").arg(number);
+    return path;
+}
+
+// The file's lines end in CR LF.
+void AppendSummaryFile(const QString &path, const QString &html)
+{
+    QFile file(HostPath(path));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(html.toLatin1().replace("\n", "\r\n"));
+}
+
+} // namespace
+
+void wzSetupConsole::WriteSummary(const wzRunValues &run)
+{
+    const CTimeValue now(true);
+    summaryHtml = Head(DateTimeText(now), installedVersion, thisVersionFrom, thisVersion);
+    if (!simulate && !removedHtml.isEmpty())
+        summaryHtml += Section(kRemovedIntro, removedHtml);
+    if (!updatedSubmitPlugins.isEmpty())
+        summaryHtml += Section(kPluginsIntro, PluginItems(updatedSubmitPlugins));
+    if (!simulate && !notUpdatedHtml.isEmpty())
+        summaryHtml += Section(kNotUpdatedIntro, notUpdatedHtml);
+    summaryHtml += QLatin1String("</body>\n</html>\n");
+
+    WriteLogLine(QString(summaryHtml).remove(QRegExp(QStringLiteral("<[^>]*>"))), false, false);
+
+    if (!isUpdate && !reinstall)
+        return;
+    summaryFile = FreeSummaryPath(run.rootDir, DateText(now));
+    AppendSummaryFile(summaryFile, summaryHtml);
+}
