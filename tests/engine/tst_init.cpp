@@ -1,0 +1,660 @@
+// Init finds the package beside the running program (or three levels higher),
+// and the running program is always this test. So every case places this
+// program into a package folder built for it and runs it there as a child
+// process with WZ_INIT_PROBE set; the child calls Init and prints the engine's
+// state as JSON, which the case then checks.
+
+#include "engine/wzsetupconsole.h"
+#include "foundation/crc32.h"
+#include "support/packagebuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const char kProbeVariable[] = "WZ_INIT_PROBE";
+const char kProbeRootVariable[] = "WZ_INIT_PROBE_ROOT";
+
+// One table entry as the cases compare it: folder flag;path;crc32.
+QString Entry(bool isFolder, const QString &path, qint32 crc32 = 0)
+{
+    return QStringLiteral("%1;%2;%3").arg(isFolder ? 1 : 0).arg(path).arg(crc32);
+}
+
+QJsonArray EntryTexts(const wzPackageEntry *entries, int count)
+{
+    QJsonArray texts;
+    for (int i = 0; i < count; ++i)
+        texts.append(Entry(entries[i].isFolder, entries[i].path, entries[i].crc32));
+    return texts;
+}
+
+// The child's side: Init on an engine whose package state is stale on purpose,
+// so that the reset shows.
+int RunInitProbe(const char *executablePath)
+{
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->root = qEnvironmentVariable(kProbeRootVariable);
+    engine->errorText = engine->notUpdatedHtml = QStringLiteral("stale");
+    engine->isUpdate = engine->isMac = engine->clearAllLogs = true;
+    engine->restartClients = engine->restartServer = engine->reinstall = true;
+    engine->thisVersion = engine->thisVersionFrom = QStringLiteral("stale");
+    engine->updatedSubmitPlugins = QStringList{QStringLiteral("stale")};
+
+    const bool result = engine->Init(executablePath);
+    const QJsonObject state{
+        {"result", result},
+        {"errorText", engine->errorText},
+        {"notUpdatedHtml", engine->notUpdatedHtml},
+        {"packageFolder", engine->packageFolder},
+        {"root", engine->root},
+        {"installedVersion", engine->installedVersion},
+        {"isUpdate", engine->isUpdate},
+        {"isMac", engine->isMac},
+        {"clearAllLogs", engine->clearAllLogs},
+        {"restartClients", engine->restartClients},
+        {"restartServer", engine->restartServer},
+        {"reinstall", engine->reinstall},
+        {"thisVersion", engine->thisVersion},
+        {"thisVersionFrom", engine->thisVersionFrom},
+        {"envPlugins", QJsonArray::fromStringList(engine->envPlugins)},
+        {"updatedSubmitPlugins", QJsonArray::fromStringList(engine->updatedSubmitPlugins)},
+        {"copy", EntryTexts(engine->copyEntries, engine->copyCount)},
+        {"delete", EntryTexts(engine->deleteEntries, engine->deleteCount)},
+    };
+    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    return 0;
+}
+
+QString WindowsPath(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// Packaged files hold their own path, so each has a checksum of its own.
+qint32 CrcOf(const QString &path)
+{
+    const QByteArray content = path.toUtf8();
+    return static_cast<qint32>(Crc32(content.constData(), static_cast<std::uint64_t>(content.size())));
+}
+
+QString CrcTextOf(const QString &path)
+{
+    return PackageBuilder::CrcText(static_cast<std::uint32_t>(CrcOf(path)));
+}
+
+QStringList StringsOf(const QJsonValue &value)
+{
+    QStringList strings;
+    for (const QJsonValue &item : value.toArray())
+        strings << item.toString();
+    return strings;
+}
+
+bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestInit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void descriptionKeys_data();
+    void descriptionKeys();
+    void packageEntries_data();
+    void packageEntries();
+    void packageErrors_data();
+    void packageErrors();
+    void refusesPathsOutsideTheRoot_data();
+    void refusesPathsOutsideTheRoot();
+    void tableLimit_data();
+    void tableLimit();
+    void restartAndPlugins_data();
+    void restartAndPlugins();
+
+    void packageFolderBesideProgram();
+    void packageFolderThreeLevelsUp();
+    void missingDescription();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void wzRootFallBack_data();
+    void wzRootFallBack();
+
+private:
+    QTemporaryDir m_programDir;
+    QString m_program;  // one copy of this test program, linked into each package folder
+    QTemporaryDir m_dir;
+    QString m_base;  // m_dir as the running program sees it, links resolved
+    int m_caseCount = 0;
+
+    QString NewFolder();
+    QString PlaceProgram(const QString &folder);
+    QJsonObject RunInit(const QString &program, const QProcessEnvironment &environment = QProcessEnvironment(),
+                        bool unprivileged = false);
+    QJsonObject RunPackage(const QStringList &lines, const QStringList &files);
+    void WritePackage(const QString &folder, const QStringList &lines, const QStringList &files);
+};
+
+void TestInit::initTestCase()
+{
+    QVERIFY(m_programDir.isValid());
+    QVERIFY(m_dir.isValid());
+    m_base = QDir(m_dir.path()).canonicalPath();
+    m_program = m_programDir.path() + QLatin1String("/tst_init");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), m_program));
+}
+
+QString TestInit::NewFolder()
+{
+    const QString folder = QStringLiteral("%1/case%2").arg(m_base).arg(++m_caseCount);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The child finds its package through its own path, which a hard link keeps
+// (a symbolic link would resolve to the original); a copy is the fall-back.
+QString TestInit::PlaceProgram(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QString program = folder + QLatin1String("/tst_init");
+    if (::link(QFile::encodeName(m_program).constData(), QFile::encodeName(program).constData()) != 0)
+        QFile::copy(m_program, program);
+    return program;
+}
+
+QJsonObject TestInit::RunInit(const QString &program, const QProcessEnvironment &environment, bool unprivileged)
+{
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    childEnvironment.remove(QStringLiteral("WZ_ROOT"));
+    for (const QString &name : environment.keys())
+        childEnvironment.insert(name, environment.value(name));
+    childEnvironment.insert(QLatin1String(kProbeVariable), QStringLiteral("1"));
+
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment);
+    if (unprivileged) {
+        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                QStringLiteral("--clear-groups"), QStringLiteral("--"), program});
+    } else {
+        child.start(program, QStringList());
+    }
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        qWarning().noquote() << "Init probe failed:" << child.errorString() << child.readAllStandardError();
+        return QJsonObject();
+    }
+    const QJsonDocument state = QJsonDocument::fromJson(child.readAllStandardOutput());
+    if (!state.isObject())
+        qWarning().noquote() << "Init probe gave no state:" << child.readAllStandardError();
+    return state.object();
+}
+
+void TestInit::WritePackage(const QString &folder, const QStringList &lines, const QStringList &files)
+{
+    PackageBuilder package(folder);
+    for (const QString &line : lines)
+        package.AddRawLine(line);
+    QVERIFY(package.Write());
+    for (const QString &file : files)
+        QVERIFY(WriteTestFile(folder + QLatin1String("/files/") + file, file.toUtf8()));
+}
+
+QJsonObject TestInit::RunPackage(const QStringList &lines, const QStringList &files)
+{
+    const QString folder = NewFolder();
+    WritePackage(folder, lines, files);
+    return RunInit(PlaceProgram(folder));
+}
+
+void TestInit::descriptionKeys_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QVariantMap>("expected");
+
+    const QVariantMap allReset{{"result", true},          {"errorText", ""},          {"notUpdatedHtml", ""},
+                               {"isUpdate", false},       {"isMac", false},           {"clearAllLogs", false},
+                               {"restartClients", false}, {"restartServer", false},   {"reinstall", false},
+                               {"thisVersion", ""},       {"thisVersionFrom", ""},    {"envPlugins", QStringList()},
+                               {"copy", QStringList()},   {"delete", QStringList()},
+                               {"updatedSubmitPlugins", QStringList()}};
+    QTest::newRow("empty description") << QStringList() << allReset;
+    QTest::newRow("blank lines only") << QStringList{"", "   ", "\t"} << allReset;
+    QTest::newRow("Update=0") << QStringList{"Update=0"} << QVariantMap{{"isUpdate", false}};
+    QTest::newRow("Update=1") << QStringList{"Update=1"} << QVariantMap{{"isUpdate", true}};
+    QTest::newRow("Update=no") << QStringList{"Update=no"} << QVariantMap{{"isUpdate", true}};
+    QTest::newRow("Update=") << QStringList{"Update="} << QVariantMap{{"isUpdate", true}};
+    QTest::newRow("bare Update") << QStringList{"Update"} << QVariantMap{{"isUpdate", true}};
+    QTest::newRow("Update=00") << QStringList{"Update=00"} << QVariantMap{{"isUpdate", true}};
+    QTest::newRow("key prefix counts") << QStringList{"UpdateMode=0"} << QVariantMap{{"isUpdate", false}};
+    QTest::newRow("key in other capitals") << QStringList{"UPDATE = 0 "} << QVariantMap{{"isUpdate", false}};
+    QTest::newRow("last line wins") << QStringList{"Update=0", "Update=1", "Mac=1", "Mac=0"}
+                                    << QVariantMap{{"isUpdate", true}, {"isMac", false}};
+    QTest::newRow("Mac and ClearLogFiles") << QStringList{"Mac=yes", "ClearLogFiles=1"}
+                                           << QVariantMap{{"isMac", true}, {"clearAllLogs", true}};
+    QTest::newRow("thisversion") << QStringList{"thisversion=9.1.23"}
+                                 << QVariantMap{{"thisVersion", "9.1.23"}, {"thisVersionFrom", ""}};
+    QTest::newRow("thisVersionFrom with +")
+        << QStringList{"thisVersionFrom=9.0+", "thisVersion=9.1"}
+        << QVariantMap{{"thisVersionFrom", "9.0(+ all higher versions)"}, {"thisVersion", "9.1"}};
+    QTest::newRow("value up to the end, blanks trimmed")
+        << QStringList{"  thisVersion =  9.1 = beta  "} << QVariantMap{{"thisVersion", "9.1 = beta"}};
+    QTest::newRow("UTF-8") << QStringList{QString::fromUtf8("thisVersion=9.1 \xc3\xa9t\xc3\xa9")}
+                           << QVariantMap{{"thisVersion", QString::fromUtf8("9.1 \xc3\xa9t\xc3\xa9")}};
+    QTest::newRow("line ends at a NUL") << QStringList{QStringLiteral("thisVersion=9.1") + QChar(0) + "junk"}
+                                        << QVariantMap{{"thisVersion", "9.1"}};
+    QTest::newRow("CR LF line ends") << QStringList{"thisVersion=9.1\r", "Update=0\r"}
+                                     << QVariantMap{{"thisVersion", "9.1"}, {"isUpdate", false}};
+    QTest::newRow("UpdateInfo lines skipped")
+        << QStringList{"Copy=0;render_apps/_submitplugins/UpdateInfo_envPlugins.txt", "thisVersion=updateinfo",
+                       "Update=1 # UPDATEINFO"}
+        << QVariantMap{{"copy", QStringList()}, {"thisVersion", ""}, {"isUpdate", false}};
+    QTest::newRow("unknown keys ignored") << QStringList{"Version=9", "# Copy=0;bin/a.exe", "Restart=1"} << allReset;
+}
+
+void TestInit::descriptionKeys()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QVariantMap, expected);
+
+    const QJsonObject state = RunPackage(lines, QStringList());
+    QVERIFY(!state.isEmpty());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QJsonValue actual = state.value(it.key());
+        QVERIFY2(actual == QJsonValue::fromVariant(it.value()),
+                 QJsonDocument(QJsonObject{{it.key(), actual}}).toJson(QJsonDocument::Compact).constData());
+    }
+}
+
+void TestInit::packageEntries_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("copy");
+    QTest::addColumn<QStringList>("remove");
+
+    const QString a = QStringLiteral("bin/a.exe");
+    const QString d = QStringLiteral("bin/d.exe");
+    QVERIFY(CrcOf(a) > 0);
+    QVERIFY(CrcOf(d) < 0);
+
+    QTest::newRow("checked file") << QStringList{"Copy=0;bin/a.exe;" + CrcTextOf(a)} << QStringList{a}
+                                  << QStringList{Entry(false, "bin\\a.exe", CrcOf(a))} << QStringList();
+    QTest::newRow("checksum with the top bit, written negative")
+        << QStringList{"Copy=0;bin/d.exe;" + CrcTextOf(d)} << QStringList{d}
+        << QStringList{Entry(false, "bin\\d.exe", CrcOf(d))} << QStringList();
+    QTest::newRow("blanks around the parts")
+        << QStringList{" Copy = 0 ;  bin/a.exe  ; " + CrcTextOf(a).toLower() + " "} << QStringList{a}
+        << QStringList{Entry(false, "bin\\a.exe", CrcOf(a))} << QStringList();
+    QTest::newRow("unsigned eight digits: out of range, unchecked")
+        << QStringList{"Copy=0;bin/a.exe;ffffffff"} << QStringList{a} << QStringList{Entry(false, "bin\\a.exe")}
+        << QStringList();
+    QTest::newRow("no number: unchecked") << QStringList{"Copy=0;bin/a.exe;xyz"} << QStringList{a}
+                                          << QStringList{Entry(false, "bin\\a.exe")} << QStringList();
+    QTest::newRow("no checksum") << QStringList{"Copy=0;bin/a.exe"} << QStringList{a}
+                                 << QStringList{Entry(false, "bin\\a.exe")} << QStringList();
+    QTest::newRow("empty path keeps the rest") << QStringList{"Copy=0;;abc"} << QStringList{";abc"}
+                                               << QStringList{Entry(false, ";abc")} << QStringList();
+    QTest::newRow("folders are not checked")
+        << QStringList{"Copy=1;plugins/newfolder", "Copy=1;plugins/other;1234"} << QStringList()
+        << QStringList{Entry(true, "plugins\\newfolder"), Entry(true, "plugins\\other", 0x1234)} << QStringList();
+    QTest::newRow("packaged name that is a folder") << QStringList{"Copy=0;plugins"} << QStringList{"plugins/x.py"}
+                                                    << QStringList{Entry(false, "plugins")} << QStringList();
+    QTest::newRow("delete entries")
+        << QStringList{"Delete=0;sub/old_tool.exe", "Delete=1;plugins/outdated", "Delete= 1 ; bin\\old ",
+                       "Delete=sub/no_flag.txt", "Delete=0;sub/x;1234"}
+        << QStringList() << QStringList()
+        << QStringList{Entry(false, "sub\\old_tool.exe"), Entry(true, "plugins\\outdated"), Entry(true, "bin\\old"),
+                       Entry(false, "sub\\no_flag.txt"), Entry(false, "sub\\x;1234")};
+    QTest::newRow("file order kept, lists apart")
+        << QStringList{"Copy=1;b", "Delete=0;z", "Copy=1;a", "Delete=0;y"} << QStringList()
+        << QStringList{Entry(true, "b"), Entry(true, "a")} << QStringList{Entry(false, "z"), Entry(false, "y")};
+    QTest::newRow("odd paths that stay inside the root")
+        << QStringList{"Copy=1;/leading", "Delete=0;a/..b/c", "Delete=0;a/.../c", "Delete=0;a..\\b.."}
+        << QStringList() << QStringList{Entry(true, "\\leading")}
+        << QStringList{Entry(false, "a\\..b\\c"), Entry(false, "a\\...\\c"), Entry(false, "a..\\b..")};
+}
+
+void TestInit::packageEntries()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, copy);
+    QFETCH(QStringList, remove);
+
+    const QJsonObject state = RunPackage(lines, files);
+    QCOMPARE(state.value("errorText").toString(), QString());
+    QCOMPARE(state.value("result").toBool(), true);
+    QCOMPARE(StringsOf(state.value("copy")), copy);
+    QCOMPARE(StringsOf(state.value("delete")), remove);
+}
+
+void TestInit::packageErrors_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("errorText");
+    QTest::addColumn<QStringList>("copy");
+
+    const QString missing = QStringLiteral("This update misses some files, please re-download and/or re-extract!\n\n"
+                                           "File Missing: ");
+    const QString broken = QStringLiteral("Wrong CRC checksum, please re-download and/or re-extract!\n\nFile broken: ");
+    const QString a = QStringLiteral("bin/a.exe");
+
+    QTest::newRow("missing file") << QStringList{"Copy=0;bin/win64/missing.exe"} << QStringList()
+                                  << missing + "bin\\win64\\missing.exe"
+                                  << QStringList{Entry(false, "bin\\win64\\missing.exe")};
+    QTest::newRow("missing file with an empty path before the checksum")
+        << QStringList{"Copy=0;;abc"} << QStringList() << missing + ";abc" << QStringList{Entry(false, ";abc")};
+    QTest::newRow("wrong checksum") << QStringList{"Copy=0;bin/a.exe;1234"} << QStringList{a}
+                                    << broken + "bin\\a.exe" << QStringList{Entry(false, "bin\\a.exe", 0x1234)};
+    QTest::newRow("-1 checks for FFFFFFFF") << QStringList{"Copy=0;bin/a.exe;-1"} << QStringList{a}
+                                            << broken + "bin\\a.exe" << QStringList{Entry(false, "bin\\a.exe", -1)};
+    QTest::newRow("first failure ends Init")
+        << QStringList{"Copy=0;bin/a.exe", "Copy=0;bin/gone.exe", "Copy=0;bin/also_gone.exe", "thisVersion=9.2"}
+        << QStringList{a} << missing + "bin\\gone.exe"
+        << QStringList{Entry(false, "bin\\a.exe"), Entry(false, "bin\\gone.exe")};
+}
+
+void TestInit::packageErrors()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, files);
+    QFETCH(QString, errorText);
+    QFETCH(QStringList, copy);
+
+    const QJsonObject state = RunPackage(lines, files);
+    QCOMPARE(state.value("result").toBool(true), false);
+    QCOMPARE(state.value("errorText").toString(), errorText);
+    QCOMPARE(StringsOf(state.value("copy")), copy);
+    QCOMPARE(state.value("thisVersion").toString(), QString());
+}
+
+void TestInit::refusesPathsOutsideTheRoot_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("errorText");
+
+    const QString refused = QStringLiteral("This update names a path outside the installation folder, please "
+                                           "re-download and/or re-extract!\n\n");
+    QTest::newRow("copy file") << "Copy=0;../outside.exe" << refused + "Copy Path: ..\\outside.exe";
+    QTest::newRow("copy folder, backslashes")
+        << "Copy=1;bin\\..\\..\\outside" << refused + "Copy Path: bin\\..\\..\\outside";
+    QTest::newRow("copy ending in ..") << "Copy=1;bin/.." << refused + "Copy Path: bin\\..";
+    QTest::newRow("delete file") << "Delete=0;sub/../../../etc/passwd"
+                                 << refused + "Delete Path: sub\\..\\..\\..\\etc\\passwd";
+    QTest::newRow("delete folder, mixed separators") << "Delete=1;..\\farm/other"
+                                                     << refused + "Delete Path: ..\\farm\\other";
+}
+
+void TestInit::refusesPathsOutsideTheRoot()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, errorText);
+
+    // The packaged file exists outside "files", so only the path itself can refuse it.
+    const QString folder = NewFolder();
+    WritePackage(folder, QStringList{"Copy=1;bin", "Delete=0;old.txt", line}, QStringList());
+    QVERIFY(WriteTestFile(folder + QLatin1String("/outside.exe"), "outside"));
+
+    const QJsonObject state = RunInit(PlaceProgram(folder));
+    QCOMPARE(state.value("result").toBool(true), false);
+    QCOMPARE(state.value("errorText").toString(), errorText);
+    QCOMPARE(StringsOf(state.value("copy")), QStringList{Entry(true, "bin")});
+    QCOMPARE(StringsOf(state.value("delete")), QStringList{Entry(false, "old.txt")});
+}
+
+void TestInit::tableLimit_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("errorText");
+
+    QTest::newRow("10000 copy entries") << "Copy" << 10000 << QString();
+    QTest::newRow("10000 delete entries") << "Delete" << 10000 << QString();
+    QTest::newRow("10001 copy entries")
+        << "Copy" << 10001 << "The config file wzs.dat lists more than 10000 Copy entries!\n\nInstallation aborted!";
+    QTest::newRow("10001 delete entries")
+        << "Delete" << 10001
+        << "The config file wzs.dat lists more than 10000 Delete entries!\n\nInstallation aborted!";
+}
+
+void TestInit::tableLimit()
+{
+    QFETCH(QString, list);
+    QFETCH(int, lineCount);
+    QFETCH(QString, errorText);
+
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i)
+        lines << QStringLiteral("%1=1;folder%2").arg(list).arg(i);
+    lines << QStringLiteral("thisVersion=9.2");
+
+    const QJsonObject state = RunPackage(lines, QStringList());
+    QCOMPARE(state.value("errorText").toString(), errorText);
+    QCOMPARE(state.value("result").toBool(), errorText.isEmpty());
+    const QStringList entries = StringsOf(state.value(list.toLower()));
+    QCOMPARE(entries.size(), 10000);
+    QCOMPARE(entries.last(), Entry(true, "folder9999"));
+}
+
+void TestInit::restartAndPlugins_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QByteArray>("envPluginList");
+    QTest::addColumn<bool>("restartClients");
+    QTest::addColumn<bool>("restartServer");
+    QTest::addColumn<QStringList>("updatedSubmitPlugins");
+    QTest::addColumn<QStringList>("envPlugins");
+
+    QTest::newRow("nothing special") << QStringList{"bin/win64/tool.exe"} << QByteArray() << false << false
+                                     << QStringList() << QStringList();
+    QTest::newRow("client in capitals") << QStringList{"bin/win64/WZCLIENT.EXE"} << QByteArray() << true << false
+                                        << QStringList() << QStringList();
+    QTest::newRow("Linux console client") << QStringList{"bin/lx64/wzClientconsole"} << QByteArray() << true
+                                          << false << QStringList() << QStringList();
+    QTest::newRow("client backup") << QStringList{"bin/win64/wzClientconsole.exe.bak"} << QByteArray() << false
+                                   << false << QStringList() << QStringList();
+    QTest::newRow("server") << QStringList{"bin/win64/wzServerconsole.exe"} << QByteArray() << false << true
+                            << QStringList() << QStringList();
+    QTest::newRow("client and server") << QStringList{"bin/lx64/wzServer", "bin/win64/wzClient.exe"} << QByteArray()
+                                       << true << true << QStringList() << QStringList();
+    QTest::newRow("server written with backslashes") << QStringList{"bin\\win64\\wzServer.exe"} << QByteArray()
+                                                     << false << false << QStringList() << QStringList();
+    QTest::newRow("submit plug-in keeps its path")
+        << QStringList{"render_apps/_submitplugins/wzSubmit_Tool.py"} << QByteArray() << false << false
+        << QStringList{"render_apps/_submitplugins/wzSubmit_Tool.py"} << QStringList();
+    QTest::newRow("submit plug-in written with backslashes")
+        << QStringList{"render_apps\\_SubmitPlugins\\wzSubmit_Tool.py"} << QByteArray() << false << false
+        << QStringList{"wzSubmit_Tool.py"} << QStringList();
+    QTest::newRow("environment plug-ins are not listed")
+        << QStringList{"render_apps/_submitplugins/wzSubmit_Houdini.py", "render_apps/_submitplugins/wzSubmit_Nuke.py",
+                       "render_apps/_submitplugins/env_Maya/init.py"}
+        << QByteArray("# environment plug-ins\n\n  wzsubmit_houdini  \r\nENV_maya\n") << false << false
+        << QStringList{"render_apps/_submitplugins/wzSubmit_Nuke.py"}
+        << QStringList{"wzsubmit_houdini", "ENV_maya"};
+}
+
+void TestInit::restartAndPlugins()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QByteArray, envPluginList);
+    QFETCH(bool, restartClients);
+    QFETCH(bool, restartServer);
+    QFETCH(QStringList, updatedSubmitPlugins);
+    QFETCH(QStringList, envPlugins);
+
+    const QString folder = NewFolder();
+    QStringList lines;
+    for (const QString &file : files)
+        lines << QLatin1String("Copy=0;") + file + QLatin1Char(';') + CrcTextOf(file);
+    WritePackage(folder, lines, QStringList());
+    for (const QString &file : files)
+        QVERIFY(WriteTestFile(folder + QLatin1String("/files/") + QString(file).replace('\\', '/'), file.toUtf8()));
+    if (!envPluginList.isEmpty()) {
+        QVERIFY(WriteTestFile(folder + "/files/render_apps/_submitplugins/UpdateInfo_envPlugins.txt", envPluginList));
+    }
+
+    const QJsonObject state = RunInit(PlaceProgram(folder));
+    QCOMPARE(state.value("errorText").toString(), QString());
+    QCOMPARE(state.value("restartClients").toBool(), restartClients);
+    QCOMPARE(state.value("restartServer").toBool(), restartServer);
+    QCOMPARE(StringsOf(state.value("updatedSubmitPlugins")), updatedSubmitPlugins);
+    QCOMPARE(StringsOf(state.value("envPlugins")), envPlugins);
+}
+
+void TestInit::packageFolderBesideProgram()
+{
+    const QString folder = NewFolder();
+    WritePackage(folder, QStringList{"Copy=0;bin/a.exe;" + CrcTextOf("bin/a.exe")}, QStringList{"bin/a.exe"});
+
+    const QJsonObject state = RunInit(PlaceProgram(folder));
+    QCOMPARE(state.value("result").toBool(), true);
+    QCOMPARE(state.value("packageFolder").toString(), WindowsPath(folder) + QLatin1Char('\\'));
+}
+
+void TestInit::packageFolderThreeLevelsUp()
+{
+    const QString folder = NewFolder();
+    WritePackage(folder, QStringList{"thisVersion=9.2", "Copy=0;bin/a.exe;" + CrcTextOf("bin/a.exe")},
+                 QStringList{"bin/a.exe"});
+
+    const QJsonObject state = RunInit(PlaceProgram(folder + QLatin1String("/bin/win64/setup")));
+    QCOMPARE(state.value("errorText").toString(), QString());
+    QCOMPARE(state.value("packageFolder").toString(), WindowsPath(folder) + QLatin1Char('\\'));
+    QCOMPARE(state.value("thisVersion").toString(), QStringLiteral("9.2"));
+}
+
+void TestInit::missingDescription()
+{
+    const QString folder = NewFolder();
+    const QString programFolder = folder + QLatin1String("/a/b/c");
+    QVERIFY(QDir().mkpath(programFolder + QLatin1String("/wzs.dat")));  // a folder is no description
+
+    const QJsonObject state = RunInit(PlaceProgram(programFolder));
+    QCOMPARE(state.value("result").toBool(true), false);
+    QCOMPARE(state.value("errorText").toString(),
+             QLatin1String("Unable to find config file wzs.dat!\n") + WindowsPath(programFolder)
+                 + QLatin1String("\\wzs.dat.\n") + WindowsPath(folder)
+                 + QLatin1String("\\wzs.dat.\n\nInstallation aborted!"));
+}
+
+void TestInit::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<QString>("errorText");  // %1: the package folder
+
+    QTest::newRow("description")
+        << "wzs.dat"
+        << "Unable to load config file wzs.dat!\nPermission denied.\n%1\\wzs.dat.\n\nInstallation aborted!";
+    QTest::newRow("checked file")
+        << "files/bin/a.exe" << "Unable to read file, please re-download and/or re-extract!\n\nFile: bin\\a.exe";
+    QTest::newRow("unchecked file") << "files/bin/b.exe" << "";
+    QTest::newRow("environment plug-in list") << "files/render_apps/_submitplugins/UpdateInfo_envPlugins.txt" << "";
+}
+
+void TestInit::unreadableFiles()
+{
+    QFETCH(QString, unreadable);
+    QFETCH(QString, errorText);
+
+    const QString folder = NewFolder();
+    WritePackage(folder,
+                 QStringList{"Copy=0;bin/a.exe;" + CrcTextOf("bin/a.exe"), "Copy=0;bin/b.exe",
+                             "Copy=0;render_apps/_submitplugins/wzSubmit_Env.py"},
+                 QStringList{"bin/a.exe", "bin/b.exe", "render_apps/_submitplugins/wzSubmit_Env.py"});
+    QVERIFY(WriteTestFile(folder + "/files/render_apps/_submitplugins/UpdateInfo_envPlugins.txt", "wzSubmit_Env\n"));
+    QVERIFY(QFile::setPermissions(folder + QLatin1Char('/') + unreadable, QFileDevice::Permissions()));
+    // Root reads every file, so the child runs as nobody then, through folders it may enter.
+    const bool unprivileged = IsRoot();
+    if (unprivileged) {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("Running as root without setpriv: an unreadable file cannot be set up.");
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                          | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir.path(), open));
+    }
+
+    const QJsonObject state = RunInit(PlaceProgram(folder), QProcessEnvironment(), unprivileged);
+    QCOMPARE(state.value("errorText").toString(), QString(errorText).replace("%1", WindowsPath(folder)));
+    QCOMPARE(state.value("result").toBool(), errorText.isEmpty());
+    if (errorText.isEmpty()) {
+        // An unreadable plug-in list is an empty one.
+        const bool listRead = !unreadable.endsWith(QLatin1String(".txt"));
+        QCOMPARE(StringsOf(state.value("updatedSubmitPlugins")).isEmpty(), listRead);
+    }
+}
+
+void TestInit::wzRootFallBack_data()
+{
+    QTest::addColumn<QString>("presetRoot");
+    QTest::addColumn<QString>("wzRoot");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("installedVersion");
+
+    // Folder names: "farm" and "other" are installations, "plain" is none.
+    const QString farmVersion = QStringLiteral("9.1.04  [9.1.05 Release Candidate]");
+    QTest::newRow("no root, WZ_ROOT names an installation") << "" << "farm" << "farm\\" << farmVersion;
+    QTest::newRow("no root, WZ_ROOT unset") << "" << "-" << "" << "";
+    QTest::newRow("no root, WZ_ROOT names no installation") << "" << "plain" << "" << "";
+    QTest::newRow("root no installation") << "plain\\" << "farm\\" << "farm\\" << farmVersion;
+    QTest::newRow("root is an installation") << "other\\" << "farm" << "other\\" << "";
+}
+
+void TestInit::wzRootFallBack()
+{
+    QFETCH(QString, presetRoot);
+    QFETCH(QString, wzRoot);
+    QFETCH(QString, root);
+    QFETCH(QString, installedVersion);
+
+    const QString folder = NewFolder();
+    WritePackage(folder, QStringList{"thisVersion=9.2"}, QStringList());
+    QVERIFY(WriteTestFile(folder + "/farm/sub/cfg_global/globalconfig.ini", "marker"));
+    QVERIFY(WriteTestFile(folder + "/farm/sub/version.info", "9.1.05rc\n"));
+    QVERIFY(WriteTestFile(folder + "/other/bin/win/wzClient.exe", "marker"));
+    QVERIFY(WriteTestFile(folder + "/other/sub/version.info", "9.0.01\n"));
+    QVERIFY(QDir().mkpath(folder + "/plain/sub"));
+    const QString base = WindowsPath(folder) + QLatin1Char('\\');
+
+    QProcessEnvironment environment;
+    if (wzRoot != QLatin1String("-"))
+        environment.insert(QStringLiteral("WZ_ROOT"), base + wzRoot);
+    if (!presetRoot.isEmpty())
+        environment.insert(QLatin1String(kProbeRootVariable), base + presetRoot);
+
+    const QJsonObject state = RunInit(PlaceProgram(folder), environment);
+    QCOMPARE(state.value("result").toBool(), true);
+    QCOMPARE(state.value("root").toString(), root.isEmpty() ? QString() : base + root);
+    QCOMPARE(state.value("installedVersion").toString(), installedVersion);
+}
+
+// The test program doubles as the probe that the cases run in a package folder.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kProbeVariable))
+        return RunInitProbe(argv[0]);
+    TestInit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_init.moc"

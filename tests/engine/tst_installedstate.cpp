@@ -1,0 +1,241 @@
+#include "engine/wzsetupconsole.h"
+#include "support/packagebuilder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString WindowsPath(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// Markers ending in '/' are folders, the others files.
+void CreateMarkers(const QString &root, const QStringList &markers)
+{
+    for (const QString &marker : markers) {
+        if (marker.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(root + QLatin1Char('/') + marker));
+        else
+            QVERIFY(WriteTestFile(root + QLatin1Char('/') + marker, "marker"));
+    }
+}
+
+} // namespace
+
+class TestInstalledState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void installationMarkers_data();
+    void installationMarkers();
+    void emptyRootIsNoInstallation();
+    void installationTestAppendsTheSeparator();
+    void debugRootFallsBackToReleaseRoot();
+
+    void installedVersion_data();
+    void installedVersion();
+    void linuxRootSetting_data();
+    void linuxRootSetting();
+    void stateOfAnInstallation();
+    void stateOfNoInstallation_data();
+    void stateOfNoInstallation();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;  // a fresh folder per case, Windows form with a trailing backslash
+    int m_caseCount = 0;
+
+    void NewRoot(const QString &name = QStringLiteral("root"));
+    void WriteRootFile(const QString &path, const QByteArray &content);
+};
+
+void TestInstalledState::NewRoot(const QString &name)
+{
+    const QString folder = QStringLiteral("%1/%2/%3").arg(m_dir.path()).arg(++m_caseCount).arg(name);
+    QVERIFY(QDir().mkpath(folder));
+    m_root = WindowsPath(folder) + QLatin1Char('\\');
+}
+
+void TestInstalledState::WriteRootFile(const QString &path, const QByteArray &content)
+{
+    QVERIFY(WriteTestFile(QString(m_root).replace(QLatin1Char('\\'), QLatin1Char('/')) + path, content));
+}
+
+void TestInstalledState::installationMarkers_data()
+{
+    QTest::addColumn<QStringList>("markers");
+    QTest::addColumn<bool>("isInstallation");
+    QTest::addColumn<bool>("isInstallationRoot");
+
+    QTest::newRow("empty folder") << QStringList() << false << false;
+    QTest::newRow("globalconfig.ini") << QStringList{"sub/cfg_global/globalconfig.ini"} << true << true;
+    QTest::newRow("relink_win.cfg") << QStringList{"sub/cfg_global/relink_win.cfg"} << true << true;
+    QTest::newRow("32-bit client only") << QStringList{"bin/win/wzClient.exe"} << true << false;
+    QTest::newRow("empty cfg_global folder") << QStringList{"sub/cfg_global/"} << false << true;
+    QTest::newRow("marker that is a folder") << QStringList{"bin/win/wzClient.exe/"} << true << false;
+    QTest::newRow("64-bit client") << QStringList{"bin/win64/wzClientconsole.exe"} << false << true;
+    QTest::newRow("64-bit server") << QStringList{"bin/win64/wzServerconsole.exe"} << false << true;
+    QTest::newRow("control program") << QStringList{"bin/win64/wzControl.exe"} << false << true;
+    QTest::newRow("control program as a folder") << QStringList{"bin/win64/wzControl.exe/"} << false << false;
+    QTest::newRow("unrelated files") << QStringList{"sub/version.info", "lx__wzControl.sh", "bin/win64/other.exe"}
+                                     << false << false;
+}
+
+void TestInstalledState::installationMarkers()
+{
+    QFETCH(QStringList, markers);
+    QFETCH(bool, isInstallation);
+    QFETCH(bool, isInstallationRoot);
+
+    NewRoot();
+    CreateMarkers(QString(m_root).replace(QLatin1Char('\\'), QLatin1Char('/')), markers);
+
+    QCOMPARE(wzSetupConsole::IsInstallation(m_root), isInstallation);
+    QCOMPARE(IsInstallationRoot(m_root), isInstallationRoot);
+}
+
+void TestInstalledState::emptyRootIsNoInstallation()
+{
+    QVERIFY(!wzSetupConsole::IsInstallation(QString()));
+    QVERIFY(!IsInstallationRoot(QString()));
+}
+
+void TestInstalledState::installationTestAppendsTheSeparator()
+{
+    NewRoot();
+    WriteRootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "marker");
+    QVERIFY(wzSetupConsole::IsInstallation(m_root.chopped(1)));
+}
+
+void TestInstalledState::debugRootFallsBackToReleaseRoot()
+{
+    NewRoot(QStringLiteral("farm_release"));
+    WriteRootFile(QStringLiteral("sub/cfg_global/relink_win.cfg"), "marker");
+    const QString debugRoot = QString(m_root).replace(QLatin1String("_release"), QLatin1String("_debug"));
+
+    QVERIFY(IsInstallationRoot(debugRoot));
+    QVERIFY(!wzSetupConsole::IsInstallation(debugRoot));
+    QVERIFY(!IsInstallationRoot(QString(m_root).replace(QLatin1String("_release"), QLatin1String("_DEBUG"))));
+}
+
+void TestInstalledState::installedVersion_data()
+{
+    QTest::addColumn<QByteArray>("versionFile");
+    QTest::addColumn<QString>("installedVersion");
+
+    QTest::newRow("9.1.05rc") << QByteArray("9.1.05rc\n") << "9.1.04  [9.1.05 Release Candidate]";
+    QTest::newRow("9.1.5RC") << QByteArray("9.1.5RC\n") << "9.1.04  [9.1.5 Release Candidate]";
+    QTest::newRow("9.1.123rc") << QByteArray("9.1.123rc\n") << "9.1.122  [9.1.123 Release Candidate]";
+    QTest::newRow("9.1rc") << QByteArray("9.1rc\n") << "9.00  [9.1 Release Candidate]";
+    QTest::newRow("9.1.00rc") << QByteArray("9.1.00rc\n") << "9.0.xx  [9.1.00 Release Candidate]";
+    QTest::newRow("9.10.0rc") << QByteArray("9.10.0rc\n") << "9.9.xx  [9.10.0 Release Candidate]";
+    QTest::newRow("9.0.00rc") << QByteArray("9.0.00rc\n") << "9.0.00rc";
+    QTest::newRow("9.1.05 rc") << QByteArray("9.1.05 rc\n") << "9.1.05 rc";
+    QTest::newRow("9.1.05") << QByteArray("9.1.05\n") << "9.1.05";
+    QTest::newRow("9.1.05Rc") << QByteArray("9.1.05Rc") << "9.1.04  [9.1.05 Release Candidate]";
+    QTest::newRow("number too large") << QByteArray("9.1.99999999999rc") << "9.1.99999999999rc";
+    QTest::newRow("rc alone") << QByteArray("rc") << "rc";
+    QTest::newRow("blanks and CR LF") << QByteArray("  9.2.01 \r\n9.3\r\n") << "9.2.01";
+    QTest::newRow("only the first line") << QByteArray("\n9.2.01\n") << "";
+    QTest::newRow("ends at a NUL byte") << QByteArray("9.2.01\0garbage\n", 15) << "9.2.01";
+    QTest::newRow("UTF-8") << QByteArray("9.2 \xc3\xa9t\xc3\xa9\n") << QString::fromUtf8("9.2 \xc3\xa9t\xc3\xa9");
+}
+
+void TestInstalledState::installedVersion()
+{
+    QFETCH(QByteArray, versionFile);
+    QFETCH(QString, installedVersion);
+
+    NewRoot();
+    WriteRootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "marker");
+    WriteRootFile(QStringLiteral("sub/version.info"), versionFile);
+
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->ReadInstalledState(m_root);
+    QCOMPARE(engine->installedVersion, installedVersion);
+}
+
+void TestInstalledState::linuxRootSetting_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("setting");
+
+    QTest::newRow("no setting") << QByteArray("#!/bin/csh\necho hello\n") << "";
+    QTest::newRow("plain") << QByteArray("setenv WZ_ROOT /mnt/farm\n") << "/mnt/farm";
+    QTest::newRow("last line wins, quotes dropped")
+        << QByteArray("setenv WZ_ROOT /mnt/a\nsetenv WZ_ROOT '/mnt/b'\n") << "/mnt/b";
+    QTest::newRow("double quotes") << QByteArray("setenv WZ_ROOT \"/mnt/farm share\"\n") << "/mnt/farm share";
+    QTest::newRow("commented line") << QByteArray("setenv WZ_ROOT /mnt/a\n#setenv WZ_ROOT /mnt/b\n") << "/mnt/a";
+    QTest::newRow("underscore after the name") << QByteArray("setenv WZ_ROOT_INSTALLER /mnt/x\n") << "";
+    QTest::newRow("capitals") << QByteArray("SETENV WZ_ROOT /mnt/x\n") << "";
+    QTest::newRow("tab after the name") << QByteArray("setenv WZ_ROOT\t/mnt/tab\n") << "/mnt/tab";
+    QTest::newRow("indented, CR LF") << QByteArray("\t  setenv WZ_ROOT /mnt/crlf  \r\n\r\n") << "/mnt/crlf";
+    QTest::newRow("ends at a NUL byte") << QByteArray("setenv WZ_ROOT /mnt/a\0/junk\n", 28) << "/mnt/a";
+    QTest::newRow("Latin-1") << QByteArray("setenv WZ_ROOT /mnt/\xe9t\xe9\n")
+                             << QString::fromUtf8("/mnt/\xc3\xa9t\xc3\xa9");
+}
+
+void TestInstalledState::linuxRootSetting()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, setting);
+
+    NewRoot();
+    WriteRootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "marker");
+    WriteRootFile(QStringLiteral("lx__wzControl.sh"), script);
+
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->ReadInstalledState(m_root);
+    QCOMPARE(engine->lxRootSetting, setting);
+}
+
+void TestInstalledState::stateOfAnInstallation()
+{
+    NewRoot();
+    WriteRootFile(QStringLiteral("bin/win/wzClient.exe"), "marker");
+
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->installedVersion = QStringLiteral("stale");
+    engine->lxRootSetting = QStringLiteral("stale");
+    engine->ReadInstalledState(m_root.chopped(1));
+
+    QCOMPARE(engine->root, m_root);
+    QCOMPARE(engine->installedVersion, QString());
+    QCOMPARE(engine->lxRootSetting, QString());
+}
+
+void TestInstalledState::stateOfNoInstallation_data()
+{
+    QTest::addColumn<bool>("emptyText");
+
+    QTest::newRow("empty folder") << false;
+    QTest::newRow("empty text") << true;
+}
+
+void TestInstalledState::stateOfNoInstallation()
+{
+    QFETCH(bool, emptyText);
+
+    NewRoot();
+    WriteRootFile(QStringLiteral("sub/version.info"), "9.1.05\n");
+    WriteRootFile(QStringLiteral("lx__wzControl.sh"), "setenv WZ_ROOT /mnt/farm\n");
+
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->root = QStringLiteral("\\previous\\root\\");
+    engine->installedVersion = QStringLiteral("9.0.01");
+    engine->lxRootSetting = QStringLiteral("/mnt/previous");
+    engine->ReadInstalledState(emptyText ? QString() : m_root);
+
+    QCOMPARE(engine->root, QStringLiteral("\\previous\\root\\"));
+    QCOMPARE(engine->installedVersion, QString());
+    QCOMPARE(engine->lxRootSetting, QString());
+}
+
+QTEST_GUILESS_MAIN(TestInstalledState)
+#include "tst_installedstate.moc"
