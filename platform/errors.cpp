@@ -56,6 +56,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_INVALID_NAME, "The file name or folder name is not valid."},
     {ERROR_MOD_NOT_FOUND, "The module was not found."},
     {ERROR_DIR_NOT_EMPTY, "The folder is not empty."},
+    {ERROR_BAD_PATHNAME, "The path is too short or names the root of a network share."},
     {ERROR_ALREADY_EXISTS, "The file or folder exists already."},
     {ERROR_FILENAME_EXCED_RANGE, "The file name is too long."},
     {ERROR_DIRECTORY, "The folder name is not valid."},

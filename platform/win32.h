@@ -10,5 +10,6 @@
 #include "platform/win32system.h"
 #include "platform/win32files.h"
 #include "platform/win32search.h"
+#include "platform/win32security.h"
 #include "platform/win32console.h"
 #include "platform/hostpath.h"
