@@ -1,0 +1,395 @@
+#include "foundation/errortext.h"
+#include "foundation/fileops.h"
+#include "foundation/paths.h"
+#include "platform/win32.h"
+
+#include "support/packagebuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+const char *const kZoneStream = "user.DosStream.Zone.Identifier:$DATA";
+
+QString WindowsPath(const QString &hostPath)
+{
+    return QString(hostPath).replace('/', '\\');
+}
+
+struct stat StatusOf(const QString &hostPath)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(hostPath).constData(), &info);
+    return info;
+}
+
+void SetModificationTime(const QString &hostPath, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0);
+}
+
+// Makes a file that even root cannot delete, for as long as it lives.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &hostPath)
+        : m_path(hostPath)
+        , m_set(QProcess::execute("chattr", {"+i", hostPath}) == 0)
+    {
+    }
+    ~ImmutableFile()
+    {
+        if (m_set)
+            QProcess::execute("chattr", {"-i", m_path});
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set;
+};
+
+} // namespace
+
+class TestFileOps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void existence_data();
+    void existence();
+    void existenceOfShortPaths();
+
+    void createFolderPathMakesDeepTree();
+    void createFolderPathLeavesShortPathsAlone();
+    void createFolderPathFailsBelowFile();
+
+    void removeFile_data();
+    void removeFile();
+    void removeFileThatCannotBeDeleted();
+    void removeFileRemovesStream();
+
+    void removeEmptyFolder();
+
+    void timeAndSizeOfFile();
+    void timeAndSizeOfFolderOrMissingFile_data();
+    void timeAndSizeOfFolderOrMissingFile();
+    void setFileTimes();
+
+    void appendLineToFile();
+    void appendLineCutsLongText();
+    void appendLineToMissingFolder();
+
+    void longPathReachesFile();
+    void pathTooLongIsRefused_data();
+    void pathTooLongIsRefused();
+
+private:
+    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
+    // A real folder deep enough that the Windows form of path + name has the given length.
+    QString deepPath(int length, const QString &name) const;
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestFileOps::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(WriteTestFile(hostPath("file.txt"), "content"));
+    QVERIFY(QDir().mkpath(hostPath("folder")));
+}
+
+QString TestFileOps::deepPath(int length, const QString &name) const
+{
+    QString folder = windowsPath("deep");
+    while (length - folder.size() > 60 + name.size())
+        folder += '\\' + QString(50, QLatin1Char('d'));
+    QDir().mkpath(HostPath(folder));
+    return folder + '\\' + QString(length - folder.size() - 1 - name.size(), QLatin1Char('f')) + name;
+}
+
+void TestFileOps::existence_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<bool>("isFolder");
+    QTest::newRow("file") << "file.txt" << true << false;
+    QTest::newRow("folder") << "folder" << false << true;
+    QTest::newRow("folder with separator") << "folder\\" << false << true;
+    QTest::newRow("missing") << "missing" << false << false;
+    QTest::newRow("in missing folder") << "missing\\file.txt" << false << false;
+}
+
+void TestFileOps::existence()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isFile);
+    QFETCH(bool, isFolder);
+    const QString path = windowsPath(name);
+    QCOMPARE(FileExists(path), isFile);
+    QCOMPARE(FileExists(CFixedWString<500>(path)), isFile);
+    QCOMPARE(FolderExists(path), isFolder);
+}
+
+void TestFileOps::existenceOfShortPaths()
+{
+    QVERIFY(!FolderExists("C:"));
+    QVERIFY(!FolderExists(""));
+    QVERIFY(!FileExists(""));
+    QVERIFY(!FolderExists("C:\\"));
+}
+
+void TestFileOps::createFolderPathMakesDeepTree()
+{
+    const QString path = windowsPath("a\\b\\c\\d\\e");
+    QVERIFY(CreateFolderPath(path));
+    QVERIFY(QFileInfo(hostPath("a/b/c/d/e")).isDir());
+    QVERIFY(CreateFolderPath(path));
+    QVERIFY(CreateFolderPath(windowsPath("a\\b\\x\\")));
+    QVERIFY(QFileInfo(hostPath("a/b/x")).isDir());
+}
+
+void TestFileOps::createFolderPathLeavesShortPathsAlone()
+{
+    QVERIFY(CreateFolderPath("C:\\"));
+    QVERIFY(CreateFolderPath("ab"));
+    QVERIFY(!QFileInfo::exists("ab"));
+}
+
+void TestFileOps::createFolderPathFailsBelowFile()
+{
+    QVERIFY(!CreateFolderPath(windowsPath("file.txt\\sub\\deeper")));
+    QVERIFY(!CreateFolderPath(windowsPath("file.txt")));
+    QCOMPARE(GetLastError(), ERROR_ALREADY_EXISTS);
+}
+
+void TestFileOps::removeFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("file") << "file.txt" << false;
+    QTest::newRow("read-only file") << "file.txt" << true;
+    QTest::newRow("missing file") << "missing.txt" << false;
+    QTest::newRow("in missing folder") << "missing\\file.txt" << false;
+}
+
+void TestFileOps::removeFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(hostPath(name), QFile::ReadOwner));
+    QCOMPARE(RemoveFile(windowsPath(name)), QString());
+    QVERIFY(!QFileInfo::exists(HostPath(windowsPath(name))));
+
+    QCOMPARE(RemoveFile(windowsPath("folder")), QString());
+    QVERIFY(QFileInfo(hostPath("folder")).isDir());
+}
+
+void TestFileOps::removeFileThatCannotBeDeleted()
+{
+    const ImmutableFile immutable(hostPath("file.txt"));
+    if (!immutable.isSet())
+        QSKIP("chattr +i is not available on the temporary folder's file system");
+    const QString expected = "Unable to delete file; "
+                             + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + '.';
+    QCOMPARE(RemoveFile(windowsPath("file.txt")), expected);
+    QVERIFY(QFileInfo::exists(hostPath("file.txt")));
+}
+
+void TestFileOps::removeFileRemovesStream()
+{
+    const QByteArray file = QFile::encodeName(hostPath("file.txt"));
+    if (::setxattr(file.constData(), kZoneStream, "[ZoneTransfer]", 14, 0) != 0)
+        QSKIP("The file system of the temporary folder keeps no user extended attributes");
+    const QString stream = windowsPath("file.txt:Zone.Identifier");
+    QVERIFY(FileExists(stream));
+    QCOMPARE(RemoveFile(stream), QString());
+    QVERIFY(::getxattr(file.constData(), kZoneStream, nullptr, 0) < 0);
+    QVERIFY(!FileExists(stream));
+    QVERIFY(FileExists(windowsPath("file.txt")));
+    QCOMPARE(RemoveFile(stream), QString());
+}
+
+void TestFileOps::removeEmptyFolder()
+{
+    QVERIFY(WriteTestFile(hostPath("full/file.txt"), "x"));
+    QVERIFY(!RemoveEmptyFolder(windowsPath("full")));
+    QCOMPARE(GetLastError(), ERROR_DIR_NOT_EMPTY);
+    QVERIFY(!RemoveEmptyFolder(windowsPath("missing")));
+    QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    QVERIFY(RemoveEmptyFolder(windowsPath("folder")));
+    QVERIFY(!QFileInfo::exists(hostPath("folder")));
+}
+
+void TestFileOps::timeAndSizeOfFile()
+{
+    SetModificationTime(hostPath("file.txt"), 1650000000);
+    CTimeValue time;
+    std::int64_t size = 0;
+    QVERIFY(GetFileTimeAndSize(windowsPath("file.txt"), &time, &size));
+    QCOMPARE(time.seconds, std::int64_t(1650000000));
+    QCOMPARE(size, std::int64_t(7));
+
+    CTimeValue fixedTime;
+    QVERIFY(GetFileTimeAndSize(CFixedWString<500>(windowsPath("file.txt")), &fixedTime));
+    QCOMPARE(fixedTime.seconds, std::int64_t(1650000000));
+    QVERIFY(GetFileTimeAndSize(windowsPath("file.txt")));
+}
+
+void TestFileOps::timeAndSizeOfFolderOrMissingFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("error");
+    QTest::newRow("folder") << "folder" << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("missing file") << "missing.txt" << uint(ERROR_FILE_NOT_FOUND);
+}
+
+void TestFileOps::timeAndSizeOfFolderOrMissingFile()
+{
+    QFETCH(QString, name);
+    QFETCH(uint, error);
+    CTimeValue time;
+    time.seconds = 5;
+    std::int64_t size = 5;
+    QVERIFY(!GetFileTimeAndSize(windowsPath(name), &time, &size));
+    QCOMPARE(time.seconds, std::int64_t(0));
+    QCOMPARE(size, std::int64_t(0));
+    QCOMPARE(uint(GetLastError()), error);
+}
+
+void TestFileOps::setFileTimes()
+{
+    CTimeValue time;
+    time.seconds = 1500000000;
+    QVERIFY(SetFileTimes(windowsPath("file.txt"), &time));
+    const struct stat stamped = StatusOf(hostPath("file.txt"));
+    QCOMPARE(std::int64_t(stamped.st_mtime), time.seconds);
+    QCOMPARE(std::int64_t(stamped.st_atime), time.seconds);
+
+    const CTimeValue before(true);
+    QVERIFY(SetFileTimes(windowsPath("file.txt")));
+    const CTimeValue after(true);
+    const std::int64_t now = StatusOf(hostPath("file.txt")).st_mtime;
+    QVERIFY(before.seconds <= now && now <= after.seconds);
+
+    QVERIFY(!SetFileTimes(windowsPath("missing.txt"), &time));
+    QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+void TestFileOps::appendLineToFile()
+{
+    const CFixedString<250> path(windowsPath("log.txt").toLatin1().constData());
+    const CTimeValue before(true);
+    QVERIFY(AppendLineToFile(path, CFixedString<5000>("hello")));
+    const CTimeValue after(true);
+    QVERIFY(AppendLineToFile(path, CFixedString<5000>("world")));
+
+    const QString content = QString::fromLatin1(ReadTestFile(hostPath("log.txt")));
+    const QRegularExpression form("^(\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d\\.\\d\\d): hello\r\n"
+                                  "\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d\\.\\d\\d: world\r\n$");
+    const QRegularExpressionMatch match = form.match(content);
+    QVERIFY2(match.hasMatch(), qPrintable(content));
+    const QString stamp = match.captured(1);
+    QVERIFY(stamp == LogStampText(before).text || stamp == LogStampText(after).text);
+}
+
+void TestFileOps::appendLineCutsLongText()
+{
+    const CFixedString<250> path(windowsPath("log.txt").toLatin1().constData());
+    const QByteArray text(5000, 'x');
+    QVERIFY(AppendLineToFile(path, CFixedString<5000>(text.constData())));
+    const QByteArray content = ReadTestFile(hostPath("log.txt"));
+    QCOMPARE(content.size(), 5001);
+    QVERIFY(content.endsWith("xx\r\n"));
+}
+
+void TestFileOps::appendLineToMissingFolder()
+{
+    const CFixedString<250> path(windowsPath("missing\\log.txt").toLatin1().constData());
+    QVERIFY(!AppendLineToFile(path, CFixedString<5000>("hello")));
+    QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+void TestFileOps::longPathReachesFile()
+{
+    const QString path = deepPath(300, "file.txt");
+    QCOMPARE(path.size(), 300);
+    QVERIFY(WriteTestFile(HostPath(path), "long"));
+
+    QVERIFY(FileExists(path));
+    CTimeValue time;
+    time.seconds = 1400000000;
+    QVERIFY(SetFileTimes(path, &time));
+    CTimeValue readTime;
+    std::int64_t size = 0;
+    QVERIFY(GetFileTimeAndSize(path, &readTime, &size));
+    QCOMPARE(readTime.seconds, time.seconds);
+    QCOMPARE(size, std::int64_t(4));
+    QCOMPARE(RemoveFile(path), QString());
+    QVERIFY(!QFileInfo::exists(HostPath(path)));
+
+    const QString folder = deepPath(260, "new") + "\\a\\b";
+    QVERIFY(CreateFolderPath(folder));
+    QVERIFY(QFileInfo(HostPath(folder)).isDir());
+    QVERIFY(FolderExists(folder));
+}
+
+void TestFileOps::pathTooLongIsRefused_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("501 units") << 501;
+    QTest::newRow("520 units") << 520;
+    QTest::newRow("498 units, 502 in long form") << 498;
+}
+
+// A real file and folder stand at the paths, so that only the length refuses them.
+void TestFileOps::pathTooLongIsRefused()
+{
+    QFETCH(int, length);
+    const QString file = deepPath(length, "file.txt");
+    QVERIFY(WriteTestFile(HostPath(file), "long"));
+    const QString folder = deepPath(length, "folder");
+    QVERIFY(QDir().mkpath(HostPath(folder)));
+    QCOMPARE(file.size(), length);
+    QCOMPARE(folder.size(), length);
+
+    QVERIFY(!FileExists(file));
+    QCOMPARE(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    QVERIFY(!FolderExists(folder));
+    QCOMPARE(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    CTimeValue time;
+    time.seconds = 5;
+    QVERIFY(!GetFileTimeAndSize(file, &time));
+    QCOMPARE(time.seconds, std::int64_t(0));
+    QCOMPARE(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    QCOMPARE(RemoveFile(file), "Unable to delete file; " + PathTooLongText() + '.');
+    QVERIFY(PathTooLongText().contains("500"));
+    QVERIFY(QFileInfo::exists(HostPath(file)));
+
+    QString missingTree = windowsPath("fresh");
+    while (missingTree.size() < length)
+        missingTree += '\\' + QString(50, QLatin1Char('e'));
+    missingTree.truncate(length);
+    QVERIFY(!CreateFolderPath(missingTree));
+    QCOMPARE(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    QVERIFY(!QFileInfo::exists(hostPath("fresh")));
+}
+
+QTEST_GUILESS_MAIN(TestFileOps)
+#include "tst_fileops.moc"
