@@ -1,0 +1,297 @@
+#include "foundation/errortext.h"
+#include "foundation/filecopy.h"
+#include "foundation/paths.h"
+#include "platform/win32.h"
+
+#include "support/packagebuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kMiB = 1048576;
+constexpr time_t kSourceTime = 1600000000;
+
+QString WindowsPath(const QString &hostPath)
+{
+    return QString(hostPath).replace('/', '\\');
+}
+
+QByteArray Content(int size)
+{
+    QByteArray content(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        content[i] = char(i * 7 % 251);
+    return content;
+}
+
+time_t ModificationTime(const QString &hostPath)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(hostPath).constData(), &info);
+    return info.st_mtime;
+}
+
+void SetModificationTime(const QString &hostPath, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0);
+}
+
+// Files of this process cannot grow beyond the limit while it lives: writes
+// fail with EFBIG, as they would on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestFileCopy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void copiesContentAndTime_data();
+    void copiesContentAndTime();
+    void replacesReadOnlyTarget_data();
+    void replacesReadOnlyTarget();
+    void copiesBetweenLongPaths_data();
+    void copiesBetweenLongPaths();
+
+    void missingSource_data();
+    void missingSource();
+    void missingTargetFolder_data();
+    void missingTargetFolder();
+    void targetThatCannotBeDeleted();
+    void pathTooLong_data();
+    void pathTooLong();
+    void writeFailureLeavesNoTarget_data();
+    void writeFailureLeavesNoTarget();
+
+private:
+    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
+    void writeSource(const QByteArray &content);
+    void addModes();
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestFileCopy::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFileCopy::writeSource(const QByteArray &content)
+{
+    QVERIFY(WriteTestFile(hostPath("source.bin"), content));
+    SetModificationTime(hostPath("source.bin"), kSourceTime);
+}
+
+void TestFileCopy::addModes()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("single call") << -1;
+    QTest::newRow("blocks") << 1;
+}
+
+void TestFileCopy::copiesContentAndTime_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("size");
+    QTest::newRow("single call, empty") << -1 << 0;
+    QTest::newRow("single call, 5 MiB") << 0 << 5 * kMiB;
+    QTest::newRow("blocks, empty") << 1 << 0;
+    QTest::newRow("blocks, small") << 1 << 3000;
+    QTest::newRow("blocks, one block and a byte") << 1 << kMiB + 1;
+    QTest::newRow("blocks, 5 MiB") << 1 << 5 * kMiB;
+}
+
+void TestFileCopy::copiesContentAndTime()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(int, size);
+    const QByteArray content = Content(size);
+    writeSource(content);
+    QVERIFY(WriteTestFile(hostPath("target.bin"), "an older and longer target content"));
+
+    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs), QString());
+    QCOMPARE(ReadTestFile(hostPath("target.bin")), content);
+    QCOMPARE(ModificationTime(hostPath("target.bin")), kSourceTime);
+    QCOMPARE(ReadTestFile(hostPath("source.bin")), content);
+    QCOMPARE(ModificationTime(hostPath("source.bin")), kSourceTime);
+}
+
+void TestFileCopy::replacesReadOnlyTarget_data()
+{
+    addModes();
+}
+
+void TestFileCopy::replacesReadOnlyTarget()
+{
+    QFETCH(int, pauseMs);
+    writeSource("new");
+    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
+    QVERIFY(QFile::setPermissions(hostPath("target.bin"), QFile::ReadOwner));
+
+    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs), QString());
+    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("new"));
+}
+
+void TestFileCopy::copiesBetweenLongPaths_data()
+{
+    addModes();
+}
+
+void TestFileCopy::copiesBetweenLongPaths()
+{
+    QFETCH(int, pauseMs);
+    QString folder = windowsPath("deep");
+    while (folder.size() < 300)
+        folder += '\\' + QString(50, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(HostPath(folder)));
+    QVERIFY(WriteTestFile(HostPath(folder + "\\source.bin"), "long"));
+    SetModificationTime(HostPath(folder + "\\source.bin"), kSourceTime);
+
+    QCOMPARE(CopyFilePlain(folder + "\\source.bin", folder + "\\target.bin", pauseMs), QString());
+    QCOMPARE(ReadTestFile(HostPath(folder + "\\target.bin")), QByteArray("long"));
+    QCOMPARE(ModificationTime(HostPath(folder + "\\target.bin")), kSourceTime);
+}
+
+void TestFileCopy::missingSource_data()
+{
+    addModes();
+}
+
+void TestFileCopy::missingSource()
+{
+    QFETCH(int, pauseMs);
+    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
+    QCOMPARE(CopyFilePlain(windowsPath("missing.bin"), windowsPath("target.bin"), pauseMs),
+             QString("Source file does not exist."));
+    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
+}
+
+void TestFileCopy::missingTargetFolder_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("single call") << -1 << "" << "";
+    QTest::newRow("blocks") << 1 << "Unable to open output file: " << ".";
+}
+
+void TestFileCopy::missingTargetFolder()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    writeSource("data");
+    const QString expected = prefix + GetErrorTextW(ERROR_PATH_NOT_FOUND).ToQString() + suffix;
+    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), windowsPath("missing\\target.bin"), pauseMs),
+             expected);
+    QVERIFY(!QFileInfo::exists(hostPath("missing")));
+}
+
+void TestFileCopy::targetThatCannotBeDeleted()
+{
+    writeSource("new");
+    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
+    if (QProcess::execute("chattr", {"+i", hostPath("target.bin")}) != 0)
+        QSKIP("chattr +i is not available on the temporary folder's file system");
+    const QString error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), 1);
+    QProcess::execute("chattr", {"-i", hostPath("target.bin")});
+    QCOMPARE(error, "Unable to delete file; " + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + '.');
+    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
+}
+
+void TestFileCopy::pathTooLong_data()
+{
+    addModes();
+}
+
+// Nothing may act on the shortened path: the target that is named by the
+// first 500 units stays as it was.
+void TestFileCopy::pathTooLong()
+{
+    QFETCH(int, pauseMs);
+    writeSource("new");
+    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
+    QString folder = windowsPath("deep");
+    while (folder.size() < 440)
+        folder += '\\' + QString(50, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(HostPath(folder)));
+    const QString target = folder + '\\' + QString(510 - folder.size() - 1, QLatin1Char('x'));
+    const QString shortened = target.left(kMaxPathLength);
+    QVERIFY(WriteTestFile(HostPath(shortened), "old"));
+
+    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), target, pauseMs), PathTooLongText() + '.');
+    QCOMPARE(CopyFilePlain(target, windowsPath("target.bin"), pauseMs), PathTooLongText() + '.');
+    QCOMPARE(ReadTestFile(HostPath(shortened)), QByteArray("old"));
+    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
+}
+
+void TestFileCopy::writeFailureLeavesNoTarget_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("single call, small") << -1 << 3000 << 1000;
+    QTest::newRow("single call, large") << -1 << 3 * kMiB << kMiB + kMiB / 2;
+    // The stream buffers a small file whole: the failure shows only at closing.
+    QTest::newRow("blocks, small") << 1 << 3000 << 1000;
+    QTest::newRow("blocks, large") << 1 << 3 * kMiB << kMiB + kMiB / 2;
+}
+
+void TestFileCopy::writeFailureLeavesNoTarget()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(int, size);
+    QFETCH(int, limit);
+    const QByteArray content = Content(size);
+    writeSource(content);
+
+    QString error;
+    {
+        const FileSizeLimit fileSizeLimit(static_cast<rlim_t>(limit));
+        error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs);
+    }
+    QCOMPARE(error, GetErrorTextW(Win32ErrorFromErrno(EFBIG)).ToQString());
+    QVERIFY(!QFileInfo::exists(hostPath("target.bin")));
+    QCOMPARE(ReadTestFile(hostPath("source.bin")), content);
+}
+
+QTEST_GUILESS_MAIN(TestFileCopy)
+#include "tst_filecopy.moc"
