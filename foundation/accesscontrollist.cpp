@@ -91,7 +91,7 @@ bool CAccessControlList::AddAccount(const WCHAR *accountName)
 
 ACL *CAccessControlList::BuildAcl()
 {
-    m_acl.reset(new BYTE[m_aclSize]);
+    m_acl.reset(new BYTE[m_aclSize]());
     InitializeAcl(reinterpret_cast<ACL *>(m_acl.get()), m_aclSize, ACL_REVISION);
     AddAces(kDenyAccess);
     AddAces(kAllowAccess);

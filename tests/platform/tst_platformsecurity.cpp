@@ -357,9 +357,9 @@ void TestPlatformSecurity::fileSecurityBecomesModeAndAcls_data()
         << QStringList{"S-1-1-0 0 A0000000"}
         << "user::r-x,group::r-x,other::r-x" << "" << 0555;
     QTest::newRow("named user and group")
-        << QStringList{"S-1-22-1-65534 3 101F0000", "S-1-22-2-65534 3 101F0000", "S-1-1-0 3 1"}
-        << "user::r--,user:65534:rwx,group::r--,group:65534:rwx,mask::rwx,other::r--"
-        << "user::r--,user:65534:rwx,group::r--,group:65534:rwx,mask::rwx,other::r--" << 0474;
+        << QStringList{"S-1-22-1-4242 3 101F0000", "S-1-22-2-4343 3 101F0000", "S-1-1-0 3 1"}
+        << "user::r--,user:4242:rwx,group::r--,group:4343:rwx,mask::rwx,other::r--"
+        << "user::r--,user:4242:rwx,group::r--,group:4343:rwx,mask::rwx,other::r--" << 0474;
     QTest::newRow("inherit only")
         << QStringList{"S-1-5-11 B 101F0000", "S-1-5-18 0 101F0000"}
         << "user::---,group::---,other::---" << "user::rwx,group::rwx,other::rwx" << 0;
