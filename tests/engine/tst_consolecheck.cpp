@@ -138,15 +138,16 @@ void TestConsoleCheck::siblingOfPackageFolderIsNotInside()
 
 void TestConsoleCheck::relativeRootWithColonIsNoNetworkPath()
 {
-    // "1:farm" is a folder name here, so it exists and reaches the drive-letter test.
-    QVERIFY(QDir().mkpath(Folder(QStringLiteral("1:farm"))));
+    // A drive-letter root cannot exist here; "1:farm\sub" is a folder that does,
+    // relative to the current folder, with ':' as its second character.
+    QVERIFY(QDir().mkpath(Folder(QStringLiteral("1:farm/sub"))));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    const bool result = Check(QStringLiteral("1:farm"), false);
+    const bool result = Check(QStringLiteral("1:farm/sub"), false);
     QDir::setCurrent(previous);
 
     QVERIFY(!result);
-    QCOMPARE(m_log, QStringList{QStringLiteral("'1:farm\\' is not a network path!\n")});
+    QCOMPARE(m_log, QStringList{QStringLiteral("'1:farm\\sub\\' is not a network path!\n")});
 }
 
 void TestConsoleCheck::lengthWarning_data()
