@@ -1,0 +1,288 @@
+#include "engine/wzsetupconsole.h"
+
+#include "support/packagebuilder.h"
+#include "support/treesnapshot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kConfig = QStringLiteral("render_apps/_config");
+
+QString Native(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString MovingLine(int position, int count, const QString &shownPath)
+{
+    return QStringLiteral("     %1/%2 Moving ").arg(position, 2).arg(count, 3) + shownPath;
+}
+
+QString RemovedItem(const QString &shownPath)
+{
+    return QLatin1String("    <li> ") + shownPath + QLatin1String("</li>\n");
+}
+
+// Root cannot write an immutable file either; undone on destruction.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &path)
+        : m_path(path)
+        , m_set(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
+    {
+    }
+    ~ImmutableFile()
+    {
+        if (m_set)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set;
+};
+
+// An installation root and a package beside it, set up for a re-install as
+// the window leaves the engine.
+class ReinstallFixture
+{
+public:
+    ReinstallFixture()
+        : engine(new wzSetupConsole)
+    {
+        QDir().mkpath(root());
+        QDir().mkpath(packageFiles());
+        engine->root = root();
+        engine->packageFolder = dir.path() + QLatin1String("/package/");
+        engine->reinstall = true;
+        engine->isUpdate = true;
+        engine->logToStdout = false;
+        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
+                         [this](const QString &line) { lines << line; });
+    }
+
+    QString root() const { return dir.path() + QLatin1String("/root/"); }
+    QString packageFiles() const { return dir.path() + QLatin1String("/package/files/"); }
+
+    void Install(const QString &path) { QVERIFY(WriteTestFile(root() + path, "installed " + path.toUtf8())); }
+    bool IsInstalled(const QString &path) const { return QFileInfo(root() + path).isFile(); }
+    bool HoldsOriginal(const QString &path, const QString &originalPath) const
+    {
+        return ReadTestFile(root() + path) == "installed " + originalPath.toUtf8();
+    }
+
+    void AddCopyEntry(const QString &path, bool isFolder = false)
+    {
+        if (!isFolder)
+            QVERIFY(WriteTestFile(packageFiles() + path, "package " + path.toUtf8()));
+        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
+        entry.path = Native(path);
+        entry.isFolder = isFolder;
+        entry.crc32 = 0;
+    }
+
+    QStringList MovingLines() const
+    {
+        static const QRegularExpression moving(QStringLiteral("^ +\\d+/ *\\d+ Moving "));
+        return lines.filter(moving);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<wzSetupConsole> engine;
+    QStringList lines;
+};
+
+} // namespace
+
+class TestDeprecated : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void movesFilesThePackageLacks_data();
+    void movesFilesThePackageLacks();
+    void firstHiddenFileStays();
+    void itemsAccumulate();
+    void failedCopyLeavesFileListed();
+    void reinstallRun_data();
+    void reinstallRun();
+};
+
+void TestDeprecated::movesFilesThePackageLacks_data()
+{
+    QTest::addColumn<QStringList>("installed");     // relative to the folder
+    QTest::addColumn<QStringList>("listedFiles");   // Copy list, relative to the folder
+    QTest::addColumn<QStringList>("listedFolders");
+    QTest::addColumn<bool>("simulate");
+    QTest::addColumn<QString>("moved");             // empty: nothing moves
+
+    QTest::newRow("every file listed") << QStringList{"a.ini", "b.ini"} << QStringList{"a.ini", "b.ini"}
+                                       << QStringList() << false << QString();
+    QTest::newRow("unlisted file") << QStringList{"a.ini", "b.ini"} << QStringList{"a.ini"} << QStringList()
+                                   << false << "b.ini";
+    QTest::newRow("names compared with case") << QStringList{"A.ini"} << QStringList{"a.ini"} << QStringList()
+                                              << false << "A.ini";
+    QTest::newRow("folder entry with the file's path") << QStringList{"c.ini"} << QStringList() << QStringList{"c.ini"}
+                                                       << false << "c.ini";
+    QTest::newRow("sub-folders not entered") << QStringList{"a.ini", "maya/x.ini"} << QStringList{"a.ini"}
+                                             << QStringList() << false << QString();
+    QTest::newRow("simulate") << QStringList{"a.ini", "b.ini"} << QStringList{"a.ini"} << QStringList() << true
+                              << "b.ini";
+}
+
+void TestDeprecated::movesFilesThePackageLacks()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, listedFiles);
+    QFETCH(QStringList, listedFolders);
+    QFETCH(bool, simulate);
+    QFETCH(QString, moved);
+
+    ReinstallFixture fixture;
+    for (const QString &name : installed)
+        fixture.Install(kConfig + QLatin1Char('/') + name);
+    for (const QString &name : listedFiles)
+        fixture.AddCopyEntry(kConfig + QLatin1Char('/') + name);
+    for (const QString &name : listedFolders)
+        fixture.AddCopyEntry(kConfig + QLatin1Char('/') + name, true);
+    fixture.engine->simulate = simulate;
+
+    fixture.engine->MoveDeprecatedFiles(kConfig);
+
+    const QString deprecated = kConfig + QLatin1String("/deprecated/");
+    QCOMPARE(QFileInfo(fixture.root() + deprecated).isDir(), !moved.isEmpty());
+    for (const QString &name : installed) {
+        const QString path = kConfig + QLatin1Char('/') + name;
+        const bool goes = name == moved && !simulate;
+        QCOMPARE(fixture.IsInstalled(path), !goes);
+        QCOMPARE(fixture.IsInstalled(deprecated + name), goes);
+        if (goes)
+            QVERIFY(fixture.HoldsOriginal(deprecated + name, path));
+    }
+    const QString shown = QLatin1String("render_apps\\_config/") + moved;
+    QCOMPARE(fixture.MovingLines(), moved.isEmpty() ? QStringList() : QStringList{MovingLine(1, 1, shown)});
+    QCOMPARE(fixture.engine->removedHtml, moved.isEmpty() ? QString() : RemovedItem(shown));
+}
+
+// Only the first of several hidden files (in listing order) stays.
+void TestDeprecated::firstHiddenFileStays()
+{
+    ReinstallFixture fixture;
+    const QStringList hidden{".a", ".b", ".c"};
+    for (const QString &name : hidden)
+        fixture.Install(kConfig + QLatin1Char('/') + name);
+
+    fixture.engine->MoveDeprecatedFiles(kConfig);
+
+    QStringList stayed;
+    for (const QString &name : hidden) {
+        if (fixture.IsInstalled(kConfig + QLatin1Char('/') + name))
+            stayed << name;
+        else
+            QVERIFY(fixture.IsInstalled(kConfig + QLatin1String("/deprecated/") + name));
+    }
+    QCOMPARE(stayed.size(), 1);
+    const QStringList lines = fixture.MovingLines();
+    QCOMPARE(lines.size(), 2);
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(MovingLine(i + 1, 2, QLatin1String("render_apps\\_config/."))),
+                 qPrintable(lines.at(i)));
+    QVERIFY(!fixture.engine->removedHtml.contains(stayed.first() + QLatin1String("</li>")));
+}
+
+// Nothing clears the list: items of earlier calls and runs stay in front.
+void TestDeprecated::itemsAccumulate()
+{
+    ReinstallFixture fixture;
+    fixture.engine->removedHtml = RemovedItem(QStringLiteral("render_apps\\_config/earlier.ini"));
+    fixture.Install(QStringLiteral("render_apps/_setenv/win/old.bat"));
+    fixture.Install(QStringLiteral("render_apps/_setenv/lx/old.sh"));
+
+    fixture.engine->MoveDeprecatedFiles(QStringLiteral("render_apps/_setenv/win"));
+    fixture.engine->MoveDeprecatedFiles(QStringLiteral("render_apps\\_setenv\\lx"));
+
+    QCOMPARE(fixture.engine->removedHtml, RemovedItem(QStringLiteral("render_apps\\_config/earlier.ini"))
+                                              + RemovedItem(QStringLiteral("render_apps\\_setenv\\win/old.bat"))
+                                              + RemovedItem(QStringLiteral("render_apps\\_setenv\\lx/old.sh")));
+}
+
+// The file is only deleted once its copy is safe; it is listed all the same.
+void TestDeprecated::failedCopyLeavesFileListed()
+{
+    ReinstallFixture fixture;
+    const QString path = kConfig + QLatin1String("/b.ini");
+    const QString blocked = kConfig + QLatin1String("/deprecated/b.ini");
+    fixture.Install(path);
+    QVERIFY(WriteTestFile(fixture.root() + blocked, "earlier copy"));
+    const ImmutableFile guard(fixture.root() + blocked);
+    if (!guard.IsSet())
+        QSKIP("chattr +i is not available on this file system");
+
+    fixture.engine->MoveDeprecatedFiles(kConfig);
+
+    QVERIFY(fixture.HoldsOriginal(path, path));
+    QCOMPARE(ReadTestFile(fixture.root() + blocked), QByteArray("earlier copy"));
+    const QString shown = QStringLiteral("render_apps\\_config/b.ini");
+    QCOMPARE(fixture.MovingLines(), QStringList{MovingLine(1, 1, shown)});
+    QCOMPARE(fixture.engine->removedHtml, RemovedItem(shown));
+}
+
+void TestDeprecated::reinstallRun_data()
+{
+    QTest::addColumn<bool>("simulate");
+    QTest::newRow("re-install") << false;
+    QTest::newRow("simulated re-install") << true;
+}
+
+// The run treats the four folders twice; the second round finds nothing left.
+void TestDeprecated::reinstallRun()
+{
+    QFETCH(bool, simulate);
+
+    ReinstallFixture fixture;
+    fixture.engine->simulate = simulate;
+    const QStringList folders{"render_apps/_config", "render_apps/_setenv/win", "render_apps/_setenv/lx",
+                              "render_apps/_setenv/mac"};
+    const QStringList unlisted{"old.ini", "old.bat", "old.sh", "old.csh"};
+    for (int i = 0; i < folders.size(); ++i) {
+        fixture.Install(folders.at(i) + QLatin1String("/listed.txt"));
+        fixture.AddCopyEntry(folders.at(i) + QLatin1String("/listed.txt"));
+        fixture.Install(folders.at(i) + QLatin1Char('/') + unlisted.at(i));
+    }
+    fixture.Install(QStringLiteral("render_apps/_setenv/old.ini"));  // not one of the four folders
+
+    QVERIFY2(fixture.engine->RunUpdate(), qPrintable(fixture.engine->errorText));
+
+    QStringList expectedLines;
+    QString expectedItems;
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString original = folders.at(i) + QLatin1Char('/') + unlisted.at(i);
+        const QString deprecated = folders.at(i) + QLatin1String("/deprecated/") + unlisted.at(i);
+        QVERIFY(QFileInfo(fixture.root() + folders.at(i) + QLatin1String("/deprecated")).isDir());
+        QCOMPARE(fixture.IsInstalled(original), simulate);
+        QCOMPARE(fixture.IsInstalled(deprecated), !simulate);
+        if (!simulate)
+            QVERIFY(fixture.HoldsOriginal(deprecated, original));
+        const QString shown = Native(folders.at(i)) + QLatin1Char('/') + unlisted.at(i);
+        expectedLines << MovingLine(1, 1, shown);
+        expectedItems += RemovedItem(shown);
+    }
+    QVERIFY(fixture.IsInstalled(QStringLiteral("render_apps/_setenv/old.ini")));
+    QCOMPARE(fixture.MovingLines(), expectedLines);
+    QCOMPARE(fixture.engine->removedHtml, expectedItems);
+}
+
+QTEST_GUILESS_MAIN(TestDeprecated)
+#include "tst_deprecated.moc"
