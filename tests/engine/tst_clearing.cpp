@@ -1,0 +1,252 @@
+#include "engine/wzsetupconsole.h"
+
+#include "support/packagebuilder.h"
+#include "support/treesnapshot.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kHour = 60 * 60;
+constexpr qint64 kDay = 24 * kHour;
+
+QString Native(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// Ages count from the last write.
+bool SetAge(const QString &path, qint64 seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+}
+
+class ClearingFixture
+{
+public:
+    ClearingFixture()
+        : engine(new wzSetupConsole)
+    {
+        QDir().mkpath(root());
+        QDir().mkpath(dir.path() + QLatin1String("/package/files"));
+        engine->root = root();
+        engine->packageFolder = dir.path() + QLatin1String("/package/");
+        engine->logToStdout = false;
+        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
+                         [this](const QString &line) { lines << line; });
+    }
+
+    QString root() const { return dir.path() + QLatin1String("/root/"); }
+    QString rootDir() const { return Native(root()); }
+
+    void Install(const QString &path, qint64 ageSeconds = 0)
+    {
+        QVERIFY(WriteTestFile(root() + path, "content"));
+        if (ageSeconds > 0)
+            QVERIFY(SetAge(root() + path, ageSeconds));
+    }
+    bool Exists(const QString &path) const { return QFileInfo::exists(root() + path); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<wzSetupConsole> engine;
+    QStringList lines;
+};
+
+// What the step is given to clear, with the files' ages.
+struct FixtureFile
+{
+    const char *path;
+    qint64 ageSeconds;
+};
+
+const FixtureFile kInstallation[] = {
+    {"sub/log/old.log", 61 * kDay},
+    {"sub/log/recent.log", 59 * kDay},
+    {"sub/log/crash.DMP", 0},
+    {"sub/log/keep/inner.dmp", 0},
+    {"sub_artists/log/old.txt", 61 * kDay},
+    {"sub_artists/log/render.wzdmp9", 0},
+    {"sub_artists/log/new.log", 0},
+    {"sub/log_ui/ui.log", 0},
+    {"sub/log_ui/nested/x.log", 0},
+    {"sub_user/prefs.ini", 0},
+    {"sub_user/profiles/p.ini", 0},
+    {"plugins/_wz_original/control_job/x.py", 0},
+    {"sub/cfg_website_templates/t/a.html", 0},
+    {"sub/cfg_user/u.ini", 0},
+    {"sub/cfg_global/globalconfig.ini", 0},
+    {"bin/python39/win64/cloud/c.py", 0},
+    {"render_apps/renderer_exe/maya/update_backup/m.mel", 0},
+    {"render_apps/_submitplugins/maya/wzSubmit_Maya.py", 0},
+    {"render_apps/_submitplugins/maya/wzSubmit_Maya.py.upd0430_130509412", 9 * kHour},
+    {"help/index.html.upd0101_000000001", 0},
+    {"help/update_backup/old.html", 0},
+};
+
+} // namespace
+
+class TestClearing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oldUpdCopies_data();
+    void oldUpdCopies();
+    void updateBackupFoldersGoWhole();
+    void linkedFoldersAreLeftAlone();
+    void clearingStep_data();
+    void clearingStep();
+};
+
+void TestClearing::oldUpdCopies_data()
+{
+    QTest::addColumn<QString>("path");  // below "bin/win64/"
+    QTest::addColumn<qint64>("ageSeconds");
+    QTest::addColumn<bool>("deleted");
+
+    const QString copy = QStringLiteral("wzClient.exe.upd0430_130509412");
+    QTest::newRow("nine hours old") << copy << 9 * kHour << true;
+    QTest::newRow("exactly eight hours old") << copy << 8 * kHour << true;
+    QTest::newRow("a minute short of eight hours") << copy << 8 * kHour - 60 << false;
+    QTest::newRow("seven hours old") << copy << 7 * kHour << false;
+    QTest::newRow("in a sub-folder") << "tools/deeper/x.dll.upd1231_000000000" << 9 * kHour << true;
+    QTest::newRow("in a folder named Update_Backup") << "Update_Backup/y.upd0101_1" << 9 * kHour << true;
+    QTest::newRow(".upd inside a text name") << "notes.upd.txt" << 30 * kDay << false;
+    QTest::newRow(".updated") << "x.updated" << 30 * kDay << false;
+    QTest::newRow("one digit after .upd") << "x.upd1" << 30 * kDay << false;
+    QTest::newRow("mark in capitals") << "x.UPD0430_1" << 30 * kDay << false;
+}
+
+void TestClearing::oldUpdCopies()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, ageSeconds);
+    QFETCH(bool, deleted);
+
+    ClearingFixture fixture;
+    const QString relative = QLatin1String("bin/win64/") + path;
+    fixture.Install(relative, ageSeconds);
+
+    QVERIFY(fixture.engine->ClearOldUpdFiles(fixture.root() + QLatin1String("bin/win64")));
+    QCOMPARE(fixture.Exists(relative), !deleted);
+    QVERIFY(fixture.Exists(QFileInfo(relative).path()));
+}
+
+// Only the exact name counts; other folders are searched.
+void TestClearing::updateBackupFoldersGoWhole()
+{
+    ClearingFixture fixture;
+    fixture.Install(QStringLiteral("bin/win64/update_backup/wzClient.exe"));
+    fixture.Install(QStringLiteral("bin/win64/tools/update_backup/sub/a.dll"));
+    fixture.Install(QStringLiteral("bin/win64/Update_Backup/b.dll"));
+
+    QVERIFY(fixture.engine->ClearOldUpdFiles(fixture.rootDir() + QLatin1String("bin\\win64\\")));
+
+    QVERIFY(!fixture.Exists(QStringLiteral("bin/win64/update_backup")));
+    QVERIFY(!fixture.Exists(QStringLiteral("bin/win64/tools/update_backup")));
+    QVERIFY(fixture.Exists(QStringLiteral("bin/win64/tools")));
+    QVERIFY(fixture.Exists(QStringLiteral("bin/win64/Update_Backup/b.dll")));
+}
+
+// A link may lead outside the installation, or back up into the searched tree.
+void TestClearing::linkedFoldersAreLeftAlone()
+{
+    ClearingFixture fixture;
+    const QString outside = fixture.dir.path() + QLatin1String("/outside/");
+    QVERIFY(WriteTestFile(outside + QLatin1String("a.dll.upd0430_130509412"), "content"));
+    QVERIFY(SetAge(outside + QLatin1String("a.dll.upd0430_130509412"), 9 * kHour));
+    QVERIFY(WriteTestFile(outside + QLatin1String("update_backup/b.dll"), "content"));
+    QVERIFY(QDir().mkpath(fixture.root() + QLatin1String("bin/win64")));
+    QVERIFY(QFile::link(outside, fixture.root() + QLatin1String("bin/win64/linked")));
+    QVERIFY(QFile::link(fixture.root() + QLatin1String("bin"), fixture.root() + QLatin1String("bin/win64/loop")));
+    QVERIFY(QFile::link(outside + QLatin1String("update_backup"),
+                        fixture.root() + QLatin1String("bin/win64/update_backup")));
+    const TreeSnapshot before = SnapshotTree(outside);
+
+    QVERIFY(fixture.engine->ClearOldUpdFiles(fixture.root() + QLatin1String("bin/win64")));
+
+    QCOMPARE(SnapshotTree(outside), before);
+}
+
+void TestClearing::clearingStep_data()
+{
+    QTest::addColumn<bool>("clearAllLogs");
+    QTest::addColumn<QString>("versionFrom");
+    QTest::addColumn<bool>("simulate");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QString>("logHeading");
+
+    const QStringList backups{"sub/log_ui/ui.log",
+                              "sub_user/prefs.ini",
+                              "plugins/_wz_original",
+                              "sub/cfg_website_templates",
+                              "bin/python39/win64/cloud",
+                              "render_apps/renderer_exe/maya/update_backup",
+                              "render_apps/_submitplugins/maya/wzSubmit_Maya.py.upd0430_130509412",
+                              "help/update_backup"};
+    QTest::newRow("old logs, from version 9")
+        << false << "9.0(+ all higher versions)" << false
+        << backups + QStringList{"sub/log/old.log", "sub/log/crash.DMP", "sub_artists/log/old.txt",
+                                 "sub_artists/log/render.wzdmp9", "sub/cfg_user"}
+        << "Clear OLD log and all dump files";
+    QTest::newRow("all logs, from version 8")
+        << true << "8.5" << false
+        << backups + QStringList{"sub/log/old.log", "sub/log/recent.log", "sub/log/crash.DMP",
+                                 "sub_artists/log/old.txt", "sub_artists/log/render.wzdmp9",
+                                 "sub_artists/log/new.log"}
+        << "Clear ALL log and all dump files";
+    QTest::newRow("simulate") << true << "9.0" << true << QStringList() << QString();
+}
+
+void TestClearing::clearingStep()
+{
+    QFETCH(bool, clearAllLogs);
+    QFETCH(QString, versionFrom);
+    QFETCH(bool, simulate);
+    QFETCH(QStringList, gone);
+    QFETCH(QString, logHeading);
+
+    ClearingFixture fixture;
+    for (const FixtureFile &file : kInstallation)
+        fixture.Install(QLatin1String(file.path), file.ageSeconds);
+    fixture.engine->clearAllLogs = clearAllLogs;
+    fixture.engine->thisVersionFrom = versionFrom;
+    fixture.engine->simulate = simulate;
+
+    QVERIFY2(fixture.engine->RunUpdate(), qPrintable(fixture.engine->errorText));
+
+    for (const QString &path : gone)
+        QVERIFY2(!fixture.Exists(path), qPrintable(path));
+    for (const FixtureFile &file : kInstallation) {
+        const QString path = QLatin1String(file.path);
+        const bool removed = std::any_of(gone.cbegin(), gone.cend(), [&path](const QString &goneOne) {
+            return path == goneOne || path.startsWith(goneOne + QLatin1Char('/'));
+        });
+        QVERIFY2(fixture.Exists(path) != removed, qPrintable(path));
+    }
+    // The log folders stay, and so do folders whose sub-folders are not cleaned.
+    for (const char *folder : {"sub/log/keep", "sub_artists/log", "sub/log_ui/nested", "sub_user/profiles"})
+        QVERIFY2(fixture.Exists(QLatin1String(folder)), folder);
+
+    if (simulate) {
+        QCOMPARE(fixture.lines.filter(QStringLiteral("Clear ")), QStringList());
+        return;
+    }
+    const int headingAt = fixture.lines.indexOf(logHeading);
+    QVERIFY(headingAt >= 0);
+    QCOMPARE(fixture.lines.mid(headingAt, 3), (QStringList{logHeading, QStringLiteral("Clear old .upd files"),
+                                                           QStringLiteral("Removing files...")}));
+}
+
+QTEST_GUILESS_MAIN(TestClearing)
+#include "tst_clearing.moc"
