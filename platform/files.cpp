@@ -41,6 +41,7 @@ BOOL Succeed()
 // A Windows path as the host sees it. "file:stream" names an alternate data
 // stream, kept as an extended attribute in the form Samba uses, so that
 // streams written by a Windows client of a Samba share are found here too.
+// The host allows ':' in names: a name that exists as it is names that file.
 struct HostTarget
 {
     QByteArray file;
@@ -55,7 +56,8 @@ bool ResolveTarget(LPCWSTR path, HostTarget *target)
         return false;
     const int nameStart = target->file.lastIndexOf('/') + 1;
     const int colon = target->file.indexOf(':', nameStart);
-    if (colon < 0)
+    struct stat info;
+    if (colon < 0 || ::lstat(target->file.constData(), &info) == 0)
         return true;
 
     QByteArray stream = target->file.mid(colon + 1);

@@ -90,6 +90,7 @@ private slots:
     void streams();
     void streamOfMissingFile();
     void otherCallsRefuseStreams();
+    void hostNameWithColonIsNoStream();
 
     void copyKeepsContentModeAndTime();
     void copyOverwritesUnlessTold();
@@ -276,6 +277,14 @@ void TestPlatformFiles::otherCallsRefuseStreams()
     QVERIFY(!QFileInfo::exists(hostPath("copy.txt:stream")));
     QCOMPARE(GetFileAttributesW(Wide(windowsPath("file.txt:"))), INVALID_FILE_ATTRIBUTES);
     QCOMPARE(GetLastError(), ERROR_INVALID_NAME);
+}
+
+void TestPlatformFiles::hostNameWithColonIsNoStream()
+{
+    QVERIFY(WriteTestFile(hostPath("odd:name"), "x"));
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath("odd:name"))), FILE_ATTRIBUTE_NORMAL);
+    QVERIFY(DeleteFileW(Wide(windowsPath("odd:name"))));
+    QVERIFY(!QFileInfo::exists(hostPath("odd:name")));
 }
 
 void TestPlatformFiles::copyKeepsContentModeAndTime()
