@@ -39,6 +39,8 @@ private slots:
     void tableEntries_data();
     void tableEntries();
     void updateInPiecesEqualsWhole();
+    void manyBytesPerStepEqualsByteWise_data();
+    void manyBytesPerStepEqualsByteWise();
     void matchesZlib();
     void fileCrcReadsEveryBlock_data();
     void fileCrcReadsEveryBlock();
@@ -92,6 +94,31 @@ void TestCrc32::updateInPiecesEqualsWhole()
         Crc32Update(running, piece.constData(), static_cast<std::uint64_t>(piece.size()));
     }
     QCOMPARE(uint(~running), uint(Crc32Of(bytes)));
+}
+
+void TestCrc32::manyBytesPerStepEqualsByteWise_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("size");
+    for (const int size : {1, 7, 8, 9, 15, 16, 17, 1000, 65539}) {
+        for (const int offset : {0, 1, 3, 7})
+            QTest::addRow("size %d at offset %d", size, offset) << offset << size;
+    }
+}
+
+void TestCrc32::manyBytesPerStepEqualsByteWise()
+{
+    QFETCH(int, offset);
+    QFETCH(int, size);
+    const QByteArray bytes = RandomBytes(offset + size, quint32(offset * 100003 + size));
+    const char *start = bytes.constData() + offset;
+
+    // Fed one byte at a time, every step is a single lookup in the byte-wise table.
+    std::uint32_t byteWise = 0xFFFFFFFFu;
+    for (int i = 0; i < size; ++i)
+        Crc32Update(byteWise, start + i, 1);
+
+    QCOMPARE(uint(Crc32(start, std::uint64_t(size))), uint(~byteWise));
 }
 
 void TestCrc32::matchesZlib()
