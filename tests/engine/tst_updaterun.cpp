@@ -81,6 +81,7 @@ private slots:
     void writeAccessRenamesAndRewritesDummies();
     void writeAccessFailures_data();
     void writeAccessFailures();
+    void writeAccessNeverWritesCutPath();
     void runStopsWhenWriteAccessFails();
     void runRenamesOnlyWhenNotSimulating_data();
     void runRenamesOnlyWhenNotSimulating();
@@ -217,6 +218,21 @@ void TestUpdateRun::writeAccessFailures()
         QVERIFY(QFile::exists(RootPath(QLatin1String(kWindowsDummy))));
         QVERIFY(QFile::exists(RootPath(QLatin1String(kLinuxDummy))));
     }
+}
+
+void TestUpdateRun::writeAccessNeverWritesCutPath()
+{
+    // The dummies' 8-bit paths hold 250 bytes; these would be cut and name other files.
+    const QString root = m_root + QLatin1Char('/') + QString(235 - RootDir().size(), QLatin1Char('r'));
+    QVERIFY(QDir().mkpath(root + QLatin1String("/bin/win64")));
+    QVERIFY(QDir().mkpath(root + QLatin1String("/bin/lx64")));
+    const QString rootDir = WindowsPath(root) + QLatin1Char('\\');
+    QCOMPARE(rootDir.size(), 236);
+    const TreeSnapshot before = SnapshotTree(m_root);
+
+    QVERIFY(!m_engine->TestWriteAccess(rootDir));
+    VerifyWriteAccessText(rootDir + QLatin1String("bin\\lx64\\setupRenameTest"));
+    QCOMPARE(SnapshotTree(m_root), before);
 }
 
 void TestUpdateRun::runStopsWhenWriteAccessFails()
