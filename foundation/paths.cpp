@@ -2,6 +2,8 @@
 
 #include "platform/win32.h"
 
+#include <cstring>
+
 namespace {
 
 const QChar kSeparator = QLatin1Char('\\');
