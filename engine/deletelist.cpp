@@ -29,9 +29,12 @@ QString ItemLine(int index, int count, const QString &what)
     return QStringLiteral("     %1/%2 ").arg(count - index, 3).arg(count, 3) + what;
 }
 
-bool CleanListedFolder(const QString &folder)
+// CleanFolder leaves a folder that still holds other files without reporting
+// it, so whether the folder went is read from the disk.
+bool RemoveListedFolder(const QString &folder)
 {
-    return CleanFolder(folder, true, true, 0, &FolderLeftovers());
+    CleanFolder(folder, true, true, 0, &FolderLeftovers());
+    return !FolderExists(folder);
 }
 
 } // namespace
@@ -66,13 +69,13 @@ void wzSetupConsole::RemoveDeleteList(const wzRunValues &run)
         if (!entry.isFolder)
             continue;
         ++counter;
-        if (!CleanListedFolder(run.rootDir + entry.path))
+        if (!RemoveListedFolder(run.rootDir + entry.path))
             WriteLogLine(ItemLine(i, deleteCount, QLatin1String("NOT removed [") + entry.path + QLatin1Char(']')),
                          true, false);
         else if (IsNthItem(counter))
             WriteLogLine(ItemLine(i, deleteCount, QLatin1String("Removed [") + entry.path + QLatin1Char(']')), true,
                          false);
-        CleanListedFolder(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
+        RemoveListedFolder(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
     }
     // Lets the file server catch up before the new files arrive.
     SleepMs(kSettleMs);

@@ -1,0 +1,225 @@
+#include "engine/wzsetupconsole.h"
+
+#include "support/packagebuilder.h"
+#include "support/treesnapshot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString Native(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// What the action wrote to file descriptor 1.
+QByteArray CapturedStdout(const std::function<void()> &action)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return QByteArray("<cannot create capture file>");
+    std::fflush(stdout);
+    const int savedStdout = ::dup(STDOUT_FILENO);
+    ::dup2(capture.handle(), STDOUT_FILENO);
+    action();
+    std::fflush(stdout);
+    ::dup2(savedStdout, STDOUT_FILENO);
+    ::close(savedStdout);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+// Root cannot delete an immutable file either; undone on destruction.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &path)
+        : m_path(path)
+        , m_set(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
+    {
+    }
+    ~ImmutableFile()
+    {
+        if (m_set)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set;
+};
+
+class DeleteListFixture
+{
+public:
+    DeleteListFixture()
+        : engine(new wzSetupConsole)
+    {
+        QDir().mkpath(root());
+        QDir().mkpath(dir.path() + QLatin1String("/package/files"));
+        engine->root = root();
+        engine->packageFolder = dir.path() + QLatin1String("/package/");
+        engine->logToStdout = false;
+        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
+                         [this](const QString &line) { lines << line; });
+    }
+
+    QString root() const { return dir.path() + QLatin1String("/root/"); }
+
+    void Install(const QString &path) { QVERIFY(WriteTestFile(root() + path, "content")); }
+    bool Exists(const QString &path) const { return QFileInfo::exists(root() + path); }
+
+    void AddDelete(const QString &path, bool isFolder = false)
+    {
+        wzPackageEntry &entry = engine->deleteEntries[engine->deleteCount++];
+        entry.path = Native(path);
+        entry.isFolder = isFolder;
+    }
+
+    // The lines of the step itself, without the steps around it.
+    QStringList StepLines() const
+    {
+        const int from = lines.indexOf(QStringLiteral("Removing files..."));
+        const int to = lines.indexOf(QStringLiteral("Copying new files..."));
+        return from < 0 || to < from ? QStringList() : lines.mid(from, to - from);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<wzSetupConsole> engine;
+    QStringList lines;
+};
+
+} // namespace
+
+class TestDeleteList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void itemLineForEveryTenthFile();
+    void removesFilesAndFolders_data();
+    void removesFilesAndFolders();
+    void failedDeletionIsReported();
+};
+
+// Lines count entries from the end of the list; missing files are no error.
+void TestDeleteList::itemLineForEveryTenthFile()
+{
+    DeleteListFixture fixture;
+    for (int i = 1; i <= 25; ++i)
+        fixture.AddDelete(QStringLiteral("bin/old/f%1.dll").arg(i, 2, 10, QLatin1Char('0')));
+
+    QVERIFY2(fixture.engine->RunUpdate(), qPrintable(fixture.engine->errorText));
+
+    QCOMPARE(fixture.StepLines(), (QStringList{QStringLiteral("Removing files..."),
+                                               QStringLiteral("       9/ 25 Remove bin\\old\\f17.dll"),
+                                               QStringLiteral("      19/ 25 Remove bin\\old\\f07.dll"),
+                                               QStringLiteral("Removing folders...")}));
+}
+
+void TestDeleteList::removesFilesAndFolders_data()
+{
+    QTest::addColumn<bool>("simulate");
+    QTest::newRow("run") << false;
+    QTest::newRow("simulate") << true;
+}
+
+void TestDeleteList::removesFilesAndFolders()
+{
+    QFETCH(bool, simulate);
+
+    DeleteListFixture fixture;
+    fixture.AddDelete(QStringLiteral("plugins/outdated"), true);
+    fixture.AddDelete(QStringLiteral("plugins/custom"), true);
+    fixture.AddDelete(QStringLiteral("sub/cfg_old/presets"), true);
+    fixture.AddDelete(QStringLiteral("render_apps/_config/old.ini"));
+    fixture.AddDelete(QStringLiteral("render_apps/_config/myStudio_INHOUSE.py"));
+    fixture.AddDelete(QStringLiteral("bin/win64/missing.dll"));
+    fixture.AddDelete(QStringLiteral("sub/old.txt"));
+    fixture.AddDelete(QStringLiteral("bin/win64/gone1.dll"));
+    fixture.AddDelete(QStringLiteral("bin/win64/gone2.dll"));
+    fixture.engine->simulate = simulate;
+
+    const QStringList removed{"plugins/outdated",
+                              "plugins/custom/x.folder",
+                              "sub/cfg_old/presets",
+                              "sub/cfg_old/wz_original/presets",
+                              "render_apps/_config/old.ini",
+                              "render_apps/_config/wz_original/old.ini",
+                              "sub/old.txt"};
+    const QStringList kept{"plugins/custom/custom.ini",
+                           "render_apps/_config/myStudio_INHOUSE.py",
+                           "render_apps/_config/wz_original/myStudio_INHOUSE.py",
+                           "render_apps/_config/keep.ini",
+                           "sub/cfg_old/other.ini"};
+    for (const char *path : {"plugins/outdated/x.folder", "plugins/outdated/wz_original/a.py",
+                             "plugins/custom/x.folder", "sub/cfg_old/presets/marker.folder",
+                             "sub/cfg_old/wz_original/presets/marker.folder", "render_apps/_config/old.ini",
+                             "render_apps/_config/wz_original/old.ini", "sub/old.txt"})
+        fixture.Install(QLatin1String(path));
+    for (const QString &path : kept)
+        fixture.Install(path);
+    const TreeSnapshot before = SnapshotTree(fixture.root());
+
+    QVERIFY2(fixture.engine->RunUpdate(), qPrintable(fixture.engine->errorText));
+
+    if (simulate) {
+        QCOMPARE(SnapshotTree(fixture.root()), before);
+        QCOMPARE(fixture.StepLines(), QStringList());
+        QVERIFY(!fixture.lines.contains(QStringLiteral("Removing files...")));
+        return;
+    }
+    for (const QString &path : removed)
+        QVERIFY2(!fixture.Exists(path), qPrintable(path));
+    for (const QString &path : kept)
+        QVERIFY2(fixture.Exists(path), qPrintable(path));
+    // Six files, then the folders from the last: the ninth entry met is the first folder.
+    QCOMPARE(fixture.StepLines(), (QStringList{QStringLiteral("Removing files..."),
+                                               QStringLiteral("Removing folders..."),
+                                               QStringLiteral("       8/  9 NOT removed [plugins\\custom]"),
+                                               QStringLiteral("       9/  9 Removed [plugins\\outdated]")}));
+}
+
+// A notice on both outputs; the folder that stays is told only to the window.
+void TestDeleteList::failedDeletionIsReported()
+{
+    DeleteListFixture fixture;
+    fixture.engine->logToStdout = true;
+    fixture.AddDelete(QStringLiteral("plugins/custom"), true);
+    fixture.AddDelete(QStringLiteral("sub/locked.ini"));
+    fixture.Install(QStringLiteral("plugins/custom/custom.ini"));
+    fixture.Install(QStringLiteral("sub/locked.ini"));
+    const ImmutableFile guard(fixture.root() + QLatin1String("sub/locked.ini"));
+    if (!guard.IsSet())
+        QSKIP("chattr +i is not available on this file system");
+
+    bool done = false;
+    const QByteArray output = CapturedStdout([&] { done = fixture.engine->RunUpdate(); });
+    QVERIFY2(done, qPrintable(fixture.engine->errorText));
+
+    QVERIFY(fixture.Exists(QStringLiteral("sub/locked.ini")));
+    const QByteArray start = "Removing files...\nUnable to delete file\n '"
+                             + Native(fixture.root()).toLatin1() + "sub\\locked.ini' !\nUnable to delete file; ";
+    const QByteArray end = ". \n Installation continues...!\nRemoving folders...\nCopying new files...\n";
+    const int from = output.indexOf(start);
+    QVERIFY2(from >= 0, output.constData());
+    const int to = output.indexOf(end, from);
+    QVERIFY2(to > from, output.constData());
+    QVERIFY2(!output.mid(from + start.size(), to - from - start.size()).contains('\n'), output.constData());
+}
+
+QTEST_GUILESS_MAIN(TestDeleteList)
+#include "tst_deletelist.moc"
