@@ -1,0 +1,335 @@
+#include "engine/wzsetupconsole.h"
+
+#include "foundation/crc32.h"
+#include "foundation/timevalue.h"
+#include "support/packagebuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString kListStart = QStringLiteral("<ul style=\"list-style-type:square\">\n");
+const QString kListEnd = QStringLiteral("</ul><br><br>\n\n");
+const QString kEnd = QStringLiteral("</body>\n</html>\n");
+
+const QString kRemovedIntro = QStringLiteral(
+    "<hr>\n<h2>IMPORTANT ------ Files removed ------ IMPORTANT</h2>\n<hr>\nThe following files have been removed "
+    "because they do not exist inside the Vantreo installation.<br>\nThey might be have been deprecated or they are "
+    "custom files that your company created.<br>\nThe files have been copied into a subfolder 'deprecated'.<br>\n"
+    "Please check the files and copy required files back.<br>\n");
+const QString kPluginsIntro = QStringLiteral(
+    "<hr>\n<h2>wzSubmission plugins updated</h2>\n<hr>\nSome submission plugins have been updated.<br>\n If you use "
+    "one of the following applications, then please execute<br>\nwzWorkstationInstaller on the artists "
+    "workstations and check 'Submission Plugins' only.<br><br>\n\nOR you can send a command job via "
+    "wzControl/Clients/CommandJob  in case the wzClient is running on artists workstations.<br><br>\n\nThese "
+    "wzSubmission plugins have been updated:<br>\n");
+const QString kNotUpdatedIntro = QStringLiteral(
+    "<hr>\n<h2>Files NOT updated</h2>\n<hr>\nThe following files have *NOT* been updated because they have been "
+    "customized by your company.\nThe new version of each file was copied into a subfolder 'wz_original'.\n\n");
+
+const QString kEarlierItem = QStringLiteral("    <li> render_apps\\_config/earlier.ini</li>\n");
+const QStringList kPlugins{"render_apps/_submitplugins/maya/wzSubmit_Maya2025.py",
+                           "render_apps/_submitplugins/maya/tools.py",
+                           "render_apps/_submitplugins/wzSubmit_Nuke.py"};
+const QString kPluginItems = QStringLiteral("    <li> render_apps/_submitplugins/   maya </li>\n"
+                                            "    <li> render_apps/_submitplugins/   Nuke.py </li>\n");
+
+QString Native(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString Head(const QString &dateTime, const QString &installed, const QString &from, const QString &to)
+{
+    return QLatin1String("<!DOCTYPE html>\n<html>\n<body>\n<br>\n######################### ") + dateTime
+           + QLatin1String(" #########################\n\n<table border=\"0\">\n<tr><td>Installed WZ version "
+                           "was:</td><td> ")
+           + installed + QLatin1String("</td></tr>\n<tr><td>Applied update: </td><td> ") + from
+           + QLatin1String(" to ") + to + QLatin1String("</td></tr>\n</table><br><br>\n\n");
+}
+
+QString Section(const QString &intro, const QString &items)
+{
+    return intro + kListStart + items + kListEnd;
+}
+
+QString Today()
+{
+    return DateText(CTimeValue(true));
+}
+
+QByteArray FileBytes(const QString &html)
+{
+    return html.toLatin1().replace("\n", "\r\n");
+}
+
+// What the action wrote to file descriptor 1.
+QByteArray CapturedStdout(const std::function<void()> &action)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return QByteArray("<cannot create capture file>");
+    std::fflush(stdout);
+    const int savedStdout = ::dup(STDOUT_FILENO);
+    ::dup2(capture.handle(), STDOUT_FILENO);
+    action();
+    std::fflush(stdout);
+    ::dup2(savedStdout, STDOUT_FILENO);
+    ::close(savedStdout);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+class SummaryFixture
+{
+public:
+    explicit SummaryFixture(const QString &rootName = QStringLiteral("root"))
+        : engine(new wzSetupConsole)
+        , m_rootName(rootName)
+    {
+        QDir().mkpath(root());
+        QDir().mkpath(packageFiles());
+        engine->root = root();
+        engine->packageFolder = dir.path() + QLatin1String("/package/");
+        engine->thisVersionFrom = QStringLiteral("9.0(+ all higher versions)");
+        engine->thisVersion = QStringLiteral("9.2.1");
+        engine->logToStdout = false;
+        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
+                         [this](const QString &line) { lines << line; });
+    }
+
+    QString root() const { return dir.path() + QLatin1Char('/') + m_rootName + QLatin1Char('/'); }
+    QString packageFiles() const { return dir.path() + QLatin1String("/package/files/"); }
+    QString SummaryFile(const QString &suffix) const
+    {
+        return Native(root()) + QLatin1String("UpdateInfo_") + Today() + suffix;
+    }
+    QStringList SummaryFiles() const { return QDir(root()).entryList({"UpdateInfo_*"}, QDir::Files); }
+
+    // A customisable file that the customer changed since the last run.
+    void AddCustomisedFile(const QString &path, const QString &referencePath)
+    {
+        const QByteArray package("package version\r\n");
+        QVERIFY(WriteTestFile(packageFiles() + path, package));
+        QVERIFY(WriteTestFile(root() + path, "changed by the customer\r\n"));
+        QVERIFY(WriteTestFile(root() + referencePath, "previous package version\r\n"));
+        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
+        entry.path = Native(path);
+        entry.isFolder = false;
+        entry.crc32 = static_cast<std::int32_t>(Crc32(package.constData(), package.size()));
+    }
+
+    bool Run()
+    {
+        lines.clear();
+        return engine->RunUpdate();
+    }
+
+    // The time in the summary's head, when it is one that the run may have taken.
+    QString RunTime(qint64 startedAt) const
+    {
+        static const QRegularExpression stamp(QStringLiteral("######################### (.*) #########################"));
+        const QString found = stamp.match(engine->summaryHtml).captured(1);
+        for (qint64 second = startedAt; second <= CTimeValue(true).seconds; ++second) {
+            CTimeValue time;
+            time.seconds = second;
+            if (DateTimeText(time) == found)
+                return found;
+        }
+        return QStringLiteral("<no run time in the summary>");
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<wzSetupConsole> engine;
+    QStringList lines;
+
+private:
+    QString m_rootName;
+};
+
+} // namespace
+
+class TestSummary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshInstallationIsLoggedNotWritten();
+    void updateWithEverySection();
+    void simulatedReinstall();
+    void pluginItems_data();
+    void pluginItems();
+    void numberedFilesOfOneDay();
+    void rootNameHoldingTheEnding();
+};
+
+// A notice without tags; no file for a fresh installation.
+void TestSummary::freshInstallationIsLoggedNotWritten()
+{
+    SummaryFixture fixture;
+    fixture.engine->logToStdout = true;
+    const qint64 startedAt = CTimeValue(true).seconds;
+
+    bool done = false;
+    const QByteArray output = CapturedStdout([&] { done = fixture.Run(); });
+    QVERIFY2(done, qPrintable(fixture.engine->errorText));
+
+    const QString time = fixture.RunTime(startedAt);
+    QCOMPARE(fixture.engine->summaryHtml,
+             Head(time, QString(), QStringLiteral("9.0(+ all higher versions)"), QStringLiteral("9.2.1")) + kEnd);
+    const QByteArray logged = "\n\n\n\n######################### " + time.toLatin1()
+                              + " #########################\n\n\nInstalled WZ version was: \nApplied update:  9.0(+ "
+                                "all higher versions) to 9.2.1\n\n\n\n\n\nInstallation Done.\n";
+    QVERIFY2(output.endsWith(logged), output.constData());
+    QVERIFY(fixture.engine->summaryFile.isEmpty());
+    QCOMPARE(fixture.SummaryFiles(), QStringList());
+}
+
+void TestSummary::updateWithEverySection()
+{
+    SummaryFixture fixture;
+    fixture.engine->isUpdate = true;
+    fixture.engine->installedVersion = QStringLiteral("9.1.0-\u03b2");  // beta: no Latin-1 character
+    fixture.engine->removedHtml = kEarlierItem;
+    fixture.engine->updatedSubmitPlugins = kPlugins;
+    fixture.AddCustomisedFile(QStringLiteral("sub/cfg_global/globalconfig.ini"),
+                              QStringLiteral("sub/cfg_global/wz_original/globalconfig.ini"));
+    const qint64 startedAt = CTimeValue(true).seconds;
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    const QString expected =
+        Head(fixture.RunTime(startedAt), QStringLiteral("9.1.0-\u03b2"), QStringLiteral("9.0(+ all higher versions)"),
+             QStringLiteral("9.2.1"))
+        + Section(kRemovedIntro, kEarlierItem) + Section(kPluginsIntro, kPluginItems)
+        + Section(kNotUpdatedIntro, QStringLiteral("    <li> Not updated: sub\\cfg_global\\globalconfig.ini </li> \n"))
+        + kEnd;
+    QCOMPARE(fixture.engine->summaryHtml, expected);
+    QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral(".htm")));
+    const QByteArray written = ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + ".htm");
+    QCOMPARE(written, FileBytes(expected));
+    QVERIFY(written.contains("<td> 9.1.0-?</td>"));
+    QVERIFY(fixture.lines.contains(QString(expected).remove(QRegularExpression(QStringLiteral("<[^>]*>")))));
+}
+
+// Only the plug-in section remains of what the run would report.
+void TestSummary::simulatedReinstall()
+{
+    SummaryFixture fixture;
+    fixture.engine->simulate = true;
+    fixture.engine->reinstall = true;
+    fixture.engine->isUpdate = true;
+    fixture.engine->removedHtml = kEarlierItem;
+    fixture.engine->updatedSubmitPlugins = kPlugins;
+    QVERIFY(WriteTestFile(fixture.root() + QLatin1String("render_apps/_config/old.ini"), "old"));
+    const qint64 startedAt = CTimeValue(true).seconds;
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QCOMPARE(fixture.engine->removedHtml, kEarlierItem + QLatin1String("    <li> render_apps\\_config/old.ini</li>\n"));
+    const QString expected = Head(fixture.RunTime(startedAt), QString(), QStringLiteral("9.0(+ all higher versions)"),
+                                  QStringLiteral("9.2.1"))
+                             + Section(kPluginsIntro, kPluginItems) + kEnd;
+    QCOMPARE(fixture.engine->summaryHtml, expected);
+    QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral(".htm")));
+    QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + ".htm"), FileBytes(expected));
+}
+
+void TestSummary::pluginItems_data()
+{
+    QTest::addColumn<QStringList>("plugins");
+    QTest::addColumn<QString>("items");  // empty: no plug-in section
+
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("one folder, two files") << QStringList(kPlugins.mid(0, 2))
+                                           << "    <li> render_apps/_submitplugins/   maya </li>\n";
+    QTest::newRow("file directly in the folder") << QStringList(kPlugins.mid(2))
+                                                 << "    <li> render_apps/_submitplugins/   Nuke.py </li>\n";
+    QTest::newRow("deeper files named by their folder")
+        << QStringList{"a/_submitplugins/houdini/sub/wzSubmit_H.py", "a/_submitplugins/houdini/other.py"}
+        << "    <li> a/_submitplugins/   houdini </li>\n";
+    QTest::newRow("first appearance keeps its place")
+        << QStringList{"x/_submitplugins/b/1.py", "x/_submitplugins/a/1.py", "x/_submitplugins/b/2.py"}
+        << "    <li> x/_submitplugins/   b </li>\n    <li> x/_submitplugins/   a </li>\n";
+    QTest::newRow("folder name compared with case")
+        << QStringList{"render_apps/_SubmitPlugins/maya/wzSubmit_Maya.py"}
+        << "    <li> render_apps/_SubmitPlugins/maya/Maya.py </li>\n";
+    QTest::newRow("elsewhere") << QStringList{"other/wzSubmit_X.py", "other/wzSubmit_X.py"}
+                               << "    <li> other/X.py </li>\n";
+}
+
+void TestSummary::pluginItems()
+{
+    QFETCH(QStringList, plugins);
+    QFETCH(QString, items);
+
+    SummaryFixture fixture;
+    fixture.engine->simulate = true;
+    fixture.engine->updatedSubmitPlugins = plugins;
+    const qint64 startedAt = CTimeValue(true).seconds;
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    const QString section = items.isEmpty() ? QString() : Section(kPluginsIntro, items);
+    QCOMPARE(fixture.engine->summaryHtml, Head(fixture.RunTime(startedAt), QString(),
+                                               QStringLiteral("9.0(+ all higher versions)"), QStringLiteral("9.2.1"))
+                                              + section + kEnd);
+}
+
+// From the tenth summary of a day on, the ninth file is appended to.
+void TestSummary::numberedFilesOfOneDay()
+{
+    SummaryFixture fixture;
+    fixture.engine->simulate = true;
+    fixture.engine->isUpdate = true;
+    const QString day = Today();
+
+    QStringList files;
+    QByteArray lastTwo;
+    for (int run = 1; run <= 10; ++run) {
+        QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+        files << fixture.engine->summaryFile;
+        if (run >= 9)
+            lastTwo += FileBytes(fixture.engine->summaryHtml);
+    }
+    if (Today() != day)
+        QSKIP("the day changed during the runs");
+
+    QStringList expected{fixture.SummaryFile(QStringLiteral(".htm"))};
+    for (int number = 2; number <= 9; ++number)
+        expected << fixture.SummaryFile(QStringLiteral("_%1.htm").arg(number));
+    expected << fixture.SummaryFile(QStringLiteral("_9.htm"));
+    QCOMPARE(files, expected);
+    QCOMPARE(fixture.SummaryFiles().size(), 9);
+    QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + day + "_9.htm"), lastTwo);
+}
+
+// The number goes into the file name only, never into the root's own name.
+void TestSummary::rootNameHoldingTheEnding()
+{
+    SummaryFixture fixture(QStringLiteral("farm.htm"));
+    fixture.engine->simulate = true;
+    fixture.engine->isUpdate = true;
+    const QString day = Today();
+
+    QVERIFY(fixture.Run());
+    QVERIFY(fixture.Run());
+    if (Today() != day)
+        QSKIP("the day changed during the runs");
+
+    QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral("_2.htm")));
+    QCOMPARE(fixture.SummaryFiles().size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestSummary)
+#include "tst_summary.moc"
