@@ -11,7 +11,7 @@ namespace {
 
 const char *const kLogFolders[] = {"sub\\log\\", "sub_artists\\log\\"};
 const char *const kDumpEndings[] = {".wzdmp9", ".wzdmp8", ".wzdmp", ".dmp"};
-constexpr int kOldLogMinutes = 60 * 24 * 60;
+constexpr int kOldLogMinutes = 60 * 24 * 60;  // 60 days
 
 // Backup, cache and reference-copy folders that the package fills anew.
 struct BackupFolder
