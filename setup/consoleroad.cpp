@@ -60,9 +60,12 @@ void PrintHelp(bool attached)
 int RunConsoleRoad(int &argc, char **argv, const wzCommandLine &commandLine)
 {
     const bool attached = AttachParentConsole(false);
-    // Both are deleted only after a successful run; a failed one ends the process with them.
-    auto *application = new QCoreApplication(argc, argv);
-    auto *engine = new wzSetupConsole;
+    // Both are deleted only after a successful run; a failed one ends the
+    // process with them, still reachable from here.
+    static QCoreApplication *application = nullptr;
+    static wzSetupConsole *engine = nullptr;
+    application = new QCoreApplication(argc, argv);
+    engine = new wzSetupConsole;
     engine->simulate = commandLine.simulate;
 
     if (!engine->Init(argv[0]))
