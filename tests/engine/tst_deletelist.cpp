@@ -1,19 +1,16 @@
 #include "engine/wzsetupconsole.h"
 
+#include "support/capturedstdout.h"
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QtTest>
 
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -21,46 +18,6 @@ QString Native(const QString &path)
 {
     return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
-
-// What the action wrote to file descriptor 1.
-QByteArray CapturedStdout(const std::function<void()> &action)
-{
-    QTemporaryFile capture;
-    if (!capture.open())
-        return QByteArray("<cannot create capture file>");
-    std::fflush(stdout);
-    const int savedStdout = ::dup(STDOUT_FILENO);
-    ::dup2(capture.handle(), STDOUT_FILENO);
-    action();
-    std::fflush(stdout);
-    ::dup2(savedStdout, STDOUT_FILENO);
-    ::close(savedStdout);
-    capture.seek(0);
-    return capture.readAll();
-}
-
-// Root cannot delete an immutable file either; undone on destruction.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const QString &path)
-        : m_path(path)
-        , m_set(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
-    {
-    }
-    ~ImmutableFile()
-    {
-        if (m_set)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    }
-    ImmutableFile(const ImmutableFile &) = delete;
-    ImmutableFile &operator=(const ImmutableFile &) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    QString m_path;
-    bool m_set;
-};
 
 class DeleteListFixture
 {

@@ -1,11 +1,11 @@
 #include "engine/wzsetupconsole.h"
 
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,29 +30,6 @@ QString RemovedItem(const QString &shownPath)
 {
     return QLatin1String("    <li> ") + shownPath + QLatin1String("</li>\n");
 }
-
-// Root cannot write an immutable file either; undone on destruction.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const QString &path)
-        : m_path(path)
-        , m_set(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
-    {
-    }
-    ~ImmutableFile()
-    {
-        if (m_set)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    }
-    ImmutableFile(const ImmutableFile &) = delete;
-    ImmutableFile &operator=(const ImmutableFile &) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    QString m_path;
-    bool m_set;
-};
 
 // An installation root and a package beside it, set up for a re-install as
 // the window leaves the engine.

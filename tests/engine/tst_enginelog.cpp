@@ -1,32 +1,12 @@
 #include "engine/wzsetupconsole.h"
+#include "support/capturedstdout.h"
 
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QtTest>
 
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-// What the action wrote to file descriptor 1, through stdio or directly.
-QByteArray CapturedStdout(const std::function<void()> &action)
-{
-    QTemporaryFile capture;
-    if (!capture.open())
-        return QByteArray("<cannot create capture file>");
-    std::fflush(stdout);
-    const int savedStdout = ::dup(STDOUT_FILENO);
-    ::dup2(capture.handle(), STDOUT_FILENO);
-    action();
-    std::fflush(stdout);
-    ::dup2(savedStdout, STDOUT_FILENO);
-    ::close(savedStdout);
-    capture.seek(0);
-    return capture.readAll();
-}
 
 enum class LineKind { StepHeading, ItemLine, Notice };
 

@@ -1,9 +1,9 @@
 #include "engine/wzsetupconsole.h"
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,29 +39,6 @@ QString WorkaroundText(const QString &path, const QString &folder)
                             "connections on the fileserver\nor temporaly disable the share to disconnect all "
                             "clients.");
 }
-
-// Root cannot rename an immutable file either; undone on destruction.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const QString &path)
-        : m_path(path)
-        , m_set(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
-    {
-    }
-    ~ImmutableFile()
-    {
-        if (m_set)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    }
-    ImmutableFile(const ImmutableFile &) = delete;
-    ImmutableFile &operator=(const ImmutableFile &) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    QString m_path;
-    bool m_set;
-};
 
 const char kNoImmutableFiles[] = "chattr +i is not available here, so no file can be kept from renaming";
 

@@ -2,19 +2,16 @@
 
 #include "foundation/crc32.h"
 #include "foundation/timevalue.h"
+#include "support/capturedstdout.h"
 #include "support/packagebuilder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QtTest>
 
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -71,23 +68,6 @@ QString Today()
 QByteArray FileBytes(const QString &html)
 {
     return html.toLatin1().replace("\n", "\r\n");
-}
-
-// What the action wrote to file descriptor 1.
-QByteArray CapturedStdout(const std::function<void()> &action)
-{
-    QTemporaryFile capture;
-    if (!capture.open())
-        return QByteArray("<cannot create capture file>");
-    std::fflush(stdout);
-    const int savedStdout = ::dup(STDOUT_FILENO);
-    ::dup2(capture.handle(), STDOUT_FILENO);
-    action();
-    std::fflush(stdout);
-    ::dup2(savedStdout, STDOUT_FILENO);
-    ::close(savedStdout);
-    capture.seek(0);
-    return capture.readAll();
 }
 
 class SummaryFixture

@@ -1,9 +1,9 @@
 #include "engine/wzsetupconsole.h"
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,29 +43,6 @@ int DummyLineCount(const QString &path, const QByteArray &text)
     }
     return count;
 }
-
-// Root cannot rename an immutable file either; undone on destruction.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const QString &path)
-        : m_path(path)
-        , m_set(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
-    {
-    }
-    ~ImmutableFile()
-    {
-        if (m_set)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    }
-    ImmutableFile(const ImmutableFile &) = delete;
-    ImmutableFile &operator=(const ImmutableFile &) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    QString m_path;
-    bool m_set;
-};
 
 } // namespace
 
