@@ -1,5 +1,6 @@
 #include "platform/win32console.h"
 
+#include "platform/hoststat.h"
 #include "platform/win32errors.h"
 #include "platform/win32files.h"
 
@@ -23,15 +24,6 @@ StandardHandle *AsStandardHandle(HANDLE handle)
             return &standard;
     }
     return nullptr;
-}
-
-FILETIME ToFileTime(const timespec &time)
-{
-    constexpr unsigned long long kEpochDifference = 116444736000000000ULL;
-    const unsigned long long ticks = kEpochDifference
-        + static_cast<unsigned long long>(time.tv_sec) * 10000000ULL
-        + static_cast<unsigned long long>(time.tv_nsec) / 100ULL;
-    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/win32files.h"
 
 #include "platform/hostpath.h"
+#include "platform/hoststat.h"
 #include "platform/win32errors.h"
 
 #include <QByteArray>
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-constexpr std::int64_t kTicksPerSecond = 10000000;
 
 BOOL FailWith(DWORD error)
 {
@@ -99,48 +97,6 @@ DWORD StreamError(int error, const QByteArray &hostFile)
 bool IsReadOnlyFile(const struct stat &info)
 {
     return !S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR);
-}
-
-// A link is described by itself, as Windows does: the reparse-point bit, and
-// the folder bit when it leads to a folder.
-DWORD AttributesOf(const QByteArray &hostPath, const struct stat &info)
-{
-    DWORD attributes = 0;
-    if (S_ISLNK(info.st_mode)) {
-        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-        struct stat target;
-        if (::stat(hostPath.constData(), &target) == 0 && S_ISDIR(target.st_mode))
-            attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    } else if (S_ISDIR(info.st_mode)) {
-        attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    } else if (IsReadOnlyFile(info)) {
-        attributes |= FILE_ATTRIBUTE_READONLY;
-    }
-    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
-}
-
-FILETIME ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds)
-{
-    const std::int64_t since1601 = seconds + kSecondsFrom1601To1970;
-    const std::uint64_t ticks = since1601 < 0 ? 0
-                                              : static_cast<std::uint64_t>(since1601) * kTicksPerSecond
-                                                    + nanoseconds / 100;
-    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
-FILETIME ToFileTime(const statx_timestamp &time)
-{
-    return ToFileTime(time.tv_sec, time.tv_nsec);
-}
-
-// A missing time leaves the file's time as it is.
-timespec ToTimespec(const FILETIME *time)
-{
-    if (!time)
-        return timespec{0, UTIME_OMIT};
-    const std::uint64_t ticks = (std::uint64_t(time->dwHighDateTime) << 32) | time->dwLowDateTime;
-    const std::int64_t seconds = static_cast<std::int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
-    return timespec{static_cast<time_t>(seconds), static_cast<long>(ticks % kTicksPerSecond) * 100};
 }
 
 // Writes all of the bytes, or gives the errno of the failure.
@@ -306,7 +262,7 @@ DWORD GetFileAttributesW(LPCWSTR fileName)
         return INVALID_FILE_ATTRIBUTES;
     }
     SetLastError(ERROR_SUCCESS);
-    return AttributesOf(target.file, info);
+    return FileAttributesOf(AT_FDCWD, target.file.constData(), info.st_mode);
 }
 
 // Only the read-only bit has a meaning here; Windows ignores it on folders,

@@ -1,6 +1,7 @@
 #include "platform/win32search.h"
 
 #include "platform/hostpath.h"
+#include "platform/hoststat.h"
 #include "platform/win32errors.h"
 #include "platform/win32files.h"
 
@@ -55,34 +56,6 @@ bool MatchesWildcard(const QString &name, const QString &pattern)
     return p == pattern.size();
 }
 
-FILETIME ToFileTime(const statx_timestamp &time)
-{
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-    const std::int64_t seconds = time.tv_sec + kSecondsFrom1601To1970;
-    const std::uint64_t ticks = seconds < 0 ? 0
-                                            : static_cast<std::uint64_t>(seconds) * 10000000u
-                                                  + time.tv_nsec / 100;
-    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
-// A link is described by itself, as Windows does: the reparse-point bit, and
-// the folder bit when it leads to a folder.
-DWORD AttributesOf(int folderFd, const char *name, const struct statx &info)
-{
-    DWORD attributes = 0;
-    if (S_ISLNK(info.stx_mode)) {
-        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-        struct stat target;
-        if (::fstatat(folderFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
-            attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    } else if (S_ISDIR(info.stx_mode)) {
-        attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    } else if (!(info.stx_mode & S_IWUSR)) {
-        attributes |= FILE_ATTRIBUTE_READONLY;
-    }
-    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
-}
-
 // False when the entry cannot be described, as when it vanished since it was listed.
 bool DescribeEntry(int folderFd, const char *hostName, WIN32_FIND_DATAW *data)
 {
@@ -91,7 +64,7 @@ bool DescribeEntry(int folderFd, const char *hostName, WIN32_FIND_DATAW *data)
         return false;
 
     *data = WIN32_FIND_DATAW();
-    data->dwFileAttributes = AttributesOf(folderFd, hostName, info);
+    data->dwFileAttributes = FileAttributesOf(folderFd, hostName, info.stx_mode);
     data->ftLastWriteTime = ToFileTime(info.stx_mtime);
     data->ftLastAccessTime = ToFileTime(info.stx_atime);
     data->ftCreationTime = (info.stx_mask & STATX_BTIME) ? ToFileTime(info.stx_btime)
