@@ -3,11 +3,11 @@
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,27 +37,6 @@ void SetModificationTime(const QString &hostPath, time_t seconds)
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0);
 }
-
-// Makes a file that even root cannot delete, for as long as it lives.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const QString &hostPath)
-        : m_path(hostPath)
-        , m_set(QProcess::execute("chattr", {"+i", hostPath}) == 0)
-    {
-    }
-    ~ImmutableFile()
-    {
-        if (m_set)
-            QProcess::execute("chattr", {"-i", m_path});
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    QString m_path;
-    bool m_set;
-};
 
 } // namespace
 
@@ -203,7 +182,7 @@ void TestFileOps::removeFile()
 void TestFileOps::removeFileThatCannotBeDeleted()
 {
     const ImmutableFile immutable(hostPath("file.txt"));
-    if (!immutable.isSet())
+    if (!immutable.IsSet())
         QSKIP("chattr +i is not available on the temporary folder's file system");
     const QString expected = "Unable to delete file; "
                              + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + '.';
