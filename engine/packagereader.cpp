@@ -2,6 +2,7 @@
 
 #include "engine/packagedescription.h"
 #include "foundation/crc32.h"
+#include "foundation/diriterator.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
@@ -57,13 +58,6 @@ QStringList ReadEnvPlugins(const QString &listPath)
             plugins << line;
     }
     return plugins;
-}
-
-bool EndsWithAny(const QString &path, const QStringList &endings)
-{
-    return std::any_of(endings.cbegin(), endings.cend(), [&path](const QString &ending) {
-        return path.endsWith(ending, Qt::CaseInsensitive);
-    });
 }
 
 bool ContainsAny(const QString &path, const QStringList &parts)
