@@ -1,4 +1,5 @@
 #include "engine/wzsetupconsole.h"
+#include "support/capturedstdout.h"
 #include "support/packagebuilder.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ private slots:
 
     void refusals_data();
     void refusals();
+    void findingsAreNotices_data();
+    void findingsAreNotices();
     void siblingOfPackageFolderIsNotInside();
     void relativeRootWithColonIsNoNetworkPath();
     void lengthWarning_data();
@@ -121,6 +124,53 @@ void TestConsoleCheck::refusals()
     QVERIFY(m_engine->notUpdatedHtml.isEmpty());
 }
 
+void TestConsoleCheck::findingsAreNotices_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("lines");  // %R stands for the root as quoted
+
+    QTest::newRow("warnings, then a refusal")
+        << QStringLiteral("missing farm ") + QString(100, QLatin1Char('x')) << QStringList() << false
+        << QStringList{kBlanksLine, kLengthLine, "Unable to access directory '%R' !"};
+    QTest::newRow("fresh installation into a folder with files")
+        << "farm" << QStringList{"sub/a.cfg"} << true << QStringList{kAccessRightsLine, NotEmptyLine("%R")};
+}
+
+// Every finding goes to both outputs and lets no events run.
+void TestConsoleCheck::findingsAreNotices()
+{
+    QFETCH(QString, root);
+    QFETCH(QStringList, files);
+    QFETCH(bool, result);
+    QFETCH(QStringList, lines);
+
+    const QString hostRoot = Folder(root);
+    const QStringList expected = lines.replaceInStrings(QLatin1String("%R"), WindowsFolder(hostRoot));
+    const auto prepare = [&] {
+        for (const QString &file : files)
+            QVERIFY(WriteTestFile(hostRoot + QLatin1Char('/') + file, "content"));
+    };
+
+    prepare();
+    QObject context;
+    bool eventsRan = false;
+    QMetaObject::invokeMethod(&context, [&eventsRan] { eventsRan = true; }, Qt::QueuedConnection);
+    QCOMPARE(Check(hostRoot, false), result);
+    QCOMPARE(m_log, expected);
+    QVERIFY(!eventsRan);
+
+    prepare();
+    m_log.clear();
+    m_engine->logToStdout = true;
+    bool consoleResult = !result;
+    const QByteArray output = CapturedStdout([&] { consoleResult = Check(hostRoot, false); });
+    QCOMPARE(consoleResult, result);
+    QCOMPARE(output, (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+    QCOMPARE(m_log, QStringList());
+}
+
 void TestConsoleCheck::siblingOfPackageFolderIsNotInside()
 {
     const QString sibling = Folder(QStringLiteral("pk"));
@@ -153,14 +203,18 @@ void TestConsoleCheck::relativeRootWithColonIsNoNetworkPath()
 void TestConsoleCheck::lengthWarning_data()
 {
     QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("isUpdate");
     QTest::addColumn<bool>("warns");
-    QTest::newRow("100 characters") << 100 << false;
-    QTest::newRow("101 characters") << 101 << true;
+    QTest::newRow("100 characters") << 100 << false << false;
+    QTest::newRow("101 characters") << 101 << false << true;
+    QTest::newRow("100 characters, update") << 100 << true << false;
+    QTest::newRow("101 characters, update") << 101 << true << true;
 }
 
 void TestConsoleCheck::lengthWarning()
 {
     QFETCH(int, length);
+    QFETCH(bool, isUpdate);
     QFETCH(bool, warns);
 
     const QString base = Folder(QString());
@@ -169,9 +223,13 @@ void TestConsoleCheck::lengthWarning()
     const QString root = base + QString(padding - 1, QLatin1Char('r'));
     QCOMPARE(WindowsFolder(root).size(), length);
     QVERIFY(QDir().mkpath(root));
+    if (isUpdate)
+        QVERIFY(WriteTestFile(root + QLatin1String("/bin/win/wzClient.exe"), "client"));
 
-    QVERIFY(Check(root, false));
-    QStringList expected{kAccessRightsLine};
+    QVERIFY(Check(root, isUpdate));
+    QStringList expected;
+    if (!isUpdate)
+        expected << kAccessRightsLine;
     if (warns)
         expected.prepend(kLengthLine);
     QCOMPARE(m_log, expected);
