@@ -94,7 +94,7 @@ public:
             return -1;
         if (start < 0)
             start = 0;
-        if (length < start + needle.length)
+        if (start > length - needle.length)
             return -1;
         if (needle.length == length)
             return CompareNoCase(needle) == 0 ? 0 : -1;

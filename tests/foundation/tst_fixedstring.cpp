@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 // Every unit from the terminator to the end of the buffer is 0.
@@ -221,6 +223,7 @@ void tst_FixedString::findNoCase_data()
     QTest::newRow("empty needle") << QByteArray("abc") << QByteArray() << 0 << -1;
     QTest::newRow("needle longer") << QByteArray("ab") << QByteArray("abc") << 0 << -1;
     QTest::newRow("start beyond end") << QByteArray("abc") << QByteArray("c") << 4 << -1;
+    QTest::newRow("start far beyond end") << QByteArray("abc") << QByteArray("c") << INT_MAX << -1;
     QTest::newRow("start leaves too little") << QByteArray("abcd") << QByteArray("cd") << 3 << -1;
     QTest::newRow("same length, equal") << QByteArray("Bin\\") << QByteArray("BIN\\") << 0 << 0;
     QTest::newRow("same length, different") << QByteArray("bin\\") << QByteArray("bim\\") << 0 << -1;
