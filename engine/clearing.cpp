@@ -80,15 +80,17 @@ void ClearBackupFolders(const QString &rootDir, bool fromVersion9)
     }
 }
 
-// The renaming writes ".upd", then the stamp, which begins with the month.
-bool HasOldCopyMark(const QString &path)
+// The renaming appends ".upd", then the stamp, which begins with the month.
+// Only the name is read: a root or folder named like a copy would otherwise
+// mark every old file below it for deletion.
+bool HasOldCopyMark(const QString &name)
 {
     const QLatin1String mark(".upd");
-    const int at = path.indexOf(mark);
-    if (at <= 0 || at + mark.size() + 2 > path.size())
+    const int at = name.indexOf(mark);
+    if (at <= 0 || at + mark.size() + 2 > name.size())
         return false;
     const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    return isDigit(path.at(at + mark.size())) && isDigit(path.at(at + mark.size() + 1));
+    return isDigit(name.at(at + mark.size())) && isDigit(name.at(at + mark.size() + 1));
 }
 
 } // namespace
@@ -120,15 +122,16 @@ bool wzSetupConsole::ClearOldUpdFiles(QString folder)
     CDirIterator entries;
     entries.Open(folder, true, true);
     while (entries.Next()) {
-        const QString path = folder + entries.FileName();
+        const QString name = entries.FileName();
+        const QString path = folder + name;
         if (entries.IsFolder()) {
             if (entries.IsLink())
                 continue;
-            if (entries.FileName() == kUpdateBackupFolder)
+            if (name == kUpdateBackupFolder)
                 CleanFolder(path, true, true, 0);
             else
                 ClearOldUpdFiles(path);
-        } else if (SecondsBetween(entries.FileTime(), now) >= kOldUpdSeconds && HasOldCopyMark(path)) {
+        } else if (SecondsBetween(entries.FileTime(), now) >= kOldUpdSeconds && HasOldCopyMark(name)) {
             RemoveFile(path);
         }
     }

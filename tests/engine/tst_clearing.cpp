@@ -125,6 +125,10 @@ void TestClearing::oldUpdCopies_data()
     QTest::newRow(".updated") << "x.updated" << 30 * kDay << false;
     QTest::newRow("one digit after .upd") << "x.upd1" << 30 * kDay << false;
     QTest::newRow("mark in capitals") << "x.UPD0430_1" << 30 * kDay << false;
+    // Only the name counts: a root or folder named like a copy must not doom every old file below it.
+    QTest::newRow("in a folder named like a copy") << "farm.upd01/tool.dll" << 30 * kDay << false;
+    QTest::newRow("copy in a folder named like a copy") << "farm.upd01/tool.dll.upd0430_1" << 9 * kHour << true;
+    QTest::newRow("copy in a folder with .upd in its name") << "my.updates/x.dll.upd0430_1" << 9 * kHour << true;
 }
 
 void TestClearing::oldUpdCopies()
