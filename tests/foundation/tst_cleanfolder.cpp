@@ -1,12 +1,12 @@
 #include "foundation/cleanfolder.h"
 
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,11 +24,6 @@ bool SetAgeMinutes(const QString &path, int minutes)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool SetImmutable(const QString &path, bool immutable)
-{
-    return QProcess::execute("chattr", {immutable ? "+i" : "-i", path}) == 0;
-}
-
 } // namespace
 
 class TestCleanFolder : public QObject
@@ -37,7 +32,6 @@ class TestCleanFolder : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void missingFolderIsClean_data();
     void missingFolderIsClean();
     void minimumAgeKeepsYoungFiles_data();
@@ -58,7 +52,6 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_outside;
-    QString m_immutable;
 };
 
 void TestCleanFolder::init()
@@ -66,13 +59,6 @@ void TestCleanFolder::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_outside = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid() && m_outside->isValid());
-}
-
-void TestCleanFolder::cleanup()
-{
-    if (!m_immutable.isEmpty())
-        SetImmutable(m_immutable, false);
-    m_immutable.clear();
 }
 
 void TestCleanFolder::MakeFiles(const QStringList &relativePaths)
@@ -127,9 +113,9 @@ void TestCleanFolder::removesWholeTree()
 void TestCleanFolder::undeletableFileKeepsItsFolders()
 {
     MakeFiles({"a.txt", "sub/stuck.txt", "sub/b.txt", "other/c.txt"});
-    if (!SetImmutable(Path("root/sub/stuck.txt"), true))
+    const ImmutableFile stuck(Path("root/sub/stuck.txt"));
+    if (!stuck.IsSet())
         QSKIP("chattr +i is not available here, so no file can be made undeletable");
-    m_immutable = Path("root/sub/stuck.txt");
 
     QVERIFY(!CleanFolder(Root(), true, true, -1));
     const TreeSnapshot left = SnapshotTree(Root());

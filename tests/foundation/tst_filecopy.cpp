@@ -3,11 +3,11 @@
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +93,7 @@ private slots:
     void missingSource();
     void missingTargetFolder_data();
     void missingTargetFolder();
+    void targetThatCannotBeDeleted_data();
     void targetThatCannotBeDeleted();
     void pathTooLong_data();
     void pathTooLong();
@@ -225,14 +226,20 @@ void TestFileCopy::missingTargetFolder()
     QVERIFY(!QFileInfo::exists(hostPath("missing")));
 }
 
+void TestFileCopy::targetThatCannotBeDeleted_data()
+{
+    addModes();
+}
+
 void TestFileCopy::targetThatCannotBeDeleted()
 {
+    QFETCH(int, pauseMs);
     writeSource("new");
     QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
-    if (QProcess::execute("chattr", {"+i", hostPath("target.bin")}) != 0)
+    const ImmutableFile immutable(hostPath("target.bin"));
+    if (!immutable.IsSet())
         QSKIP("chattr +i is not available on the temporary folder's file system");
-    const QString error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), 1);
-    QProcess::execute("chattr", {"-i", hostPath("target.bin")});
+    const QString error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs);
     QCOMPARE(error, "Unable to delete file; " + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + '.');
     QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
 }
