@@ -3,6 +3,7 @@
 #include "foundation/diriterator.h"
 #include "foundation/filecopy.h"
 #include "foundation/fileops.h"
+#include "foundation/fixedstring.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 #include "foundation/timevalue.h"
@@ -34,6 +35,9 @@ constexpr int kRetryPauseMs = 4000;
 constexpr int kUpdNumberCount = 999;
 constexpr int kDeleteProgressInterval = 25;
 constexpr int kCopyProgressInterval = 50;
+
+// The copy that takes a renamed file's place; ".upd" keeps it from being renamed itself.
+const QLatin1String kRestoreSuffix(".updrestore");
 
 // Earlier ".upd" copies, texts and scripts are never held open by a running program.
 bool IsNeverRenamed(const QString &path)
@@ -76,23 +80,41 @@ QString RenameFailureText(const QString &path)
                             "or temporaly disable the share to disconnect all clients.");
 }
 
+// A restore copy whose file is missing stands for that file.
+QString FileOfListedPath(const QString &path)
+{
+    if (!path.endsWith(kRestoreSuffix))
+        return path;
+    const QString file = path.left(path.size() - kRestoreSuffix.size());
+    return FileExists(file) ? path : file;
+}
+
 } // namespace
 
 // A process that holds the file open keeps the renamed one, so the copy under
-// the old name can be replaced or deleted by the later steps.
+// the old name can be replaced or deleted by the later steps. The copy is made
+// first and renamed into place, so that the file is never missing or
+// half-written at its place; a run killed between the two renames left it
+// under the restore name, from where it goes back first.
 bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool report)
 {
+    const QString restorePath = path + kRestoreSuffix;
+    if (!FileExists(path) && FileExists(restorePath))
+        QFile::rename(HostPath(restorePath), HostPath(path));
     if (!FileExists(path) || IsNeverRenamed(path))
         return true;
 
     const QString updStamp = stamp.isEmpty() ? FileStampText(CTimeValue(true)) : stamp;
     const QString updPath = path + QLatin1String(".upd") + updStamp + QString::number(std::rand() % kUpdNumberCount);
-    if (!QFile::rename(HostPath(path), HostPath(updPath))) {
+    const bool renamed = CopyFilePlain(path, restorePath, -1).isEmpty()
+                         && QFile::rename(HostPath(path), HostPath(updPath));
+    if (!renamed) {
+        RemoveFile(restorePath);
         if (report)
             errorText = RenameFailureText(path);
         return false;
     }
-    CopyFilePlain(updPath, path, -1);
+    QFile::rename(HostPath(restorePath), HostPath(path));
     // Old ".upd" copies are cleared by age, which must count from the renaming.
     SetFileTimes(updPath);
     return true;
@@ -114,7 +136,7 @@ bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
     CDirIterator files;
     files.Open(ToNativeSeparators(folder), false, true);
     while (files.Next()) {
-        if (!RenameToUpd(files.FilePath(), stamp, true))
+        if (!RenameToUpd(FileOfListedPath(files.FilePath()), stamp, true))
             return false;
     }
     return true;

@@ -42,6 +42,14 @@ QString WorkaroundText(const QString &path, const QString &folder)
 
 const char kNoImmutableFiles[] = "chattr +i is not available here, so no file can be kept from renaming";
 
+// Extends the path with components of at most 200 units until it is `length` units long.
+QString PathOfLength(QString path, int length)
+{
+    while (path.size() < length)
+        path += QLatin1Char('/') + QString(qMin(200, length - path.size() - 1), QLatin1Char('x'));
+    return path;
+}
+
 } // namespace
 
 class TestRenaming : public QObject
@@ -199,26 +207,34 @@ void TestRenaming::renameToUpdLeavesAlone()
 void TestRenaming::renameToUpdFailure_data()
 {
     QTest::addColumn<bool>("report");
-    QTest::newRow("reported") << true;
-    QTest::newRow("silent") << false;
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("locked, reported") << true << true;
+    QTest::newRow("locked, silent") << false << true;
+    // The file functions could not copy the file back from so long a ".upd" name.
+    QTest::newRow("no room for the .upd name") << true << false;
 }
 
 void TestRenaming::renameToUpdFailure()
 {
     QFETCH(bool, report);
+    QFETCH(bool, locked);
 
-    const QString folder = Installed(QStringLiteral("bin/win64"));
-    const QString path = folder + QLatin1String("/locked.dll");
-    Install(QStringLiteral("bin/win64/locked.dll"), "program");
-    ImmutableFile guard(path);
-    if (!guard.IsSet())
-        QSKIP(kNoImmutableFiles);
+    const QString path = locked ? Installed(QStringLiteral("bin/win64/locked.dll"))
+                                : PathOfLength(Installed(QStringLiteral("bin/win64")), 490);
+    const QString folder = QFileInfo(path).path();
+    QVERIFY(WriteTestFile(path, "program"));
+    std::unique_ptr<ImmutableFile> guard;
+    if (locked) {
+        guard.reset(new ImmutableFile(path));
+        if (!guard->IsSet())
+            QSKIP(kNoImmutableFiles);
+    }
     m_engine->errorText = QStringLiteral("untouched");
 
     QVERIFY(!m_engine->RenameToUpd(WindowsPath(path), QString(), report));
     QCOMPARE(m_engine->errorText, report ? WorkaroundText(WindowsPath(path), WindowsPath(folder) + QLatin1Char('\\'))
                                          : QStringLiteral("untouched"));
-    QCOMPARE(FolderListing(folder), QStringList{QStringLiteral("locked.dll")});
+    QCOMPARE(FolderListing(folder), QStringList{QFileInfo(path).fileName()});
     QCOMPARE(ReadTestFile(path), QByteArray("program"));
 }
 
