@@ -7,9 +7,10 @@
 namespace {
 
 // crcTables[0] is the byte-wise table; table k advances a byte that lies k
-// bytes further back, so that eight bytes are folded in per step.
-constexpr int kSliceCount = 8;
-std::uint32_t crcTables[kSliceCount][256];
+// bytes further back, so that sixteen bytes are folded in per step.
+constexpr int kSliceCount = 16;
+using CrcTables = std::uint32_t[kSliceCount][256];
+CrcTables crcTables;
 bool crcTableReady = false;
 
 std::uint32_t Reflect(std::uint32_t value, int bits)
@@ -27,6 +28,13 @@ std::uint32_t LittleEndianWord(const unsigned char *bytes)
 {
     return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
            | std::uint32_t(bytes[3]) << 24;
+}
+
+// The contribution of four bytes whose last one lies `distance` bytes before the end of the step.
+std::uint32_t FoldWord(const CrcTables &t, int distance, std::uint32_t word)
+{
+    return t[distance + 3][word & 0xFFu] ^ t[distance + 2][(word >> 8) & 0xFFu]
+           ^ t[distance + 1][(word >> 16) & 0xFFu] ^ t[distance][word >> 24];
 }
 
 } // namespace
@@ -53,16 +61,15 @@ void Crc32Update(std::uint32_t &crc, const void *data, std::uint64_t size)
     if (!crcTableReady)
         Crc32BuildTable();
     const auto *bytes = static_cast<const unsigned char *>(data);
-    const auto &t = crcTables;
     std::uint32_t value = crc;
-    for (; size >= 8; size -= 8, bytes += 8) {
-        const std::uint32_t low = value ^ LittleEndianWord(bytes);
-        const std::uint32_t high = LittleEndianWord(bytes + 4);
-        value = t[7][low & 0xFFu] ^ t[6][(low >> 8) & 0xFFu] ^ t[5][(low >> 16) & 0xFFu] ^ t[4][low >> 24]
-                ^ t[3][high & 0xFFu] ^ t[2][(high >> 8) & 0xFFu] ^ t[1][(high >> 16) & 0xFFu] ^ t[0][high >> 24];
+    for (; size >= kSliceCount; size -= kSliceCount, bytes += kSliceCount) {
+        value = FoldWord(crcTables, 12, value ^ LittleEndianWord(bytes))
+                ^ FoldWord(crcTables, 8, LittleEndianWord(bytes + 4))
+                ^ FoldWord(crcTables, 4, LittleEndianWord(bytes + 8))
+                ^ FoldWord(crcTables, 0, LittleEndianWord(bytes + 12));
     }
     for (; size > 0; --size, ++bytes)
-        value = (value >> 8) ^ t[0][(value ^ *bytes) & 0xFFu];
+        value = (value >> 8) ^ crcTables[0][(value ^ *bytes) & 0xFFu];
     crc = value;
 }
 

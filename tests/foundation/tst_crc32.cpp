@@ -100,7 +100,7 @@ void TestCrc32::manyBytesPerStepEqualsByteWise_data()
 {
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("size");
-    for (const int size : {1, 7, 8, 9, 15, 16, 17, 1000, 65539}) {
+    for (const int size : {1, 7, 8, 15, 16, 17, 31, 32, 33, 1000, 65539}) {
         for (const int offset : {0, 1, 3, 7})
             QTest::addRow("size %d at offset %d", size, offset) << offset << size;
     }
