@@ -120,11 +120,11 @@ QString CreateEntryFolder(const QString &folder)
     return QString();
 }
 
-QString CreateParentFolder(const QString &rootDir, const QString &path)
+// Folders are taken from full paths: on a relative path ParentFolder takes a
+// two-letter name for its own folder and a one-letter first folder for a server.
+QString CreateParentFolder(const QString &file)
 {
-    // A file directly in the root has no parent of its own; a two-letter name would
-    // otherwise be taken for its own folder.
-    const QString folder = rootDir + (path.contains(QLatin1Char('\\')) ? ParentFolder(path) : QString());
+    const QString folder = ParentFolder(file);
     if (FolderExists(folder))
         return QString();
     if (!CreateFolderPath(folder))
@@ -139,7 +139,7 @@ QString CreateParentFolder(const QString &rootDir, const QString &path)
 QString RenewReferenceCopy(const wzRunValues &run, const QString &path, const QString &referencePath,
                            bool simulate)
 {
-    const QString folder = run.rootDir + ParentFolder(referencePath);
+    const QString folder = ParentFolder(run.rootDir + referencePath);
     if (!FolderExists(folder) && !CreateFolderPath(folder))
         return QLatin1String("Unable to create directory '") + folder + QLatin1String("' !\n") + LastErrorText()
                + QLatin1String("\n Aborting!");
@@ -221,7 +221,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position)
 {
     FileTreatment file;
-    QString error = CreateParentFolder(run.rootDir, entry.path);
+    QString error = CreateParentFolder(run.rootDir + entry.path);
     if (error.isEmpty())
         error = ClassifyFile(run.rootDir, entry.path, reinstall, &file);
     if (error.isEmpty() && !file.referencePath.isEmpty())

@@ -1,7 +1,5 @@
 #include "engine/wzsetupconsole.h"
 
-#include "foundation/paths.h"
-
 namespace {
 
 const QChar kSeparator = QLatin1Char('\\');
@@ -34,9 +32,14 @@ QString InsertAfterSeparators(const QString &path, int from, int depth, const QS
     return result.insert(position, kSeparator + sub);
 }
 
+// Split here: ParentFolder and FileNameOf read a relative path with a one-letter
+// first folder ("a\cfg\x.ini") as a network path. A listed folder ends with a
+// separator; its reference folder goes beside it.
 QString BesideTheFile(const QString &path, const QString &sub)
 {
-    return ParentFolder(path) + sub + kSeparator + FileNameOf(path);
+    const int parentEnd = path.lastIndexOf(kSeparator, path.endsWith(kSeparator) ? -2 : -1) + 1;
+    const int nameAt = path.lastIndexOf(kSeparator) + 1;
+    return path.left(parentEnd) + sub + kSeparator + path.mid(nameAt);
 }
 
 } // namespace

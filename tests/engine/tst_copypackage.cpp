@@ -166,6 +166,11 @@ void TestCopyPackage::updateKeepsWhatTheCustomerChanged()
         {"help\\In-househelppage.html", kCustomerVersion, {}, Kept, false},
         {"help\\new\\In-househelppage.html", {}, {}, Replaced, false},
         {"lib\\tool.cfg", kCustomerVersion, {}, Replaced, false},
+        {"ab", {}, {}, Replaced, false},
+        {"x\\lib\\tool.cfg", {}, {}, Replaced, false},
+        {"x\\cfg\\new_inhouse.ini", {}, {}, Replaced, true},
+        // its reference copy would be the file itself, which always equals itself
+        {"render_apps\\renderer_plugins\\win\\p.py", kCustomerVersion, {}, Replaced, true},
     };
 
     UpdateFixture fixture;

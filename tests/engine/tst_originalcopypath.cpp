@@ -52,6 +52,10 @@ void TestOriginalCopyPath::placement_data()
         << "Plugins\\control_job\\x.py" << original << "Plugins\\control_job\\wz_original\\x.py";
     QTest::newRow("anything else") << "sub_artists\\cfg\\a.ini" << original << "sub_artists\\cfg\\wz_original\\a.ini";
     QTest::newRow("file directly in the root") << "lx_inhouse.sh" << original << "wz_original\\lx_inhouse.sh";
+    QTest::newRow("listed folder") << "lib\\old\\" << original << "lib\\wz_original\\";
+    QTest::newRow("one-letter first folder")
+        << "a\\cfg\\x_inhouse.ini" << original << "a\\cfg\\wz_original\\x_inhouse.ini";
+    QTest::newRow("file in a one-letter folder") << "a\\x_inhouse.ini" << original << "a\\wz_original\\x_inhouse.ini";
 }
 
 void TestOriginalCopyPath::placement()
