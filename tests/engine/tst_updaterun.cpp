@@ -1,4 +1,5 @@
 #include "engine/wzsetupconsole.h"
+#include "support/capturedstdout.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
@@ -60,6 +61,8 @@ private slots:
     void writeAccessFailures();
     void writeAccessNeverWritesCutPath();
     void runStopsWhenWriteAccessFails();
+    void runLogsStepsInOrder_data();
+    void runLogsStepsInOrder();
     void runRenamesOnlyWhenNotSimulating_data();
     void runRenamesOnlyWhenNotSimulating();
     void runTakesRootInAnyForm_data();
@@ -217,11 +220,50 @@ void TestUpdateRun::runStopsWhenWriteAccessFails()
     QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/win64"))));
     m_engine->summaryFile = QStringLiteral("earlier summary");
     m_engine->errorText = QStringLiteral("earlier error");
+    m_engine->notUpdatedHtml = QStringLiteral("earlier not updated");
+    m_engine->removedHtml = QStringLiteral("earlier removed");
+    m_engine->summaryHtml = QStringLiteral("earlier summary text");
 
     QVERIFY(!m_engine->RunUpdate());
     VerifyWriteAccessText(WindowsPath(RootPath(QLatin1String(kLinuxDummy))));
     QVERIFY(m_engine->summaryFile.isEmpty());
+    QVERIFY(m_engine->notUpdatedHtml.isEmpty());
+    // Items of earlier runs stay, and so does the last summary.
+    QCOMPARE(m_engine->removedHtml, QStringLiteral("earlier removed"));
+    QCOMPARE(m_engine->summaryHtml, QStringLiteral("earlier summary text"));
     QCOMPARE(m_log, QStringList());
+}
+
+void TestUpdateRun::runLogsStepsInOrder_data()
+{
+    QTest::addColumn<bool>("simulate");
+    QTest::addColumn<QByteArray>("steps");
+    QTest::newRow("run") << false
+                         << QByteArray("Renaming Executables\nRenaming Executables (0/1)\n"
+                                       "Clear OLD log and all dump files\nClear old .upd files\n"
+                                       "Removing files...\nRemoving folders...\nCopying new files...\n"
+                                       "Set Executable rights\n");
+    QTest::newRow("simulate") << true << QByteArray("Copying new files...\n");
+}
+
+// What reaches the console: the step headings in their order, the summary, the end.
+void TestUpdateRun::runLogsStepsInOrder()
+{
+    QFETCH(bool, simulate);
+    QFETCH(QByteArray, steps);
+
+    QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/lx64"))));
+    QVERIFY(WriteTestFile(m_dir->path() + QLatin1String("/pkg/files/bin/win64/tool.exe"), "packaged"));
+    m_engine->copyEntries[0].path = QStringLiteral("bin\\win64\\tool.exe");
+    m_engine->copyCount = 1;
+    m_engine->simulate = simulate;
+    m_engine->logToStdout = true;
+
+    bool done = false;
+    const QByteArray output = CapturedStdout([this, &done] { done = m_engine->RunUpdate(); });
+    QVERIFY2(done, qPrintable(m_engine->errorText));
+    QVERIFY2(output.startsWith(steps), output.constData());
+    QVERIFY2(output.endsWith("\nInstallation Done.\n"), output.constData());
 }
 
 void TestUpdateRun::runRenamesOnlyWhenNotSimulating_data()
