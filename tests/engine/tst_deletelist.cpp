@@ -72,17 +72,22 @@ private slots:
     void failedDeletionIsReported();
 };
 
-// Lines count entries from the end of the list; missing files are no error.
+// Lines count entries from the end of the list, kept in-house files too;
+// missing files are no error.
 void TestDeleteList::itemLineForEveryTenthFile()
 {
     DeleteListFixture fixture;
-    for (int i = 1; i <= 25; ++i)
-        fixture.AddDelete(QStringLiteral("bin/old/f%1.dll").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 1; i <= 25; ++i) {
+        const QLatin1String mark(i == 17 ? "_Inhouse" : "");
+        fixture.AddDelete(QStringLiteral("bin/old/f%1%2.dll").arg(i, 2, 10, QLatin1Char('0')).arg(mark));
+    }
+    fixture.Install(QStringLiteral("bin/old/f17_Inhouse.dll"));
 
     QVERIFY2(fixture.engine->RunUpdate(), qPrintable(fixture.engine->errorText));
 
+    QVERIFY(fixture.Exists(QStringLiteral("bin/old/f17_Inhouse.dll")));
     QCOMPARE(fixture.StepLines(), (QStringList{QStringLiteral("Removing files..."),
-                                               QStringLiteral("       9/ 25 Remove bin\\old\\f17.dll"),
+                                               QStringLiteral("       9/ 25 Remove bin\\old\\f17_Inhouse.dll"),
                                                QStringLiteral("      19/ 25 Remove bin\\old\\f07.dll"),
                                                QStringLiteral("Removing folders...")}));
 }
@@ -99,7 +104,7 @@ void TestDeleteList::removesFilesAndFolders()
     QFETCH(bool, simulate);
 
     DeleteListFixture fixture;
-    fixture.AddDelete(QStringLiteral("plugins/outdated"), true);
+    fixture.AddDelete(QStringLiteral("plugins/outdated_inhouse"), true);
     fixture.AddDelete(QStringLiteral("plugins/custom"), true);
     fixture.AddDelete(QStringLiteral("sub/cfg_old/presets"), true);
     fixture.AddDelete(QStringLiteral("render_apps/_config/old.ini"));
@@ -110,7 +115,7 @@ void TestDeleteList::removesFilesAndFolders()
     fixture.AddDelete(QStringLiteral("bin/win64/gone2.dll"));
     fixture.engine->simulate = simulate;
 
-    const QStringList removed{"plugins/outdated",
+    const QStringList removed{"plugins/outdated_inhouse",
                               "plugins/custom/x.folder",
                               "sub/cfg_old/presets",
                               "sub/cfg_old/wz_original/presets",
@@ -122,7 +127,7 @@ void TestDeleteList::removesFilesAndFolders()
                            "render_apps/_config/wz_original/myStudio_INHOUSE.py",
                            "render_apps/_config/keep.ini",
                            "sub/cfg_old/other.ini"};
-    for (const char *path : {"plugins/outdated/x.folder", "plugins/outdated/wz_original/a.py",
+    for (const char *path : {"plugins/outdated_inhouse/x.folder", "plugins/outdated_inhouse/wz_original/a.py",
                              "plugins/custom/x.folder", "sub/cfg_old/presets/marker.folder",
                              "sub/cfg_old/wz_original/presets/marker.folder", "render_apps/_config/old.ini",
                              "render_apps/_config/wz_original/old.ini", "sub/old.txt"})
@@ -144,10 +149,11 @@ void TestDeleteList::removesFilesAndFolders()
     for (const QString &path : kept)
         QVERIFY2(fixture.Exists(path), qPrintable(path));
     // Six files, then the folders from the last: the ninth entry met is the first folder.
+    // The in-house test is for files only.
     QCOMPARE(fixture.StepLines(), (QStringList{QStringLiteral("Removing files..."),
                                                QStringLiteral("Removing folders..."),
                                                QStringLiteral("       8/  9 NOT removed [plugins\\custom]"),
-                                               QStringLiteral("       9/  9 Removed [plugins\\outdated]")}));
+                                               QStringLiteral("       9/  9 Removed [plugins\\outdated_inhouse]")}));
 }
 
 // A notice on both outputs; the folder that stays is told only to the window.
