@@ -210,7 +210,7 @@ void TestRenaming::renameToUpdFailure_data()
     QTest::addColumn<bool>("locked");
     QTest::newRow("locked, reported") << true << true;
     QTest::newRow("locked, silent") << false << true;
-    // The file functions could not copy the file back from so long a ".upd" name.
+    // So long a path leaves no room for the names that moving the file aside needs.
     QTest::newRow("no room for the .upd name") << true << false;
 }
 
