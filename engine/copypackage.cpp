@@ -4,7 +4,6 @@
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
-#include "foundation/paths.h"
 
 #include <algorithm>
 #include <iterator>
@@ -120,11 +119,16 @@ QString CreateEntryFolder(const QString &folder)
     return QString();
 }
 
-// Folders are taken from full paths: on a relative path ParentFolder takes a
-// two-letter name for its own folder and a one-letter first folder for a server.
+// The folder part of a full file path, with its separator. Not ParentFolder: it
+// reads a path whose second character is a separator as a network path.
+QString FolderOf(const QString &file)
+{
+    return file.left(file.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
 QString CreateParentFolder(const QString &file)
 {
-    const QString folder = ParentFolder(file);
+    const QString folder = FolderOf(file);
     if (FolderExists(folder))
         return QString();
     if (!CreateFolderPath(folder))
@@ -134,17 +138,20 @@ QString CreateParentFolder(const QString &file)
     return QString();
 }
 
-// The reference copy always receives the package's version, after the
-// installed file was compared with the previous one.
-QString RenewReferenceCopy(const wzRunValues &run, const QString &path, const QString &referencePath,
-                           bool simulate)
+// Also in simulate mode, which copies nothing.
+QString CreateReferenceFolder(const wzRunValues &run, const QString &referencePath)
 {
     const QString folder = ParentFolder(run.rootDir + referencePath);
     if (!FolderExists(folder) && !CreateFolderPath(folder))
         return QLatin1String("Unable to create directory '") + folder + QLatin1String("' !\n") + LastErrorText()
                + QLatin1String("\n Aborting!");
-    if (simulate)
-        return QString();
+    return QString();
+}
+
+// The reference copy always receives the package's version, after the
+// installed file was compared with the previous one.
+QString RenewReferenceCopy(const wzRunValues &run, const QString &path, const QString &referencePath)
+{
     const QString source = run.filesDir + path;
     const QString target = run.rootDir + referencePath;
     const QString error = CopyFileWithRetry(source, target, kCopyPauseMs);
@@ -225,7 +232,7 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     if (error.isEmpty())
         error = ClassifyFile(run.rootDir, entry.path, reinstall, &file);
     if (error.isEmpty() && !file.referencePath.isEmpty())
-        error = RenewReferenceCopy(run, entry.path, file.referencePath, simulate);
+        error = CreateReferenceFolder(run, file.referencePath);
     if (!error.isEmpty())
         return error;
 
@@ -240,6 +247,11 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
         notUpdatedHtml += NotUpdatedItem(entry.path);
     else
         error = InstallPackagedFile(run, entry);
+    // Only after the installed file: a run killed in between must not leave
+    // the new reference copy beside the old file, which then passed for one
+    // the customer changed and was never updated.
+    if (error.isEmpty() && !file.referencePath.isEmpty())
+        error = RenewReferenceCopy(run, entry.path, file.referencePath);
     if (error.isEmpty())
         FillScriptPlaceholders(run, entry.path);
     return error;
