@@ -111,6 +111,8 @@ void TestInstalledState::installationTestAppendsTheSeparator()
     NewRoot();
     WriteRootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "marker");
     QVERIFY(wzSetupConsole::IsInstallation(m_root.chopped(1)));
+    // The window's test takes the root as given.
+    QVERIFY(!IsInstallationRoot(m_root.chopped(1)));
 }
 
 void TestInstalledState::debugRootFallsBackToReleaseRoot()
