@@ -1,6 +1,6 @@
+#include "platform/callresult.h"
 #include "platform/hostpath.h"
 #include "platform/sidaccounts.h"
-#include "platform/win32errors.h"
 #include "platform/win32files.h"
 #include "platform/win32security.h"
 
@@ -89,18 +89,12 @@ struct DaclGrants
     HostGrants inherited;
 };
 
-bool Fail(DWORD error)
-{
-    SetLastError(error);
-    return false;
-}
-
 // The host has no deny entries and knows only the SIDs of its own accounts;
 // such DACLs are refused rather than written in part.
 bool ReadDacl(PACL dacl, DaclGrants *grants)
 {
     if (!dacl || dacl->AclRevision != ACL_REVISION)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     for (DWORD index = 0; index < dacl->AceCount; ++index) {
         LPVOID entry;
         if (!GetAce(dacl, index, &entry))
@@ -109,15 +103,15 @@ bool ReadDacl(PACL dacl, DaclGrants *grants)
         ACE_HEADER header;
         std::memcpy(&header, bytes, sizeof header);
         if (header.AceType != ACCESS_ALLOWED_ACE_TYPE)
-            return Fail(ERROR_NOT_SUPPORTED);
+            return FailWith(ERROR_NOT_SUPPORTED);
         constexpr DWORD sidOffset = offsetof(ACCESS_ALLOWED_ACE, SidStart);
         const PSID sid = const_cast<BYTE *>(bytes + sidOffset);
         if (header.AceSize < sidOffset + offsetof(SID, SubAuthority)
             || header.AceSize < sidOffset + GetLengthSid(sid))
-            return Fail(ERROR_INVALID_PARAMETER);
+            return FailWith(ERROR_INVALID_PARAMETER);
         const SidAccount account = HostAccountOfSid(sid);
         if (account.kind == SidAccountKind::Unmapped)
-            return Fail(ERROR_NONE_MAPPED);
+            return FailWith(ERROR_NONE_MAPPED);
         ACCESS_MASK mask;
         std::memcpy(&mask, bytes + offsetof(ACCESS_ALLOWED_ACE, Mask), sizeof mask);
         const int bits = PermissionBits(mask);
@@ -212,11 +206,11 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION securityInformation
                       PSECURITY_DESCRIPTOR securityDescriptor)
 {
     if (securityInformation != DACL_SECURITY_INFORMATION)
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED);
     const auto *descriptor = static_cast<const SECURITY_DESCRIPTOR *>(securityDescriptor);
     if (!descriptor || descriptor->Revision != SECURITY_DESCRIPTOR_REVISION
         || (descriptor->Control & SE_SELF_RELATIVE) || !(descriptor->Control & SE_DACL_PRESENT))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     DaclGrants grants;
     if (!ReadDacl(descriptor->Dacl, &grants))
         return FALSE;
@@ -225,16 +219,12 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION securityInformation
     if (!ResolveHostPath(fileName, &hostPath))
         return FALSE;
     struct stat info;
-    if (::stat(hostPath.constData(), &info) != 0) {
-        SetLastErrorFromErrno(errno, hostPath.constData());
-        return FALSE;
-    }
+    if (::stat(hostPath.constData(), &info) != 0)
+        return FailWithErrno(errno, hostPath.constData());
     int error = SetPosixAcls(hostPath.constData(), info, grants);
     if (error == ENOTSUP)
         error = SetModeBits(hostPath.constData(), info, grants.own);
-    if (error != 0) {
-        SetLastErrorFromErrno(error, hostPath.constData());
-        return FALSE;
-    }
-    return TRUE;
+    if (error != 0)
+        return FailWithErrno(error, hostPath.constData());
+    return Succeed();
 }

@@ -1,5 +1,5 @@
+#include "platform/callresult.h"
 #include "platform/sidaccounts.h"
-#include "platform/win32errors.h"
 #include "platform/win32security.h"
 
 #include <QByteArray>
@@ -47,6 +47,19 @@ DWORD LengthOf(const SidValue &value)
     return static_cast<DWORD>(kSidHeaderSize + value.count * sizeof(DWORD));
 }
 
+bool IsWellFormedSid(PSID sid)
+{
+    const BYTE *bytes = static_cast<const BYTE *>(sid);
+    return bytes && bytes[offsetof(SID, Revision)] == SID_REVISION
+           && bytes[offsetof(SID, SubAuthorityCount)] <= SID_MAX_SUB_AUTHORITIES;
+}
+
+DWORD WellFormedSidLength(PSID sid)
+{
+    const BYTE count = static_cast<const BYTE *>(sid)[offsetof(SID, SubAuthorityCount)];
+    return static_cast<DWORD>(kSidHeaderSize + count * sizeof(DWORD));
+}
+
 // SIDs may sit unaligned inside access-control entries, so they are read and
 // written byte-wise.
 void WriteSid(const SidValue &value, PSID sid)
@@ -61,7 +74,7 @@ void WriteSid(const SidValue &value, PSID sid)
 
 bool ReadSid(PSID sid, SidValue *value)
 {
-    if (!IsValidSid(sid))
+    if (!IsWellFormedSid(sid))
         return false;
     const BYTE *source = static_cast<const BYTE *>(sid);
     const BYTE *authority = source + offsetof(SID, IdentifierAuthority);
@@ -78,12 +91,10 @@ BOOL CopySidOut(const SidValue &value, PSID sid, DWORD *sidSize)
     const DWORD length = LengthOf(value);
     const bool fits = sid && *sidSize >= length;
     *sidSize = length;
-    if (!fits) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
+    if (!fits)
+        return FailWith(ERROR_INSUFFICIENT_BUFFER);
     WriteSid(value, sid);
-    return TRUE;
+    return Succeed();
 }
 
 const SidValue *WellKnownSid(WELL_KNOWN_SID_TYPE type)
@@ -127,28 +138,22 @@ bool IsUsableAcl(const ACL *acl)
 
 BOOL AddAccessAce(PACL acl, DWORD aceRevision, BYTE type, ACCESS_MASK mask, PSID sid)
 {
-    if (!IsUsableAcl(acl) || aceRevision != ACL_REVISION || !IsValidSid(sid)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!IsUsableAcl(acl) || aceRevision != ACL_REVISION || !IsWellFormedSid(sid))
+        return FailWith(ERROR_INVALID_PARAMETER);
     const std::vector<DWORD> offsets = EntryOffsets(acl);
-    if (offsets.empty()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const DWORD sidLength = GetLengthSid(sid);
+    if (offsets.empty())
+        return FailWith(ERROR_INVALID_PARAMETER);
+    const DWORD sidLength = WellFormedSidLength(sid);
     const DWORD aceSize = offsetof(ACCESS_ALLOWED_ACE, SidStart) + sidLength;
-    if (offsets.back() + aceSize > acl->AclSize) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
+    if (offsets.back() + aceSize > acl->AclSize)
+        return FailWith(ERROR_INSUFFICIENT_BUFFER);
     BYTE *ace = reinterpret_cast<BYTE *>(acl) + offsets.back();
     const ACE_HEADER header{type, 0, static_cast<WORD>(aceSize)};
     std::memcpy(ace, &header, sizeof header);
     std::memcpy(ace + offsetof(ACCESS_ALLOWED_ACE, Mask), &mask, sizeof mask);
     std::memcpy(ace + offsetof(ACCESS_ALLOWED_ACE, SidStart), sid, sidLength);
     ++acl->AceCount;
-    return TRUE;
+    return Succeed();
 }
 
 SECURITY_DESCRIPTOR *AbsoluteDescriptor(PSECURITY_DESCRIPTOR descriptor)
@@ -162,12 +167,24 @@ SECURITY_DESCRIPTOR *AbsoluteDescriptor(PSECURITY_DESCRIPTOR descriptor)
     return absolute;
 }
 
-void SetControlBit(SECURITY_DESCRIPTOR *descriptor, SECURITY_DESCRIPTOR_CONTROL bit, bool on)
+SECURITY_DESCRIPTOR_CONTROL BitIf(bool condition, SECURITY_DESCRIPTOR_CONTROL bit)
 {
-    if (on)
-        descriptor->Control |= bit;
-    else
-        descriptor->Control &= static_cast<SECURITY_DESCRIPTOR_CONTROL>(~bit);
+    return condition ? bit : 0;
+}
+
+// Stores one of the descriptor's pointers and gives the control bits that
+// belong to it (ownBits) the values of bits.
+template <typename Pointer>
+BOOL SetDescriptorField(PSECURITY_DESCRIPTOR descriptor, Pointer SECURITY_DESCRIPTOR::*field,
+                        Pointer value, SECURITY_DESCRIPTOR_CONTROL ownBits,
+                        SECURITY_DESCRIPTOR_CONTROL bits)
+{
+    SECURITY_DESCRIPTOR *absolute = AbsoluteDescriptor(descriptor);
+    if (!absolute)
+        return FALSE;
+    absolute->*field = value;
+    absolute->Control = static_cast<SECURITY_DESCRIPTOR_CONTROL>((absolute->Control & ~ownBits) | bits);
+    return Succeed();
 }
 
 BOOL CopyNameWithTerminator(const QString &name, LPWSTR buffer, LPDWORD size)
@@ -175,12 +192,10 @@ BOOL CopyNameWithTerminator(const QString &name, LPWSTR buffer, LPDWORD size)
     const DWORD needed = static_cast<DWORD>(name.size()) + 1;
     const bool fits = buffer && *size >= needed;
     *size = needed;
-    if (!fits) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
+    if (!fits)
+        return FailWith(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(buffer, name.utf16(), needed * sizeof(WCHAR));
-    return TRUE;
+    return Succeed();
 }
 
 struct LocalAccount
@@ -212,43 +227,35 @@ bool FindLocalAccount(const QString &name, LocalAccount *account)
 
 BOOL IsValidSid(PSID sid)
 {
-    if (!sid)
-        return FALSE;
-    const BYTE *bytes = static_cast<const BYTE *>(sid);
-    return bytes[offsetof(SID, Revision)] == SID_REVISION
-           && bytes[offsetof(SID, SubAuthorityCount)] <= SID_MAX_SUB_AUTHORITIES;
+    return IsWellFormedSid(sid) ? Succeed() : FailWith(ERROR_INVALID_PARAMETER);
 }
 
 DWORD GetLengthSid(PSID sid)
 {
-    if (!sid)
+    if (!IsWellFormedSid(sid)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
-    const BYTE count = static_cast<const BYTE *>(sid)[offsetof(SID, SubAuthorityCount)];
-    return static_cast<DWORD>(kSidHeaderSize + count * sizeof(DWORD));
+    }
+    SetLastError(ERROR_SUCCESS);
+    return WellFormedSidLength(sid);
 }
 
 BOOL CreateWellKnownSid(WELL_KNOWN_SID_TYPE type, PSID, PSID sid, DWORD *sidSize)
 {
     const SidValue *value = WellKnownSid(type);
-    if (!value || !sidSize) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!value || !sidSize)
+        return FailWith(ERROR_INVALID_PARAMETER);
     return CopySidOut(*value, sid, sidSize);
 }
 
 BOOL InitializeAcl(PACL acl, DWORD aclLength, DWORD aclRevision)
 {
-    if (!acl || aclRevision != ACL_REVISION || aclLength > 0xFFFF) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (aclLength < sizeof(ACL)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
+    if (!acl || aclRevision != ACL_REVISION || aclLength > 0xFFFF)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    if (aclLength < sizeof(ACL))
+        return FailWith(ERROR_INSUFFICIENT_BUFFER);
     *acl = ACL{static_cast<BYTE>(aclRevision), 0, static_cast<WORD>(aclLength), 0, 0};
-    return TRUE;
+    return Succeed();
 }
 
 BOOL AddAccessAllowedAce(PACL acl, DWORD aceRevision, ACCESS_MASK accessMask, PSID sid)
@@ -263,113 +270,82 @@ BOOL AddAccessDeniedAce(PACL acl, DWORD aceRevision, ACCESS_MASK accessMask, PSI
 
 BOOL GetAce(PACL acl, DWORD aceIndex, LPVOID *ace)
 {
-    if (!IsUsableAcl(acl) || !ace || aceIndex >= acl->AceCount) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!IsUsableAcl(acl) || !ace || aceIndex >= acl->AceCount)
+        return FailWith(ERROR_INVALID_PARAMETER);
     const std::vector<DWORD> offsets = EntryOffsets(acl);
-    if (offsets.empty()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (offsets.empty())
+        return FailWith(ERROR_INVALID_PARAMETER);
     *ace = reinterpret_cast<BYTE *>(acl) + offsets[aceIndex];
-    return TRUE;
+    return Succeed();
 }
 
 BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision)
 {
-    if (!descriptor || revision != SECURITY_DESCRIPTOR_REVISION) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!descriptor || revision != SECURITY_DESCRIPTOR_REVISION)
+        return FailWith(ERROR_INVALID_PARAMETER);
     *static_cast<SECURITY_DESCRIPTOR *>(descriptor) =
         SECURITY_DESCRIPTOR{static_cast<BYTE>(revision), 0, 0, nullptr, nullptr, nullptr, nullptr};
-    return TRUE;
+    return Succeed();
 }
 
 BOOL SetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR descriptor, PSID owner, BOOL ownerDefaulted)
 {
-    SECURITY_DESCRIPTOR *absolute = AbsoluteDescriptor(descriptor);
-    if (!absolute)
-        return FALSE;
-    absolute->Owner = owner;
-    SetControlBit(absolute, SE_OWNER_DEFAULTED, ownerDefaulted);
-    return TRUE;
+    return SetDescriptorField(descriptor, &SECURITY_DESCRIPTOR::Owner, owner, SE_OWNER_DEFAULTED,
+                              BitIf(ownerDefaulted, SE_OWNER_DEFAULTED));
 }
 
 BOOL SetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR descriptor, PSID group, BOOL groupDefaulted)
 {
-    SECURITY_DESCRIPTOR *absolute = AbsoluteDescriptor(descriptor);
-    if (!absolute)
-        return FALSE;
-    absolute->Group = group;
-    SetControlBit(absolute, SE_GROUP_DEFAULTED, groupDefaulted);
-    return TRUE;
+    return SetDescriptorField(descriptor, &SECURITY_DESCRIPTOR::Group, group, SE_GROUP_DEFAULTED,
+                              BitIf(groupDefaulted, SE_GROUP_DEFAULTED));
 }
 
 BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL daclPresent, PACL dacl,
                                BOOL daclDefaulted)
 {
-    SECURITY_DESCRIPTOR *absolute = AbsoluteDescriptor(descriptor);
-    if (!absolute)
-        return FALSE;
-    absolute->Dacl = daclPresent ? dacl : nullptr;
-    SetControlBit(absolute, SE_DACL_PRESENT, daclPresent);
-    SetControlBit(absolute, SE_DACL_DEFAULTED, daclPresent && daclDefaulted);
-    return TRUE;
+    return SetDescriptorField(descriptor, &SECURITY_DESCRIPTOR::Dacl, daclPresent ? dacl : nullptr,
+                              SE_DACL_PRESENT | SE_DACL_DEFAULTED,
+                              BitIf(daclPresent, SE_DACL_PRESENT)
+                                  | BitIf(daclPresent && daclDefaulted, SE_DACL_DEFAULTED));
 }
 
 BOOL SetSecurityDescriptorSacl(PSECURITY_DESCRIPTOR descriptor, BOOL saclPresent, PACL sacl,
                                BOOL saclDefaulted)
 {
-    SECURITY_DESCRIPTOR *absolute = AbsoluteDescriptor(descriptor);
-    if (!absolute)
-        return FALSE;
-    absolute->Sacl = saclPresent ? sacl : nullptr;
-    SetControlBit(absolute, SE_SACL_PRESENT, saclPresent);
-    SetControlBit(absolute, SE_SACL_DEFAULTED, saclPresent && saclDefaulted);
-    return TRUE;
+    return SetDescriptorField(descriptor, &SECURITY_DESCRIPTOR::Sacl, saclPresent ? sacl : nullptr,
+                              SE_SACL_PRESENT | SE_SACL_DEFAULTED,
+                              BitIf(saclPresent, SE_SACL_PRESENT)
+                                  | BitIf(saclPresent && saclDefaulted, SE_SACL_DEFAULTED));
 }
 
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size)
 {
-    if (!size) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!size)
+        return FailWith(ERROR_INVALID_PARAMETER);
     const passwd *user = ::getpwuid(::geteuid());
-    if (!user) {
-        SetLastError(ERROR_NONE_MAPPED);
-        return FALSE;
-    }
+    if (!user)
+        return FailWith(ERROR_NONE_MAPPED);
     return CopyNameWithTerminator(QString::fromLocal8Bit(user->pw_name), buffer, size);
 }
 
 BOOL LookupAccountNameW(LPCWSTR systemName, LPCWSTR accountName, PSID sid, LPDWORD sidSize,
                         LPWSTR referencedDomainName, LPDWORD domainNameSize, SID_NAME_USE *use)
 {
-    if (!accountName || !sidSize || !domainNameSize) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!accountName || !sidSize || !domainNameSize)
+        return FailWith(ERROR_INVALID_PARAMETER);
     // Another machine's accounts cannot be asked from here.
-    if (systemName && *systemName) {
-        SetLastError(ERROR_BAD_NETPATH);
-        return FALSE;
-    }
+    if (systemName && *systemName)
+        return FailWith(ERROR_BAD_NETPATH);
     LocalAccount account;
-    if (!FindLocalAccount(QString::fromUtf16(accountName), &account)) {
-        SetLastError(ERROR_NONE_MAPPED);
-        return FALSE;
-    }
+    if (!FindLocalAccount(QString::fromUtf16(accountName), &account))
+        return FailWith(ERROR_NONE_MAPPED);
     const QString domain = QString::fromLatin1(account.domain);
     const DWORD sidLength = LengthOf(account.sid);
     if (!sid || *sidSize < sidLength || !referencedDomainName
         || *domainNameSize <= static_cast<DWORD>(domain.size())) {
         *sidSize = sidLength;
         *domainNameSize = static_cast<DWORD>(domain.size()) + 1;
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
+        return FailWith(ERROR_INSUFFICIENT_BUFFER);
     }
     WriteSid(account.sid, sid);
     *sidSize = sidLength;
@@ -377,7 +353,7 @@ BOOL LookupAccountNameW(LPCWSTR systemName, LPCWSTR accountName, PSID sid, LPDWO
     *domainNameSize = static_cast<DWORD>(domain.size());
     if (use)
         *use = account.use;
-    return TRUE;
+    return Succeed();
 }
 
 SidAccount HostAccountOfSid(PSID sid)

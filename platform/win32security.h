@@ -130,6 +130,8 @@ constexpr SECURITY_INFORMATION DACL_SECURITY_INFORMATION = 0x00000004;
 // Account names are at most this many units long.
 constexpr DWORD UNLEN = 256;
 
+// A SID is valid with revision 1 and at most 15 sub-authorities; an invalid
+// one has the length 0.
 BOOL IsValidSid(PSID sid);
 DWORD GetLengthSid(PSID sid);
 

@@ -1,7 +1,8 @@
 #include "platform/win32.h"
 
+#include "support/immutablefile.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +121,14 @@ mode_t ModeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+// Runs a call after a stale error: true when it succeeds and its last error says so.
+template <typename Call>
+bool SucceedsAndClearsLastError(Call call)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return call() && GetLastError() == ERROR_SUCCESS;
+}
+
 bool SupportsDefaultAcls(const QString &folder)
 {
     acl_t acl = acl_from_text("u::rwx,g::rwx,o::rwx");
@@ -152,6 +161,7 @@ private slots:
     void fileSecurityOnForeignOrMissingPaths_data();
     void fileSecurityOnForeignOrMissingPaths();
     void fileSecurityFailsWhenModeCannotBeSet();
+    void successfulCallsClearTheLastError();
 };
 
 void TestPlatformSecurity::recordLayouts()
@@ -452,17 +462,55 @@ void TestPlatformSecurity::fileSecurityFailsWhenModeCannotBeSet()
     QTemporaryDir dir;
     const QString folder = dir.filePath("locked");
     QVERIFY(QDir().mkdir(folder));
-    if (QProcess::execute("chattr", {"+i", folder}) != 0)
-        QSKIP("chattr +i is not available here, so no folder resists root");
+    const mode_t before = ModeOf(folder);
     QByteArray dacl = BuildDacl({"S-1-5-11 3 101F0000"});
     SECURITY_DESCRIPTOR descriptor = DescriptorWithDacl(dacl);
-    const mode_t before = ModeOf(folder);
-    const BOOL written = SetFileSecurityW(Wide(WindowsPath(folder)), DACL_SECURITY_INFORMATION, &descriptor);
-    const DWORD error = GetLastError();
-    QProcess::execute("chattr", {"-i", folder});
-    QVERIFY(!written);
-    QCOMPARE(error, ERROR_ACCESS_DENIED);
+    const ImmutableFile locked(folder);
+    if (!locked.IsSet())
+        QSKIP("chattr +i is not available here, so no folder resists root");
+    QVERIFY(!SetFileSecurityW(Wide(WindowsPath(folder)), DACL_SECURITY_INFORMATION, &descriptor));
+    QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
     QCOMPARE(ModeOf(folder), before);
+}
+
+void TestPlatformSecurity::successfulCallsClearTheLastError()
+{
+    QByteArray sid(SECURITY_MAX_SID_SIZE, '\0');
+    DWORD sidSize = DWORD(sid.size());
+    QVERIFY(SucceedsAndClearsLastError([&] { return CreateWellKnownSid(WinWorldSid, nullptr, sid.data(), &sidSize); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return IsValidSid(sid.data()); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return GetLengthSid(sid.data()) == 12; }));
+
+    QByteArray buffer(64, '\0');
+    ACL *acl = reinterpret_cast<ACL *>(buffer.data());
+    LPVOID ace;
+    QVERIFY(SucceedsAndClearsLastError([&] { return InitializeAcl(acl, DWORD(buffer.size()), ACL_REVISION); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return AddAccessAllowedAce(acl, ACL_REVISION, 0x101F0000, sid.data()); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return AddAccessDeniedAce(acl, ACL_REVISION, GENERIC_WRITE, sid.data()); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return GetAce(acl, 0, &ace); }));
+
+    SECURITY_DESCRIPTOR descriptor;
+    QVERIFY(SucceedsAndClearsLastError([&] { return InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return SetSecurityDescriptorOwner(&descriptor, sid.data(), FALSE); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return SetSecurityDescriptorGroup(&descriptor, nullptr, FALSE); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return SetSecurityDescriptorSacl(&descriptor, FALSE, nullptr, FALSE); }));
+    QVERIFY(SucceedsAndClearsLastError([&] { return SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE); }));
+
+    WCHAR name[UNLEN];
+    DWORD nameSize = UNLEN;
+    QVERIFY(SucceedsAndClearsLastError([&] { return GetUserNameW(name, &nameSize); }));
+    WCHAR domain[64];
+    DWORD domainSize = 64;
+    sidSize = DWORD(sid.size());
+    SID_NAME_USE use;
+    QVERIFY(SucceedsAndClearsLastError(
+        [&] { return LookupAccountNameW(nullptr, u"SYSTEM", sid.data(), &sidSize, domain, &domainSize, &use); }));
+
+    QTemporaryDir dir;
+    QByteArray dacl = BuildDacl({"S-1-5-11 3 101F0000"});
+    SECURITY_DESCRIPTOR withDacl = DescriptorWithDacl(dacl);
+    QVERIFY(SucceedsAndClearsLastError(
+        [&] { return SetFileSecurityW(Wide(WindowsPath(dir.path())), DACL_SECURITY_INFORMATION, &withDacl); }));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformSecurity)
