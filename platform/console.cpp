@@ -36,6 +36,7 @@ BOOL AttachConsole(DWORD)
 
 HANDLE GetStdHandle(DWORD stdHandle)
 {
+    SetLastError(ERROR_SUCCESS);
     switch (stdHandle) {
     case STD_INPUT_HANDLE:
         return &standardHandles[0];

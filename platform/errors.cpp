@@ -57,6 +57,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_MOD_NOT_FOUND, "The module was not found."},
     {ERROR_DIR_NOT_EMPTY, "The folder is not empty."},
     {ERROR_BAD_PATHNAME, "The path is too short or names the root of a network share."},
+    {ERROR_MR_MID_NOT_FOUND, "No message text exists for this code."},
     {ERROR_ALREADY_EXISTS, "The file or folder exists already."},
     {ERROR_FILENAME_EXCED_RANGE, "The file name is too long."},
     {ERROR_DIRECTORY, "The folder name is not valid."},
@@ -91,17 +92,20 @@ bool ParentFolderExists(const char *hostPath)
 }
 
 // The message with CR LF, cut to the buffer; returns the count without the terminator.
+// A message that is found leaves the last error alone: it is asked for while
+// an error is being reported, as on Windows.
 template <typename Unit>
 DWORD CopyMessage(DWORD flags, LPCVOID source, DWORD messageId, Unit *buffer, DWORD size)
 {
-    if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || source || !buffer || size == 0)
+    const char *text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) && !source ? SystemMessageText(messageId)
+                                                                        : nullptr;
+    if (!text) {
+        SetLastError(ERROR_MR_MID_NOT_FOUND);
         return 0;
-    const char *text = SystemMessageText(messageId);
-    if (!text)
-        return 0;
+    }
     const std::string line = std::string(text) + "\r\n";
     const DWORD count = static_cast<DWORD>(line.size());
-    if (count >= size) {
+    if (!buffer || count >= size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }

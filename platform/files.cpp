@@ -1,40 +1,21 @@
 #include "platform/win32files.h"
 
+#include "platform/callresult.h"
+#include "platform/handletable.h"
 #include "platform/hostpath.h"
 #include "platform/hoststat.h"
-#include "platform/win32errors.h"
 
 #include <QByteArray>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
-
-BOOL FailWith(DWORD error)
-{
-    SetLastError(error);
-    return FALSE;
-}
-
-// The host path tells a missing file from a missing folder.
-BOOL FailWithErrno(int error, const char *hostPath = nullptr)
-{
-    SetLastErrorFromErrno(error, hostPath);
-    return FALSE;
-}
-
-BOOL Succeed()
-{
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
-}
 
 // A Windows path as the host sees it. "file:stream" names an alternate data
 // stream, kept as an extended attribute in the form Samba uses, so that
@@ -176,42 +157,7 @@ struct OpenFile
     DWORD access;
 };
 
-std::mutex openFilesMutex;
-std::unordered_set<OpenFile *> openFiles;
-
-// Handles are checked against the open files, so that a stale or foreign
-// handle gives ERROR_INVALID_HANDLE instead of touching memory.
-OpenFile *AsOpenFile(HANDLE handle)
-{
-    std::lock_guard<std::mutex> lock(openFilesMutex);
-    const auto found = openFiles.find(static_cast<OpenFile *>(handle));
-    if (found == openFiles.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return *found;
-}
-
-HANDLE AddOpenFile(int fd, DWORD access)
-{
-    std::lock_guard<std::mutex> lock(openFilesMutex);
-    OpenFile *file = new OpenFile{fd, access};
-    openFiles.insert(file);
-    return file;
-}
-
-OpenFile *TakeOpenFile(HANDLE handle)
-{
-    std::lock_guard<std::mutex> lock(openFilesMutex);
-    const auto found = openFiles.find(static_cast<OpenFile *>(handle));
-    if (found == openFiles.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    OpenFile *file = *found;
-    openFiles.erase(found);
-    return file;
-}
+HandleTable<OpenFile> openFiles;
 
 int CreationFlags(DWORD creationDisposition)
 {
@@ -399,7 +345,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(ERROR_SUCCESS);
-    return AddOpenFile(fd, desiredAccess);
+    return openFiles.Add(std::make_unique<OpenFile>(OpenFile{fd, desiredAccess}));
 }
 
 // The creation time is the birth time where the file system keeps one, else
@@ -407,7 +353,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
 BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime,
                  FILETIME *lastWriteTime)
 {
-    const OpenFile *openFile = AsOpenFile(file);
+    const OpenFile *openFile = openFiles.Find(file);
     if (!openFile)
         return FALSE;
     struct statx info;
@@ -426,7 +372,7 @@ BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime,
 BOOL SetFileTime(HANDLE file, const FILETIME *, const FILETIME *lastAccessTime,
                  const FILETIME *lastWriteTime)
 {
-    const OpenFile *openFile = AsOpenFile(file);
+    const OpenFile *openFile = openFiles.Find(file);
     if (!openFile)
         return FALSE;
     if (!(openFile->access & (GENERIC_WRITE | FILE_WRITE_ATTRIBUTES)))
@@ -439,7 +385,7 @@ BOOL SetFileTime(HANDLE file, const FILETIME *, const FILETIME *lastAccessTime,
 
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER *fileSize)
 {
-    const OpenFile *openFile = AsOpenFile(file);
+    const OpenFile *openFile = openFiles.Find(file);
     if (!openFile)
         return FALSE;
     if (!fileSize)
@@ -453,13 +399,10 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER *fileSize)
 
 BOOL CloseHandle(HANDLE object)
 {
-    OpenFile *openFile = TakeOpenFile(object);
+    const std::unique_ptr<OpenFile> openFile = openFiles.Take(object);
     if (!openFile)
         return FALSE;
-    const int result = ::close(openFile->fd);
-    const int error = errno;
-    delete openFile;
-    if (result != 0)
-        return FailWithErrno(error);
+    if (::close(openFile->fd) != 0)
+        return FailWithErrno(errno);
     return Succeed();
 }

@@ -1,8 +1,9 @@
 #include "platform/win32search.h"
 
+#include "platform/callresult.h"
+#include "platform/handletable.h"
 #include "platform/hostpath.h"
 #include "platform/hoststat.h"
-#include "platform/win32errors.h"
 #include "platform/win32files.h"
 
 #include <QByteArray>
@@ -29,6 +30,8 @@ struct Search
     DIR *folder = nullptr;
     QString foldedPattern;
 };
+
+HandleTable<Search> searches;
 
 // '*' matches any run of characters, '?' exactly one; both texts are case-folded.
 bool MatchesWildcard(const QString &name, const QString &pattern)
@@ -99,14 +102,6 @@ bool NextMatch(Search &search, WIN32_FIND_DATAW *data)
     }
 }
 
-bool IsOpenSearch(HANDLE handle)
-{
-    if (handle && handle != INVALID_HANDLE_VALUE)
-        return true;
-    SetLastError(ERROR_INVALID_HANDLE);
-    return false;
-}
-
 } // namespace
 
 HANDLE FindFirstFileExW(LPCWSTR fileName, FINDEX_INFO_LEVELS infoLevel, LPVOID findFileData,
@@ -144,7 +139,8 @@ HANDLE FindFirstFileExW(LPCWSTR fileName, FINDEX_INFO_LEVELS infoLevel, LPVOID f
             SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return search.release();
+    SetLastError(ERROR_SUCCESS);
+    return searches.Add(std::move(search));
 }
 
 HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW *findFileData)
@@ -155,19 +151,17 @@ HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW *findFileData)
 
 BOOL FindNextFileW(HANDLE findFile, WIN32_FIND_DATAW *findFileData)
 {
-    if (!IsOpenSearch(findFile))
+    Search *search = searches.Find(findFile);
+    if (!search)
         return FALSE;
-    if (!findFileData) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return NextMatch(*static_cast<Search *>(findFile), findFileData) ? TRUE : FALSE;
+    if (!findFileData)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    return NextMatch(*search, findFileData) ? Succeed() : FALSE;
 }
 
 BOOL FindClose(HANDLE findFile)
 {
-    if (!IsOpenSearch(findFile))
+    if (!searches.Take(findFile))
         return FALSE;
-    delete static_cast<Search *>(findFile);
-    return TRUE;
+    return Succeed();
 }

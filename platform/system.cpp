@@ -1,18 +1,16 @@
 #include "platform/win32system.h"
 
-#include "platform/win32errors.h"
+#include "platform/callresult.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QSysInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 #include <unistd.h>
 
 extern char **environ;
@@ -65,16 +63,6 @@ QString NetBiosName()
     return QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).left(MAX_COMPUTERNAME_LENGTH).toUpper();
 }
 
-template <typename Record>
-void FillVersion(Record &record)
-{
-    record.dwMajorVersion = 6;
-    record.dwMinorVersion = 2;
-    record.dwBuildNumber = 9200;
-    record.dwPlatformId = VER_PLATFORM_WIN32_NT;
-    std::fill(std::begin(record.szCSDVersion), std::end(record.szCSDVersion), WCHAR(0));
-}
-
 } // namespace
 
 void Sleep(DWORD milliseconds)
@@ -107,8 +95,10 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
         return 0;
     }
     const QByteArray path = AnsiWindowsPath(QByteArray(current));
-    if (static_cast<DWORD>(path.size()) >= size || !buffer)
+    if (static_cast<DWORD>(path.size()) >= size || !buffer) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return static_cast<DWORD>(path.size()) + 1;
+    }
     std::memcpy(buffer, path.constData(), path.size() + 1);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(path.size());
@@ -154,29 +144,19 @@ BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size)
 
 BOOL GetVersionExW(LPOSVERSIONINFOW versionInformation)
 {
-    if (!versionInformation) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!versionInformation)
+        return FailWith(ERROR_INVALID_PARAMETER);
     // The caller's record may be either kind; its first field tells which.
-    DWORD recordSize = 0;
-    std::memcpy(&recordSize, versionInformation, sizeof recordSize);
+    const DWORD recordSize = versionInformation->dwOSVersionInfoSize;
     if (recordSize == sizeof(OSVERSIONINFOEXW)) {
-        auto *record = reinterpret_cast<OSVERSIONINFOEXW *>(versionInformation);
-        FillVersion(*record);
-        record->wServicePackMajor = 0;
-        record->wServicePackMinor = 0;
-        record->wSuiteMask = 0;
-        record->wProductType = VER_NT_SERVER;
-        record->wReserved = 0;
-    } else if (recordSize == sizeof(OSVERSIONINFOW)) {
-        FillVersion(*versionInformation);
-    } else {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
+        auto &record = static_cast<OSVERSIONINFOEXW &>(*versionInformation);
+        record = OSVERSIONINFOEXW{};
+        record.wProductType = VER_NT_SERVER;
+    } else if (recordSize != sizeof(OSVERSIONINFOW)) {
+        return FailWith(ERROR_INSUFFICIENT_BUFFER);
     }
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
+    *versionInformation = OSVERSIONINFOW{recordSize, 6, 2, 9200, VER_PLATFORM_WIN32_NT, {}};
+    return Succeed();
 }
 
 DWORD WNetGetConnectionW(LPCWSTR, LPWSTR, LPDWORD)

@@ -28,6 +28,7 @@ constexpr DWORD ERROR_BAD_PATHNAME = 161;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_DIRECTORY = 267;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_CONNECTION_UNAVAIL = 1201;
 constexpr DWORD ERROR_NONE_MAPPED = 1332;
@@ -50,8 +51,9 @@ void SetLastErrorFromErrno(int error, const char *hostPath = nullptr);
 DWORD Win32ErrorFromErrno(int error, const char *hostPath = nullptr);
 
 // System messages: one English line ending in CR LF for the codes the layer
-// produces; 0 (nothing written) for any other code or source. Only
-// FORMAT_MESSAGE_FROM_SYSTEM has messages here.
+// produces; 0 (nothing written, ERROR_MR_MID_NOT_FOUND) for any other code or
+// source. Only FORMAT_MESSAGE_FROM_SYSTEM has messages here. A message that is
+// found leaves the last error as it was.
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                      LPWSTR buffer, DWORD size, va_list *arguments);
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,

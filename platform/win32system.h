@@ -15,7 +15,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
 // The current folder with backslashes, Latin-1. Returns the count written
 // without the terminator, or the size needed (terminator included) when the
-// buffer is too small.
+// buffer is too small, with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 
 // The run-time library's environment lookup by UTF-16 name. On success
@@ -49,14 +49,9 @@ struct OSVERSIONINFOW
     WCHAR szCSDVersion[128];
 };
 
-struct OSVERSIONINFOEXW
+// The extended record: the plain one followed by these fields, as in memory on Windows.
+struct OSVERSIONINFOEXW : OSVERSIONINFOW
 {
-    DWORD dwOSVersionInfoSize;
-    DWORD dwMajorVersion;
-    DWORD dwMinorVersion;
-    DWORD dwBuildNumber;
-    DWORD dwPlatformId;
-    WCHAR szCSDVersion[128];
     WORD wServicePackMajor;
     WORD wServicePackMinor;
     WORD wSuiteMask;

@@ -22,6 +22,7 @@ private slots:
     void formatMessageKnowsNoOtherCodes();
     void moduleFileNameHasBackslashes();
     void currentDirectoryAskedForSize();
+    void standardHandles();
 };
 
 void TestPlatform::hostPath_data()
@@ -105,8 +106,12 @@ void TestPlatform::formatMessageKnowsNoOtherCodes()
 {
     WCHAR wide[500];
     QCOMPARE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 4242, 0x400, wide, 500, nullptr), DWORD(0));
+    QCOMPARE(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+    SetLastError(ERROR_SUCCESS);
     QCOMPARE(FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE, nullptr, 5, 0x400, wide, 500, nullptr), DWORD(0));
+    QCOMPARE(GetLastError(), ERROR_MR_MID_NOT_FOUND);
     QVERIFY(GetModuleHandleA("ntdll.dll") == nullptr);
+    QCOMPARE(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
 void TestPlatform::moduleFileNameHasBackslashes()
@@ -130,8 +135,20 @@ void TestPlatform::currentDirectoryAskedForSize()
     const DWORD count = GetCurrentDirectoryA(sizeof folder, folder);
     QVERIFY(count > 0);
     QCOMPARE(HostPath(QString::fromLatin1(folder, int(count))), QDir::currentPath());
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
     char tiny[2];
     QCOMPARE(GetCurrentDirectoryA(sizeof tiny, tiny), count + 1);
+    QCOMPARE(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+void TestPlatform::standardHandles()
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    QVERIFY(output && output != INVALID_HANDLE_VALUE);
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    QCOMPARE(GetStdHandle(4242), INVALID_HANDLE_VALUE);
+    QCOMPARE(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

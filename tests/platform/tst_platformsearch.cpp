@@ -89,6 +89,7 @@ private slots:
     void describesFilesAndFolders();
     void reportsTimesAsFileTimes();
     void describesLinksThemselves();
+    void successfulCallsClearTheLastError();
     void invalidHandlesAreRefused();
 
 private:
@@ -221,6 +222,21 @@ void TestPlatformSearch::describesLinksThemselves()
     QCOMPARE(data.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+void TestPlatformSearch::successfulCallsClearTheLastError()
+{
+    WIN32_FIND_DATAW data;
+    SetLastError(ERROR_ACCESS_DENIED);
+    const HANDLE search = FindFirstFileW(Wide(WindowsForm(m_dir->path()) + QLatin1String("\\*")), &data);
+    QVERIFY(search != INVALID_HANDLE_VALUE);
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    SetLastError(ERROR_ACCESS_DENIED);
+    QVERIFY(FindNextFileW(search, &data));
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    SetLastError(ERROR_ACCESS_DENIED);
+    QVERIFY(FindClose(search));
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+}
+
 void TestPlatformSearch::invalidHandlesAreRefused()
 {
     QCOMPARE(FindClose(INVALID_HANDLE_VALUE), FALSE);
@@ -228,6 +244,21 @@ void TestPlatformSearch::invalidHandlesAreRefused()
     WIN32_FIND_DATAW data;
     QCOMPARE(FindNextFileW(nullptr, &data), FALSE);
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+
+    // A closed search and a file handle are no searches.
+    const HANDLE search = FindFirstFileW(Wide(WindowsForm(Path("b"))), &data);
+    QVERIFY(search != INVALID_HANDLE_VALUE);
+    QVERIFY(FindClose(search));
+    QCOMPARE(FindNextFileW(search, &data), FALSE);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    QCOMPARE(FindClose(search), FALSE);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+
+    const HANDLE file = CreateFileW(Wide(WindowsForm(Path("b"))), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(file != INVALID_HANDLE_VALUE);
+    QCOMPARE(FindClose(file), FALSE);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    QVERIFY(CloseHandle(file));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformSearch)

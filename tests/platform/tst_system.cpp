@@ -97,6 +97,9 @@ void TestSystem::computerNameAsksForRoom()
 
 void TestSystem::versionIsAServer()
 {
+    // The sizes callers put into the records' first field.
+    QCOMPARE(sizeof(OSVERSIONINFOW), size_t(276));
+    QCOMPARE(sizeof(OSVERSIONINFOEXW), size_t(284));
     OSVERSIONINFOEXW info{};
     info.dwOSVersionInfoSize = sizeof info;
     info.wProductType = VER_NT_WORKSTATION;
