@@ -106,17 +106,19 @@ QString CopyFailureText(const QString &source, const QString &target, const QStr
            + QLatin1String("' !\n") + CFixedWString<250>(error).ToQString() + QLatin1String(" \n Aborting!");
 }
 
-QString CreateEntryFolder(const QString &folder)
+// A listed folder's failure names the system's reason, a file's missing folder does not.
+QString CreateMissingFolder(const QString &folder, bool namesReason)
 {
     if (FolderExists(folder))
         return QString();
-    if (!CreateFolderPath(folder))
-        return QLatin1String("Unable to create directory\n '") + folder + QLatin1String("' !\n") + LastErrorText()
-               + QLatin1String("\n Aborting!");
-    if (!FolderExists(folder))
-        return QLatin1String("Failed to create directory\n '") + folder + QLatin1String("' !\n") + LastErrorText()
-               + QLatin1String("\n Aborting!");
-    return QString();
+    QLatin1String failure("Unable to create directory\n '");
+    if (CreateFolderPath(folder)) {
+        if (FolderExists(folder))
+            return QString();
+        failure = QLatin1String("Failed to create directory\n '");
+    }
+    const QString reason = namesReason ? LastErrorText() + QLatin1Char('\n') : QString();
+    return failure + folder + QLatin1String("' !\n") + reason + QLatin1String(" Aborting!");
 }
 
 // The folder part of a full file path, with its separator. Not ParentFolder: it
@@ -126,22 +128,10 @@ QString FolderOf(const QString &file)
     return file.left(file.lastIndexOf(QLatin1Char('\\')) + 1);
 }
 
-QString CreateParentFolder(const QString &file)
-{
-    const QString folder = FolderOf(file);
-    if (FolderExists(folder))
-        return QString();
-    if (!CreateFolderPath(folder))
-        return QLatin1String("Unable to create directory\n '") + folder + QLatin1String("' !\n Aborting!");
-    if (!FolderExists(folder))
-        return QLatin1String("Failed to create directory\n '") + folder + QLatin1String("' !\n Aborting!");
-    return QString();
-}
-
 // Also in simulate mode, which copies nothing.
 QString CreateReferenceFolder(const wzRunValues &run, const QString &referencePath)
 {
-    const QString folder = ParentFolder(run.rootDir + referencePath);
+    const QString folder = FolderOf(run.rootDir + referencePath);
     if (!FolderExists(folder) && !CreateFolderPath(folder))
         return QLatin1String("Unable to create directory '") + folder + QLatin1String("' !\n") + LastErrorText()
                + QLatin1String("\n Aborting!");
@@ -212,7 +202,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
             WriteLogLine(QLatin1String("     ") + PositionText(index + 1, copyCount) + QLatin1String(" Create ")
                              + entry.path,
                          true, false);
-            error = CreateEntryFolder(run.rootDir + entry.path);
+            error = CreateMissingFolder(run.rootDir + entry.path, true);
         } else {
             error = CopyPackageFile(run, entry, index + 1);
         }
@@ -228,7 +218,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position)
 {
     FileTreatment file;
-    QString error = CreateParentFolder(run.rootDir + entry.path);
+    QString error = CreateMissingFolder(FolderOf(run.rootDir + entry.path), false);
     if (error.isEmpty())
         error = ClassifyFile(run.rootDir, entry.path, reinstall, &file);
     if (error.isEmpty() && !file.referencePath.isEmpty())
