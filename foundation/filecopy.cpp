@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1048576;
 
+// The copy is written under this name beside its target.
+const QLatin1String kPartialSuffix(".part");
+
 // Pause after the 2nd, 5th, 8th ... block.
 bool PausesAfterBlock(int blockCount)
 {
@@ -99,6 +102,21 @@ QString CopyInBlocks(const CFixedWString<500> &source, const CFixedWString<500> 
     return QString();
 }
 
+// The copy takes the target's place in one step, so that neither a failure
+// nor a killed process leaves a half-written target; a target that cannot be
+// replaced gives the text of a failed deletion, as it stands for one.
+QString PutInPlace(const QString &partial, const CFixedWString<500> &partialPath, const QString &target,
+                   const CFixedWString<500> &targetPath)
+{
+    if (FileExists(target))
+        SetFileAttributesW(targetPath.text, FILE_ATTRIBUTE_NORMAL);
+    if (MoveFileExW(partialPath.text, targetPath.text, MOVEFILE_REPLACE_EXISTING))
+        return QString();
+    const DWORD error = GetLastError();
+    RemoveFile(partial);
+    return QStringLiteral("Unable to delete file; ") + GetErrorTextW(error).ToQString() + QLatin1Char('.');
+}
+
 } // namespace
 
 QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
@@ -109,32 +127,36 @@ QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
 // No caller mirrors; the flag is accepted and changes nothing.
 QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool)
 {
+    const QString partial = target + kPartialSuffix;
     CFixedWString<500> sourcePath;
+    CFixedWString<500> partialPath;
     CFixedWString<500> targetPath;
-    if (!ToWidePath(source, sourcePath) || !ToWidePath(target, targetPath))
+    if (!ToWidePath(source, sourcePath) || !ToWidePath(partial, partialPath) || !ToWidePath(target, targetPath))
         return PathTooLongText() + QLatin1Char('.');
 
     CTimeValue sourceTime;
     std::int64_t sourceSize = 0;
     if (!GetFileTimeAndSize(source, &sourceTime, &sourceSize))
         return QStringLiteral("Source file does not exist.");
-    if (FileExists(target)) {
-        const QString removeError = RemoveFile(target);
-        if (!removeError.isEmpty())
-            return removeError;
-    }
+    // A copy left by a killed run may be read-only, as its source was.
+    const QString staleError = RemoveFile(partial);
+    if (!staleError.isEmpty())
+        return staleError;
 
     const bool inBlocks = pauseMs >= 1;
     int pauses = 0;
     if (inBlocks) {
-        const QString copyError = CopyInBlocks(sourcePath, targetPath, target, pauseMs, pauses);
+        const QString copyError = CopyInBlocks(sourcePath, partialPath, partial, pauseMs, pauses);
         if (!copyError.isEmpty())
             return copyError;
-    } else if (!CopyFileW(sourcePath.text, targetPath.text, FALSE)) {
+    } else if (!CopyFileW(sourcePath.text, partialPath.text, FALSE)) {
         return LastErrorText();
     }
 
-    SetFileTimes(target, &sourceTime);
+    SetFileTimes(partial, &sourceTime);
+    const QString placeError = PutInPlace(partial, partialPath, target, targetPath);
+    if (!placeError.isEmpty())
+        return placeError;
     // Small files pause now and then instead.
     if (inBlocks && pauses == 0 && std::rand() % 15 == 1)
         SleepMs(pauseMs);

@@ -310,6 +310,32 @@ BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *)
     return Succeed();
 }
 
+// One rename: whoever opens the new name finds either the old file or the
+// moved one, never a file in between.
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
+{
+    if (flags & ~MOVEFILE_REPLACE_EXISTING)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    QByteArray source;
+    QByteArray target;
+    if (!ResolvePlainPath(existingFileName, &source) || !ResolvePlainPath(newFileName, &target))
+        return FALSE;
+    struct stat sourceInfo;
+    if (::lstat(source.constData(), &sourceInfo) != 0)
+        return FailWithErrno(errno, source.constData());
+    struct stat targetInfo;
+    if (::lstat(target.constData(), &targetInfo) == 0
+        && !(targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)) {
+        if (!(flags & MOVEFILE_REPLACE_EXISTING))
+            return FailWith(ERROR_ALREADY_EXISTS);
+        if (S_ISDIR(targetInfo.st_mode) || IsReadOnlyFile(targetInfo))
+            return FailWith(ERROR_ACCESS_DENIED);
+    }
+    if (::rename(source.constData(), target.constData()) != 0)
+        return FailWithErrno(errno, target.constData());
+    return Succeed();
+}
+
 // Share modes are not enforced: the host has no mandatory locks.
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBUTES *,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE)
