@@ -1,7 +1,7 @@
 // Builds the fuzz target of Init (tests/fuzz, with clang and libFuzzer) and
 // runs it for a bounded number of inputs, starting from the seed corpus of
-// real descriptions: no crash, no hang, no sanitizer report, no file written
-// or deleted (the target itself aborts on that).
+// real descriptions, with their tokens as dictionary: no crash, no hang, no
+// sanitizer report, no file written or deleted (the target aborts on that).
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,6 +112,7 @@ void TestFuzzInit::boundedRunFindsNothing()
     const Result fuzzed = Run(program,
                               {QLatin1String(kRuns), QLatin1String(kMaxSeconds), QStringLiteral("-timeout=10"),
                                QStringLiteral("-print_final_stats=1"),
+                               QStringLiteral("-dict=") + m_sourceFolder + QLatin1String("/tests/fuzz/wzs.dict"),
                                QStringLiteral("-artifact_prefix=") + base + QLatin1String("/artifacts/"),
                                base + QLatin1String("/corpus"), m_sourceFolder + QLatin1String("/tests/fuzz/corpus")},
                               kFuzzTimeoutMs);
