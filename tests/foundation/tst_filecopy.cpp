@@ -103,6 +103,8 @@ private slots:
 private:
     QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
     QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
+    // Every file of the test folder: a copy leaves nothing of its own behind.
+    QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     void writeSource(const QByteArray &content);
     void addModes();
 
@@ -153,6 +155,7 @@ void TestFileCopy::copiesContentAndTime()
     QCOMPARE(ModificationTime(hostPath("target.bin")), kSourceTime);
     QCOMPARE(ReadTestFile(hostPath("source.bin")), content);
     QCOMPARE(ModificationTime(hostPath("source.bin")), kSourceTime);
+    QCOMPARE(files(), (QStringList{"source.bin", "target.bin"}));
 }
 
 void TestFileCopy::replacesReadOnlyTarget_data()
@@ -242,6 +245,7 @@ void TestFileCopy::targetThatCannotBeDeleted()
     const QString error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs);
     QCOMPARE(error, "Unable to delete file; " + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + '.');
     QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
+    QCOMPARE(files(), (QStringList{"source.bin", "target.bin"}));
 }
 
 void TestFileCopy::pathTooLong_data()
@@ -296,7 +300,7 @@ void TestFileCopy::writeFailureLeavesNoTarget()
         error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs);
     }
     QCOMPARE(error, GetErrorTextW(Win32ErrorFromErrno(EFBIG)).ToQString());
-    QVERIFY(!QFileInfo::exists(hostPath("target.bin")));
+    QCOMPARE(files(), QStringList{"source.bin"});
     QCOMPARE(ReadTestFile(hostPath("source.bin")), content);
 }
 
