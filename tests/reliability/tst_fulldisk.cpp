@@ -1,0 +1,296 @@
+// A console run into a root on a small file system that the package does not
+// fit: the run fails with an error that names the file, exit status 255,
+// nothing claims success, no installed file is half-written and the
+// customer's files stay. Once there is room, a second run completes.
+
+#include "foundation/errortext.h"
+#include "platform/win32.h"
+#include "support/packagebuilder.h"
+#include "support/treesnapshot.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+constexpr int kMiB = 1048576;
+constexpr int kRunTimeoutMs = 120000;
+
+using Files = QMap<QString, QByteArray>;
+
+// A customisable file in a program folder is moved aside and copied back too.
+const QString kCustomerProgramFolderFile = QStringLiteral("bin/win64/pythonSearchPaths.pth");
+const QStringList kCustomerFiles = {QStringLiteral("sub/cfg_global/globalconfig.ini"), kCustomerProgramFolderFile};
+const QByteArray kCustomerContent = "customer settings\n";
+
+QByteArray Content(const QString &path, const char *tag, int size = 0)
+{
+    QByteArray content = QByteArray(tag) + ':' + path.toUtf8() + '\n';
+    while (content.size() < size)
+        content += content;
+    return size > 0 ? content.left(size) : content;
+}
+
+QString Hash(const QByteArray &content)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+}
+
+QString ReferencePathOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return path.left(slash) + QLatin1String("/wz_original") + path.mid(slash);
+}
+
+QString WindowsForm(const QString &hostPath)
+{
+    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString DiskFullText()
+{
+    return GetErrorTextW(ERROR_DISK_FULL).ToQString();
+}
+
+void WaitForNextSecond()
+{
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    while (QDateTime::currentSecsSinceEpoch() == second)
+        QThread::msleep(20);
+}
+
+// ".upd" copies and the write-test dummies are what any run adds.
+bool IsRunArtefact(const QString &path)
+{
+    static const QRegularExpression artefact(QStringLiteral("\\.upd|setupRenameTest"));
+    return artefact.match(path).hasMatch();
+}
+
+// A tmpfs of the given size on a folder, unmounted again when it goes.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, const QString &size)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = Mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QLatin1String("size=") + size, QStringLiteral("tmpfs"), folder});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted && QProcess::execute(QStringLiteral("umount"), {m_folder}) != 0)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool IsMounted() const { return m_mounted; }
+    bool Resize(const QString &size)
+    {
+        return Mount({QStringLiteral("-o"), QLatin1String("remount,size=") + size, m_folder});
+    }
+
+private:
+    static bool Mount(const QStringList &arguments)
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), arguments);
+        return mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    }
+
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+struct RunResult
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+} // namespace
+
+class TestFullDisk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void packageThatDoesNotFit_data();
+    void packageThatDoesNotFit();
+
+private:
+    QString Path(const QString &relative) const { return m_base + QLatin1Char('/') + relative; }
+    RunResult Run(const QString &root);
+    QStringList NotWhole(const QString &root, const Files &installed, const Files &packaged);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_base;
+    QString m_program;
+};
+
+void TestFullDisk::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_base = QFileInfo(m_dir->path()).canonicalFilePath();
+    m_program = CopySetupProgram(Path(QStringLiteral("pkg")));
+    QVERIFY2(!m_program.isEmpty(), "the built wzSetup program could not be copied");
+}
+
+void TestFullDisk::cleanup()
+{
+    m_dir.reset();
+}
+
+RunResult TestFullDisk::Run(const QString &root)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WZ_ROOT"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_base);
+    process.start(m_program, {QStringLiteral("-console"), QStringLiteral("-wzRoot"), root});
+    RunResult result;
+    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    return result;
+}
+
+// Every file of the root holds a whole version: the installed or the
+// packaged one (a reference copy that of its file); anything else is no file
+// of ours.
+QStringList TestFullDisk::NotWhole(const QString &root, const Files &installed, const Files &packaged)
+{
+    QStringList faults;
+    const TreeSnapshot snapshot = SnapshotTree(root);
+    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
+        if (it.value() == QLatin1String("<folder>") || IsRunArtefact(it.key()))
+            continue;
+        const QString packagedAs = QString(it.key()).remove(QLatin1String("/wz_original"));
+        const bool whole = (installed.contains(it.key()) && Hash(installed.value(it.key())) == it.value())
+                           || (packaged.contains(packagedAs) && Hash(packaged.value(packagedAs)) == it.value());
+        if (!whole)
+            faults << it.key();
+    }
+    return faults;
+}
+
+void TestFullDisk::packageThatDoesNotFit_data()
+{
+    QTest::addColumn<bool>("isUpdate");
+    QTest::addColumn<QString>("bigFile");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("biggerDisk");  // otherwise the room is made by removing a filler file
+
+    const QString copyFailure = QStringLiteral("Unable to copy file\n '<files><big>' =>\n '<root><big>' !\n")
+                                + DiskFullText() + QLatin1String(" \n Aborting!");
+    QTest::newRow("fresh installation, then a bigger disk")
+        << false << QStringLiteral("bin/win64/render.dll") << copyFailure << true;
+    QTest::newRow("update with a new file, then room made")
+        << true << QStringLiteral("sub/data/scenes.bin") << copyFailure << false;
+    // Moving a program aside takes a copy of it: the run stops before it deletes anything.
+    QTest::newRow("update of a program file, then a bigger disk")
+        << true << QStringLiteral("bin/win64/render.dll")
+        << QStringLiteral("Unable to rename/access file '<root><big>' !\n Update failed!") << true;
+}
+
+void TestFullDisk::packageThatDoesNotFit()
+{
+    QFETCH(bool, isUpdate);
+    QFETCH(QString, bigFile);
+    QFETCH(QString, failure);
+    QFETCH(bool, biggerDisk);
+
+    const QString disk = Path(QStringLiteral("disk"));
+    SmallDisk smallDisk(disk, QStringLiteral("4m"));
+    if (!smallDisk.IsMounted())
+        QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN), so no full disk can be made here");
+    const QString root = disk + QLatin1String("/root");
+    QVERIFY(QDir().mkpath(root));
+
+    Files installed;
+    Files packaged;
+    const QStringList small = {QStringLiteral("bin/win64/wzClientconsole.exe"), QStringLiteral("bin/lx64/wzClient"),
+                               QStringLiteral("sub/cfg_global/globalconfig.ini"), QStringLiteral("sub/version.info"),
+                               QStringLiteral("docs/readme.txt"), kCustomerProgramFolderFile};
+    for (const QString &path : small)
+        packaged.insert(path, Content(path, "new", 20000));
+    if (isUpdate) {
+        for (const QString &path : small)
+            installed.insert(path, Content(path, "old", 20000));
+        // Changed by the customer since the last update put in the reference copies.
+        for (const QString &path : kCustomerFiles) {
+            installed.insert(path, kCustomerContent);
+            installed.insert(ReferencePathOf(path), Content(path, "old", 20000));
+        }
+        if (bigFile.startsWith(QLatin1String("bin/")))
+            installed.insert(bigFile, Content(bigFile, "old", 2 * kMiB));
+    }
+    // In the middle of the list, so that the run has copied files before it.
+    packaged.insert(bigFile, Content(bigFile, "new", isUpdate ? 2 * kMiB + 5 : 6 * kMiB));
+
+    PackageBuilder package(Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), isUpdate ? QStringLiteral("1") : QStringLiteral("0"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    QStringList paths = packaged.keys();
+    paths.removeOne(bigFile);
+    paths.insert(paths.size() / 2, bigFile);
+    for (const QString &path : paths)
+        package.AddFile(path, packaged.value(path));
+    QVERIFY(package.Write());
+    for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+        QVERIFY(WriteTestFile(root + QLatin1Char('/') + it.key(), it.value()));
+
+    // Leaves about 1 MiB, less than the big file needs.
+    const QString filler = disk + QLatin1String("/filler");
+    if (isUpdate) {
+        const qint64 room = QStorageInfo(disk).bytesAvailable() - kMiB;
+        QVERIFY(room > 0);
+        QVERIFY(WriteTestFile(filler, QByteArray(int(room), 'f')));
+    }
+
+    const RunResult failed = Run(root);
+    const QString expected = QString(failure)
+                                 .replace(QLatin1String("<files>"),
+                                          WindowsForm(Path(QStringLiteral("pkg/files/"))))
+                                 .replace(QLatin1String("<root>"), WindowsForm(root) + QLatin1Char('\\'))
+                                 .replace(QLatin1String("<big>"), WindowsForm(bigFile));
+    QCOMPARE(failed.exitCode, 255);
+    QVERIFY2(failed.out.contains("\nERROR:\n" + expected.toLatin1()), failed.out.constData());
+    QVERIFY2(!failed.out.contains("Installation Done."), failed.out.constData());
+    QVERIFY2(!failed.out.contains("(Please press return)"), failed.out.constData());
+    const QStringList notWhole = NotWhole(root, installed, packaged);
+    QVERIFY2(notWhole.isEmpty(), qPrintable(notWhole.join(QLatin1String(", "))));
+    for (const QString &path : isUpdate ? kCustomerFiles : QStringList())
+        QCOMPARE(ReadTestFile(root + QLatin1Char('/') + path), kCustomerContent);
+
+    if (biggerDisk)
+        QVERIFY(smallDisk.Resize(QStringLiteral("32m")));
+    else
+        QVERIFY(QFile::remove(filler));
+    // ".upd" names carry the second, and their numbers repeat from run to run.
+    WaitForNextSecond();
+    const RunResult completed = Run(root);
+    QVERIFY2(completed.exitCode == 0, completed.out.constData());
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    QCOMPARE(ReadTestFile(root + QLatin1Char('/') + bigFile), packaged.value(bigFile));
+    for (const QString &path : small) {
+        const QByteArray expectedContent =
+            isUpdate && kCustomerFiles.contains(path) ? kCustomerContent : packaged.value(path);
+        QCOMPARE(ReadTestFile(root + QLatin1Char('/') + path), expectedContent);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFullDisk)
+#include "tst_fulldisk.moc"
