@@ -24,11 +24,17 @@ wzRunValues RunValuesFor(const QString &root, const QString &packageFolder, cons
 
 // The dummies are written through an 8-bit path that holds 250 bytes; a longer
 // path would be cut and name some other file, so it is not written at all.
+// Nor is a path with characters that Latin-1 lacks: they would become '?',
+// which Windows refuses in a name and this host would take as one.
 bool AppendDummyLine(const QString &path, const char *line)
 {
     const QByteArray bytes = path.toLatin1();
     if (bytes.size() > kMaxDummyPathBytes) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    if (QString::fromLatin1(bytes) != path) {
+        SetLastError(ERROR_INVALID_NAME);
         return false;
     }
     return AppendLineToFile(CFixedString<250>(bytes.constData()), CFixedString<5000>(line));

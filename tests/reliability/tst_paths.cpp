@@ -1,0 +1,236 @@
+// Console installations and updates into roots whose paths are unusual:
+// blanks, Latin-1 and other non-ASCII names, lengths around the long-path
+// limit of 250 units and beyond the 500 units a path may have. Each run
+// works or is refused with a clear error, and nothing is ever written outside
+// the root: no file at a shortened path, none at a path whose characters the
+// 8-bit calls could not carry.
+
+#include "foundation/errortext.h"
+#include "platform/win32.h"
+#include "support/packagebuilder.h"
+#include "support/treesnapshot.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int kRunTimeoutMs = 120000;
+
+const QStringList kPackagedPaths = {QStringLiteral("bin/win64/wzClientconsole.exe"),
+                                    QStringLiteral("bin/lx64/wzClientconsole"),
+                                    QStringLiteral("sub/cfg_global/globalconfig.ini"),
+                                    QStringLiteral("render_apps/_config/maya.ini"), QStringLiteral("sub/version.info")};
+
+QString WindowsForm(const QString &hostPath)
+{
+    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QByteArray Content(const QString &path, const char *version)
+{
+    return QByteArray(version) + ':' + path.toUtf8() + '\n';
+}
+
+QString Hash(const QByteArray &content)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+}
+
+// Folders of at most 100 units below `base` until the path is `length` units long.
+QString PathOfLength(const QString &base, int length)
+{
+    QString path = base;
+    while (path.size() < length)
+        path += QLatin1Char('/') + QString(qMin(100, length - path.size() - 1), QLatin1Char('r'));
+    return path;
+}
+
+// What runs add besides the package: ".upd" copies, the write-test dummies,
+// the summary and the restart command.
+bool IsRunArtefact(const QString &path)
+{
+    static const QRegularExpression artefact(QStringLiteral(
+        "\\.upd|^bin/win64/setupRenameTest\\.exe|^bin/lx64/setupRenameTest|^UpdateInfo_[^/]*\\.htm$|^autoload/setup\\.cmd$"));
+    return artefact.match(path).hasMatch();
+}
+
+struct RunResult
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+} // namespace
+
+class TestPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void unusualRoots_data();
+    void unusualRoots();
+
+private:
+    QString Path(const QString &relative) const { return m_base + QLatin1Char('/') + relative; }
+    void WritePackage(const QString &folder, bool isUpdate);
+    RunResult Run(const QString &program, const QString &root);
+    QStringList StrangeFiles(const QString &root, const char *version);
+
+    QTemporaryDir m_dir;
+    QString m_base;
+    QString m_installer;
+    QString m_updater;
+    int m_rootCount = 0;
+};
+
+void TestPaths::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_base = QFileInfo(m_dir.path()).canonicalFilePath();
+    m_installer = CopySetupProgram(Path(QStringLiteral("install")));
+    m_updater = CopySetupProgram(Path(QStringLiteral("update")));
+    QVERIFY2(!m_installer.isEmpty() && !m_updater.isEmpty(), "the built wzSetup program could not be copied");
+    WritePackage(Path(QStringLiteral("install")), false);
+    WritePackage(Path(QStringLiteral("update")), true);
+}
+
+void TestPaths::WritePackage(const QString &folder, bool isUpdate)
+{
+    PackageBuilder package(folder);
+    package.SetKey(QStringLiteral("Update"), isUpdate ? QStringLiteral("1") : QStringLiteral("0"));
+    package.SetKey(QStringLiteral("thisVersion"), isUpdate ? QStringLiteral("9.1.1") : QStringLiteral("9.1.0"));
+    package.AddFolder(QStringLiteral("autoload"));
+    for (const QString &path : kPackagedPaths)
+        package.AddFile(path, Content(path, isUpdate ? "9.1.1" : "9.1.0"));
+    QVERIFY(package.Write());
+}
+
+RunResult TestPaths::Run(const QString &program, const QString &root)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WZ_ROOT"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_base);
+    process.start(program, {QStringLiteral("-console"), QStringLiteral("-wzRoot"), root});
+    RunResult result;
+    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    return result;
+}
+
+// Files of the root that are neither a whole packaged file (of either
+// version, or its reference copy) nor a run's artefact.
+QStringList TestPaths::StrangeFiles(const QString &root, const char *version)
+{
+    QStringList strange;
+    const TreeSnapshot snapshot = SnapshotTree(root);
+    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
+        if (it.value() == QLatin1String("<folder>") || IsRunArtefact(it.key()))
+            continue;
+        const QString packaged = QString(it.key()).remove(QLatin1String("/wz_original"));
+        if (!kPackagedPaths.contains(packaged)
+            || (it.value() != Hash(Content(packaged, version)) && it.value() != Hash(Content(packaged, "9.1.0"))))
+            strange << it.key();
+    }
+    return strange;
+}
+
+void TestPaths::unusualRoots_data()
+{
+    QTest::addColumn<QString>("root");  // relative to the test's folder; "<length>" pads it to that many units
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("installFailure");  // empty: the installation works
+    QTest::addColumn<QString>("updateFailure");   // empty: the update works; "-": no update
+
+    const QString writeTestFailure =
+        QStringLiteral("ERROR:\nTesting write access failed. Upate cancelled.\n\n"
+                       "Unable to rename/access file '<R>bin\\lx64\\setupRenameTest'\n");
+    QTest::newRow("blanks") << QStringLiteral("farm share/root with blanks") << 0 << QString() << QString();
+    QTest::newRow("Latin-1") << QString::fromUtf8("F\xc3\xa5rm/R\xc3\xb6\xc3\xb6t_\xc3\xa9\xc3\xa0\xc3\xb1") << 0
+                             << QString() << QString();
+    // The write test's dummies go through 8-bit paths, which cannot carry these characters.
+    QTest::newRow("beyond Latin-1")
+        << QString::fromUtf8("\xe5\x86\x9c\xe5\x9c\xba/\xd1\x84\xd0\xb5\xd1\x80\xd0\xbc\xd0\xb0_\xf0\x9f\x90\x84") << 0
+        << QString() << writeTestFailure + GetErrorTextW(ERROR_INVALID_NAME).ToQString();
+    // Their dummies' 8-bit paths would be cut at 250 bytes.
+    QTest::newRow("240 units, installed paths beyond 250")
+        << QString() << 240 << QString() << writeTestFailure + GetErrorTextW(ERROR_FILENAME_EXCED_RANGE).ToQString();
+    QTest::newRow("260 units") << QString() << 260 << QString()
+                               << writeTestFailure + GetErrorTextW(ERROR_FILENAME_EXCED_RANGE).ToQString();
+    QTest::newRow("480 units, installed paths beyond 500")
+        << QString() << 480
+        << QStringLiteral("ERROR:\nUnable to copy file\n '<F>bin\\win64\\wzClientconsole.exe' =>\n "
+                          "'<R>bin\\win64\\wzClientconsole.exe' !\nThe path is longer than 500 characters. \n Aborting!")
+        << QStringLiteral("-");
+    QTest::newRow("510 units") << QString() << 510 << QStringLiteral("Unable to access directory '<R>' !")
+                               << QStringLiteral("-");
+}
+
+void TestPaths::unusualRoots()
+{
+    QFETCH(QString, root);
+    QFETCH(int, length);
+    QFETCH(QString, installFailure);
+    QFETCH(QString, updateFailure);
+
+    const QString parent = Path(QStringLiteral("case%1").arg(++m_rootCount));
+    root = length > 0 ? PathOfLength(parent, length) : parent + QLatin1Char('/') + root;
+    QVERIFY(QDir().mkpath(root));
+    QCOMPARE(root.size(), length > 0 ? length : root.size());
+    // Where a path the 8-bit calls mangle ('?' for what Latin-1 lacks) would lead.
+    const QString mangled = QString::fromLatin1(root.toLatin1());
+    if (mangled != root)
+        QVERIFY(QDir().mkpath(mangled + QLatin1String("/bin/lx64")) && QDir().mkpath(mangled + QLatin1String("/bin/win64")));
+    const auto snapshotOutside = [&]() {
+        TreeSnapshot snapshot = SnapshotTree(m_base);
+        const QString rootPrefix = QDir(m_base).relativeFilePath(root) + QLatin1Char('/');
+        for (auto it = snapshot.begin(); it != snapshot.end();)
+            it = it.key().startsWith(rootPrefix) ? snapshot.erase(it) : it + 1;
+        return snapshot;
+    };
+    const TreeSnapshot before = snapshotOutside();
+    const auto expectedText = [&](const QString &text) {
+        return QString(text)
+            .replace(QLatin1String("<R>"), WindowsForm(root) + QLatin1Char('\\'))
+            .replace(QLatin1String("<F>"), WindowsForm(Path(QStringLiteral("install/files/"))))
+            .toLatin1();
+    };
+
+    const RunResult installed = Run(m_installer, root);
+    if (installFailure.isEmpty()) {
+        QVERIFY2(installed.exitCode == 0 && installed.out.endsWith("\nInstallation Done.\n"), installed.out.constData());
+    } else {
+        QCOMPARE(installed.exitCode, 255);
+        QVERIFY2(installed.out.contains(expectedText(installFailure)), installed.out.constData());
+        QVERIFY2(!installed.out.contains("Installation Done."), installed.out.constData());
+    }
+    QStringList strange = StrangeFiles(root, "9.1.0");
+    QVERIFY2(strange.isEmpty(), qPrintable(strange.join(QLatin1String(", "))));
+    QCOMPARE(snapshotOutside(), before);
+
+    if (updateFailure == QLatin1String("-"))
+        return;
+    const RunResult updated = Run(m_updater, root);
+    if (updateFailure.isEmpty()) {
+        QVERIFY2(updated.exitCode == 0 && updated.out.endsWith("\nInstallation Done.\n"), updated.out.constData());
+        for (const QString &path : kPackagedPaths)
+            QCOMPARE(ReadTestFile(root + QLatin1Char('/') + path), Content(path, "9.1.1"));
+    } else {
+        QCOMPARE(updated.exitCode, 255);
+        QVERIFY2(updated.out.contains(expectedText(updateFailure)), updated.out.constData());
+    }
+    strange = StrangeFiles(root, "9.1.1");
+    QVERIFY2(strange.isEmpty(), qPrintable(strange.join(QLatin1String(", "))));
+    QCOMPARE(snapshotOutside(), before);
+}
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "tst_paths.moc"
