@@ -46,8 +46,12 @@ Stream OpenStream(const CFixedWString<500> &path, const char *mode)
     if (!ResolveHostPath(path.text, &hostPath))
         return nullptr;
     Stream stream(std::fopen(hostPath.constData(), mode));
-    if (!stream)
+    if (!stream) {
         SetLastErrorFromErrno(errno, hostPath.constData());
+        return nullptr;
+    }
+    // Blocks are 1 MiB already; a stream buffer would only copy every byte once more.
+    std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     return stream;
 }
 
