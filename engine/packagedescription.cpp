@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextCodec>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,12 @@ wzEntryValue SplitFolderFlag(const QString &value)
     entry.isFolder = value.startsWith(QLatin1Char('1'));
     entry.path = value.mid(value.indexOf(QLatin1Char(';')) + 1).trimmed();
     return entry;
+}
+
+QStringList PathSteps(const QString &path)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    return path.split(separators);
 }
 
 } // namespace
@@ -79,6 +88,19 @@ wzEntryValue ParseCopyValue(const QString &value)
 
 bool HasParentFolderStep(const QString &path)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    return path.split(separators).contains(QLatin1String(".."));
+    return PathSteps(path).contains(QLatin1String(".."));
+}
+
+bool NamesFolderItself(const QString &path)
+{
+    const QStringList steps = PathSteps(path);
+    return std::all_of(steps.cbegin(), steps.cend(),
+                       [](const QString &step) { return step.isEmpty() || step == QLatin1String("."); });
+}
+
+bool IsUtf8Text(const QByteArray &rawLine)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(rawLine.constData(), rawLine.size(), &state);
+    return state.invalidChars == 0;
 }

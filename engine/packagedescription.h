@@ -35,3 +35,10 @@ wzEntryValue ParseCopyValue(const QString &value);
 
 // Whether the path climbs out of the folder it is relative to ("..", either separator).
 bool HasParentFolderStep(const QString &path);
+
+// Whether the path names the folder it is relative to itself: empty, or
+// nothing but separators and ".".
+bool NamesFolderItself(const QString &path);
+
+// Whether a raw line is UTF-8 text; binary data is not.
+bool IsUtf8Text(const QByteArray &rawLine);

@@ -97,9 +97,22 @@ bool wzSetupConsole::Init(const char *executablePath)
     updatedSubmitPlugins.clear();
     deleteCount = 0;
     copyCount = 0;
+    bool keyLineRead = false;
+    bool binaryRead = false;
     while (!description.atEnd()) {
-        if (!ApplyPackageLine(ParsePackageLine(description.readLine())))
+        const QByteArray rawLine = description.readLine();
+        const wzPackageLine line = ParsePackageLine(rawLine);
+        keyLineRead = keyLineRead || line.key != wzPackageKey::None;
+        binaryRead = binaryRead || !IsUtf8Text(rawLine);
+        if (!ApplyPackageLine(line))
             return false;
+    }
+    // Binary data without a single key line would pass for an empty fresh
+    // installation, which the console road makes by emptying the root.
+    if (binaryRead && !keyLineRead) {
+        errorText = QLatin1String("Unable to load config file wzs.dat!\nThe file holds no package description.\n")
+                    + descriptionPath + QLatin1String(".\n\nInstallation aborted!");
+        return false;
     }
 
     if (!IsInstallation(root))
@@ -172,6 +185,14 @@ bool wzSetupConsole::AddEntry(wzPackageKey list, const wzEntryValue &value)
     // Every installed or removed path is the root followed by the entry's path.
     if (HasParentFolderStep(path)) {
         errorText = QStringLiteral("This update names a path outside the installation folder, please "
+                                   "re-download and/or re-extract!\n\n%1 Path: %2")
+                        .arg(listName, path);
+        return false;
+    }
+    // Removing the root as a listed folder would clear every reference copy in
+    // it, and the customer's changes could no longer be told apart.
+    if (NamesFolderItself(path)) {
+        errorText = QStringLiteral("This update names the installation folder itself, please "
                                    "re-download and/or re-extract!\n\n%1 Path: %2")
                         .arg(listName, path);
         return false;

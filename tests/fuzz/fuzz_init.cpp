@@ -91,8 +91,8 @@ void CheckTable(const wzPackageEntry *entries, std::int32_t count, bool accepted
     if (count < 0 || count > kMaxPackageEntries)
         Fail("an entry count outside the table");
     for (std::int32_t i = 0; accepted && i < count; ++i) {
-        if (HasParentFolderStep(entries[i].path))
-            Fail("an accepted entry climbs out of the root");
+        if (HasParentFolderStep(entries[i].path) || NamesFolderItself(entries[i].path))
+            Fail("an accepted entry names no path below the root");
     }
 }
 
@@ -131,7 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckTable(engine->copyEntries, engine->copyCount, accepted);
     CheckTable(engine->deleteEntries, engine->deleteCount, accepted);
 
-    if (ListWatchedFolders() != g_before)
+    const Listing after = ListWatchedFolders();
+    if (after != g_before) {
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (g_before.value(it.key()) != it.value())
+                std::fprintf(stderr, "changed or new: %s\n", qPrintable(it.key()));
+        }
+        for (auto it = g_before.cbegin(); it != g_before.cend(); ++it) {
+            if (!after.contains(it.key()))
+                std::fprintf(stderr, "gone: %s\n", qPrintable(it.key()));
+        }
         Fail("Init wrote, changed or deleted a file");
+    }
     return 0;
 }
