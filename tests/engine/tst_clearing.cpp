@@ -2,6 +2,7 @@
 
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,11 +18,6 @@ namespace {
 
 constexpr qint64 kHour = 60 * 60;
 constexpr qint64 kDay = 24 * kHour;
-
-QString Native(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 // Ages count from the last write.
 bool SetAge(const QString &path, qint64 seconds)
@@ -47,7 +43,7 @@ public:
     }
 
     QString root() const { return dir.path() + QLatin1String("/root/"); }
-    QString rootDir() const { return Native(root()); }
+    QString rootDir() const { return WindowsPath(root()); }
 
     void Install(const QString &path, qint64 ageSeconds = 0)
     {

@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 #include "support/capturedstdout.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -21,14 +22,6 @@ const QString kBlanksLine = QStringLiteral(
     "It is recommended to have no spaces in the path to WZ!\n\n(A plugin or render config could have problems)\n");
 const QString kLengthLine =
     QStringLiteral("It is recommended that the base path of WZ has less than 100 characters.\n");
-
-QString WindowsFolder(const QString &hostPath)
-{
-    QString path = QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (!path.endsWith(QLatin1Char('\\')))
-        path += QLatin1Char('\\');
-    return path;
-}
 
 QString NotEmptyLine(const QString &rootFolder)
 {

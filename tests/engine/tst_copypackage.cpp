@@ -3,6 +3,7 @@
 #include "foundation/crc32.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,11 +18,6 @@ namespace {
 QString HostFile(const QString &folder, const QString &relative)
 {
     return folder + QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-QString Native(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 QByteArray PackageVersion(const QString &path)
@@ -50,8 +46,8 @@ public:
     }
 
     QString root() const { return dir.path() + QLatin1String("/root/"); }
-    QString rootDir() const { return Native(root()); }
-    QString filesDir() const { return Native(engine->packageFolder + QLatin1String("files/")); }
+    QString rootDir() const { return WindowsPath(root()); }
+    QString filesDir() const { return WindowsPath(engine->packageFolder + QLatin1String("files/")); }
 
     void AddFile(const QString &path, const QByteArray &content, std::int32_t crc)
     {

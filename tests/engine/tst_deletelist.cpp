@@ -4,6 +4,7 @@
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +14,6 @@
 #include <memory>
 
 namespace {
-
-QString Native(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 class DeleteListFixture
 {
@@ -42,7 +38,7 @@ public:
     void AddDelete(const QString &path, bool isFolder = false)
     {
         wzPackageEntry &entry = engine->deleteEntries[engine->deleteCount++];
-        entry.path = Native(path);
+        entry.path = WindowsPath(path);
         entry.isFolder = isFolder;
     }
 
@@ -175,7 +171,7 @@ void TestDeleteList::failedDeletionIsReported()
 
     QVERIFY(fixture.Exists(QStringLiteral("sub/locked.ini")));
     const QByteArray start = "Removing files...\nUnable to delete file\n '"
-                             + Native(fixture.root()).toLatin1() + "sub\\locked.ini' !\nUnable to delete file; ";
+                             + WindowsPath(fixture.root()).toLatin1() + "sub\\locked.ini' !\nUnable to delete file; ";
     const QByteArray end = ". \n Installation continues...!\nRemoving folders...\nCopying new files...\n";
     const int from = output.indexOf(start);
     QVERIFY2(from >= 0, output.constData());

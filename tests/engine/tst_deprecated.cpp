@@ -3,6 +3,7 @@
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,11 +16,6 @@
 namespace {
 
 const QString kConfig = QStringLiteral("render_apps/_config");
-
-QString Native(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 QString MovingLine(int position, int count, const QString &shownPath)
 {
@@ -65,7 +61,7 @@ public:
         if (!isFolder)
             QVERIFY(WriteTestFile(packageFiles() + path, "package " + path.toUtf8()));
         wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
-        entry.path = Native(path);
+        entry.path = WindowsPath(path);
         entry.isFolder = isFolder;
         entry.crc32 = 0;
     }
@@ -252,7 +248,7 @@ void TestDeprecated::reinstallRun()
         QCOMPARE(fixture.IsInstalled(deprecated), !simulate);
         if (!simulate)
             QVERIFY(fixture.HoldsOriginal(deprecated, original));
-        const QString shown = Native(folders.at(i)) + QLatin1Char('/') + unlisted.at(i);
+        const QString shown = WindowsPath(folders.at(i)) + QLatin1Char('/') + unlisted.at(i);
         expectedLines << MovingLine(1, 1, shown);
         expectedItems += RemovedItem(shown);
     }

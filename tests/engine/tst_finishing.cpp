@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,6 @@ namespace {
 // The layer keeps the stream "file:Zone.Identifier" in this extended attribute.
 const char kZoneAttribute[] = "user.DosStream.Zone.Identifier:$DATA";
 const QByteArray kZoneContent("[ZoneTransfer]\r\nZoneId=3\r\n");
-
-QString Native(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 QString HostFile(const QString &folder, const QString &relative)
 {
@@ -139,7 +135,7 @@ void TestFinishing::scriptPlaceholders()
 {
     RunFixture fixture;
     fixture.engine->lxRootSetting = QStringLiteral("\\\\server\\farm\\");
-    const QByteArray windowsRoot = Native(fixture.root()).toLatin1();
+    const QByteArray windowsRoot = WindowsPath(fixture.root()).toLatin1();
     const QByteArray linuxRoot("//server/farm/");
     const QByteArray filledBatch = Filled(Filled(kBatchScript, "set \"WZ_ROOT=\"", windowsRoot),
                                           "set \"WZ_ROOT_INSTALLER=\"", windowsRoot);
@@ -221,7 +217,7 @@ void TestFinishing::restartCommandWithoutAutoloadFolder()
     QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
 
     QVERIFY(!QFileInfo::exists(fixture.InstalledPath(QStringLiteral("autoload"))));
-    const QString path = Native(fixture.root()) + QLatin1String("autoload\\setup.cmd");
+    const QString path = WindowsPath(fixture.root()) + QLatin1String("autoload\\setup.cmd");
     const int notice = fixture.lines.indexOf(
         QRegularExpression(QLatin1String("^Unable to write a restart command for the wzServer '")
                            + QRegularExpression::escape(path) + QLatin1String("' :.+")));

@@ -7,6 +7,7 @@
 #include "engine/wzsetupconsole.h"
 #include "foundation/crc32.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,11 +79,6 @@ int RunInitProbe(const char *executablePath)
     const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
     return 0;
-}
-
-QString WindowsPath(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 // Packaged files hold their own path, so each has a checksum of its own.
@@ -528,7 +524,7 @@ void TestInit::packageFolderBesideProgram()
 
     const QJsonObject state = RunInit(PlaceProgram(folder));
     QCOMPARE(state.value("result").toBool(), true);
-    QCOMPARE(state.value("packageFolder").toString(), WindowsPath(folder) + QLatin1Char('\\'));
+    QCOMPARE(state.value("packageFolder").toString(), WindowsFolder(folder));
 }
 
 void TestInit::packageFolderThreeLevelsUp()
@@ -539,7 +535,7 @@ void TestInit::packageFolderThreeLevelsUp()
 
     const QJsonObject state = RunInit(PlaceProgram(folder + QLatin1String("/bin/win64/setup")));
     QCOMPARE(state.value("errorText").toString(), QString());
-    QCOMPARE(state.value("packageFolder").toString(), WindowsPath(folder) + QLatin1Char('\\'));
+    QCOMPARE(state.value("packageFolder").toString(), WindowsFolder(folder));
     QCOMPARE(state.value("thisVersion").toString(), QStringLiteral("9.2"));
 }
 
@@ -633,7 +629,7 @@ void TestInit::wzRootFallBack()
     QVERIFY(WriteTestFile(folder + "/other/bin/win/wzClient.exe", "marker"));
     QVERIFY(WriteTestFile(folder + "/other/sub/version.info", "9.0.01\n"));
     QVERIFY(QDir().mkpath(folder + "/plain/sub"));
-    const QString base = WindowsPath(folder) + QLatin1Char('\\');
+    const QString base = WindowsFolder(folder);
 
     QProcessEnvironment environment;
     if (wzRoot != QLatin1String("-"))

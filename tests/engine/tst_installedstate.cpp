@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -8,11 +9,6 @@
 #include <memory>
 
 namespace {
-
-QString WindowsPath(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 // Markers ending in '/' are folders, the others files.
 void CreateMarkers(const QString &root, const QStringList &markers)
@@ -59,7 +55,7 @@ void TestInstalledState::NewRoot(const QString &name)
 {
     const QString folder = QStringLiteral("%1/%2/%3").arg(m_dir.path()).arg(++m_caseCount).arg(name);
     QVERIFY(QDir().mkpath(folder));
-    m_root = WindowsPath(folder) + QLatin1Char('\\');
+    m_root = WindowsFolder(folder);
 }
 
 void TestInstalledState::WriteRootFile(const QString &path, const QByteArray &content)

@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,11 +12,6 @@
 #include <memory>
 
 namespace {
-
-QString WindowsPath(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 QStringList UpdCopies(const QString &path)
 {
@@ -232,7 +228,7 @@ void TestRenaming::renameToUpdFailure()
     m_engine->errorText = QStringLiteral("untouched");
 
     QVERIFY(!m_engine->RenameToUpd(WindowsPath(path), QString(), report));
-    QCOMPARE(m_engine->errorText, report ? WorkaroundText(WindowsPath(path), WindowsPath(folder) + QLatin1Char('\\'))
+    QCOMPARE(m_engine->errorText, report ? WorkaroundText(WindowsPath(path), WindowsFolder(folder))
                                          : QStringLiteral("untouched"));
     QCOMPARE(FolderListing(folder), QStringList{QFileInfo(path).fileName()});
     QCOMPARE(ReadTestFile(path), QByteArray("program"));
@@ -295,7 +291,7 @@ void TestRenaming::renameFolderExecutablesStopsAtFailure()
 
     QVERIFY(!m_engine->RenameFolderExecutables(WindowsPath(folder)));
     QCOMPARE(m_engine->errorText,
-             WorkaroundText(WindowsPath(folder) + QLatin1String("\\locked.exe"), WindowsPath(folder) + QLatin1Char('\\')));
+             WorkaroundText(WindowsPath(folder) + QLatin1String("\\locked.exe"), WindowsFolder(folder)));
 }
 
 void TestRenaming::passesRenameEligibleFiles()

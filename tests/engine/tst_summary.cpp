@@ -4,6 +4,7 @@
 #include "foundation/timevalue.h"
 #include "support/capturedstdout.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,11 +41,6 @@ const QStringList kPlugins{"render_apps/_submitplugins/maya/wzSubmit_Maya2025.py
                            "render_apps/_submitplugins/wzSubmit_Nuke.py"};
 const QString kPluginItems = QStringLiteral("    <li> render_apps/_submitplugins/   maya </li>\n"
                                             "    <li> render_apps/_submitplugins/   Nuke.py </li>\n");
-
-QString Native(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 QString Head(const QString &dateTime, const QString &installed, const QString &from, const QString &to)
 {
@@ -92,7 +88,7 @@ public:
     QString packageFiles() const { return dir.path() + QLatin1String("/package/files/"); }
     QString SummaryFile(const QString &suffix) const
     {
-        return Native(root()) + QLatin1String("UpdateInfo_") + Today() + suffix;
+        return WindowsPath(root()) + QLatin1String("UpdateInfo_") + Today() + suffix;
     }
     QStringList SummaryFiles() const { return QDir(root()).entryList({"UpdateInfo_*"}, QDir::Files); }
 
@@ -104,7 +100,7 @@ public:
         QVERIFY(WriteTestFile(root() + path, "changed by the customer\r\n"));
         QVERIFY(WriteTestFile(root() + referencePath, "previous package version\r\n"));
         wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
-        entry.path = Native(path);
+        entry.path = WindowsPath(path);
         entry.isFolder = false;
         entry.crc32 = static_cast<std::int32_t>(Crc32(package.constData(), package.size()));
     }

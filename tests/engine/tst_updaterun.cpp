@@ -3,6 +3,7 @@
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,11 +19,6 @@ const char kWindowsDummyLine[] = "This is just a dummy file required for testing
 const char kLinuxDummyLine[] = "This is just a dummy file for testing write access by the updater";
 const QStringList kDummyPatterns{QStringLiteral("bin/win64/setupRenameTest*"),
                                  QStringLiteral("bin/lx64/setupRenameTest*")};
-
-QString WindowsPath(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 QStringList UpdCopies(const QString &path)
 {
@@ -70,7 +66,7 @@ private slots:
 
 private:
     QString RootPath(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
-    QString RootDir() const { return WindowsPath(m_root) + QLatin1Char('\\'); }
+    QString RootDir() const { return WindowsFolder(m_root); }
     void VerifyWriteAccessText(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -206,7 +202,7 @@ void TestUpdateRun::writeAccessNeverWritesCutPath()
     const QString root = m_root + QLatin1Char('/') + QString(235 - RootDir().size(), QLatin1Char('r'));
     QVERIFY(QDir().mkpath(root + QLatin1String("/bin/win64")));
     QVERIFY(QDir().mkpath(root + QLatin1String("/bin/lx64")));
-    const QString rootDir = WindowsPath(root) + QLatin1Char('\\');
+    const QString rootDir = WindowsFolder(root);
     QCOMPARE(rootDir.size(), 236);
     const TreeSnapshot before = SnapshotTree(m_root);
 

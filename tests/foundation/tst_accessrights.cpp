@@ -1,6 +1,8 @@
 #include "foundation/accessattributes.h"
 #include "foundation/accessrights.h"
 #include "foundation/errortext.h"
+#include "support/widetext.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-const WCHAR *Wide(const QString &text)
-{
-    return reinterpret_cast<const WCHAR *>(text.utf16());
-}
 
 QByteArray Bytes(const void *sid)
 {
@@ -49,11 +46,6 @@ QByteArray LookedUpSid(const QString &name)
 QString CurrentUserName()
 {
     return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
-}
-
-QString WindowsFolder(const QString &hostPath)
-{
-    return QString(hostPath).replace('/', '\\') + '\\';
 }
 
 mode_t ModeOf(const QString &path)

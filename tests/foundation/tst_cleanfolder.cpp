@@ -3,6 +3,7 @@
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ void TestCleanFolder::removesWholeTree()
     QVERIFY(QDir().mkpath(Path("root/sub/empty")));
     QVERIFY(QFile::setPermissions(Path("root/readonly.txt"), QFile::ReadOwner));
 
-    QVERIFY(CleanFolder(QString(Root()).replace('/', '\\'), true, true, -1));
+    QVERIFY(CleanFolder(WindowsPath(Root()), true, true, -1));
     QVERIFY(!QFileInfo::exists(Root()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/hostpath.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString WindowsForm(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 bool SetModificationTime(const QString &path, std::int64_t seconds)
 {
@@ -97,11 +93,11 @@ void TestDirIterator::listsFolderPatternOrFile()
     QFETCH(bool, includeFolders);
     QFETCH(QStringList, names);
     QFETCH(QString, relativePrefix);
-    const QString prefix = WindowsForm(m_dir->path()) + QLatin1Char('\\') + relativePrefix;
+    const QString prefix = WindowsFolder(m_dir->path()) + relativePrefix;
 
     for (const bool readAllFirst : {false, true}) {
         CDirIterator it;
-        it.Open(WindowsForm(m_dir->path()) + QLatin1Char('\\') + relativePath, includeFolders, readAllFirst);
+        it.Open(WindowsFolder(m_dir->path()) + relativePath, includeFolders, readAllFirst);
         QCOMPARE(it.Count(), readAllFirst ? names.size() : 0);
         Walk walk = WalkAll(it);
         for (int i = 0; i < walk.names.size(); ++i)
@@ -187,18 +183,18 @@ void TestDirIterator::searchesLongPaths()
 {
     const QString component(100, QLatin1Char('d'));
     QString relative = "dir";
-    while (WindowsForm(Path(relative)).size() < 300)
+    while (WindowsPath(Path(relative)).size() < 300)
         relative += QLatin1Char('/') + component;
     QVERIFY(WriteTestFile(Path(relative + "/deep.txt"), "data"));
     CDirIterator it;
-    it.Open(WindowsForm(Path(relative)), false, false);
+    it.Open(WindowsPath(Path(relative)), false, false);
     QVERIFY(it.Next());
     QCOMPARE(it.FileName(), QString("deep.txt"));
 
-    while (WindowsForm(Path(relative)).size() < 520)
+    while (WindowsPath(Path(relative)).size() < 520)
         relative += QLatin1Char('/') + component;
     QVERIFY(WriteTestFile(Path(relative + "/deeper.txt"), "data"));
-    it.Open(WindowsForm(Path(relative)), false, false);
+    it.Open(WindowsPath(Path(relative)), false, false);
     QVERIFY(!it.Next());
 }
 

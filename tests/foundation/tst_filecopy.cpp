@@ -5,6 +5,7 @@
 
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int kMiB = 1048576;
 constexpr time_t kSourceTime = 1600000000;
-
-QString WindowsPath(const QString &hostPath)
-{
-    return QString(hostPath).replace('/', '\\');
-}
 
 QByteArray Content(int size)
 {

@@ -5,6 +5,7 @@
 
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,11 +20,6 @@
 namespace {
 
 const char *const kZoneStream = "user.DosStream.Zone.Identifier:$DATA";
-
-QString WindowsPath(const QString &hostPath)
-{
-    return QString(hostPath).replace('/', '\\');
-}
 
 struct stat StatusOf(const QString &hostPath)
 {

@@ -1,5 +1,7 @@
 #include "foundation/fixedstring.h"
 
+#include "support/widetext.h"
+
 #include <QtTest>
 
 #include <climits>
@@ -297,15 +299,15 @@ void tst_FixedString::wideAppendCutsAtCapacity()
     CFixedWString<10> value(QStringLiteral("abcdefgh"));
     const QString more = QStringLiteral("123");
 
-    value.Append(reinterpret_cast<const WCHAR *>(more.utf16()), 0);
+    value.Append(Wide(more), 0);
     value.Append(nullptr, 3);
     QCOMPARE(value.ToQString(), QStringLiteral("abcdefgh"));
 
-    value.Append(reinterpret_cast<const WCHAR *>(more.utf16()), more.size());
+    value.Append(Wide(more), more.size());
     QCOMPARE(value.ToQString(), QStringLiteral("abcdefgh12"));
     QCOMPARE(value.text[10], u'\0');
 
-    value.Append(reinterpret_cast<const WCHAR *>(more.utf16()), more.size());
+    value.Append(Wide(more), more.size());
     QCOMPARE(int(value.length), 10);
 }
 

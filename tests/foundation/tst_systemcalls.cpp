@@ -1,5 +1,7 @@
 #include "foundation/systemcalls.h"
 
+#include "support/windowspath.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -122,7 +124,7 @@ void TestSystemCalls::executableFolderOf()
 
 void TestSystemCalls::executableFolderOfRunningProgram()
 {
-    const QByteArray expected = QCoreApplication::applicationDirPath().replace('/', '\\').toLatin1() + '\\';
+    const QByteArray expected = WindowsFolder(QCoreApplication::applicationDirPath()).toLatin1();
     QCOMPARE(TextOf(GetExecutableFolder()), expected);
     QCOMPARE(TextOf(GetExecutableFolder("..\\elsewhere\\setup.exe")), expected);
 

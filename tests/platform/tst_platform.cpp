@@ -1,5 +1,7 @@
 #include "platform/win32.h"
 
+#include "support/widetext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,7 +63,7 @@ void TestPlatform::resolveRefusesForeignPaths()
     QFETCH(uint, error);
     QByteArray host;
     SetLastError(0);
-    QVERIFY(!ResolveHostPath(reinterpret_cast<LPCWSTR>(windowsPath.utf16()), &host));
+    QVERIFY(!ResolveHostPath(Wide(windowsPath), &host));
     QCOMPARE(uint(GetLastError()), error);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/win32.h"
 
 #include "support/packagebuilder.h"
+#include "support/widetext.h"
+#include "support/windowspath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,16 +16,6 @@
 namespace {
 
 const char *const kZoneStream = "user.DosStream.Zone.Identifier:$DATA";
-
-QString WindowsPath(const QString &hostPath)
-{
-    return QString(hostPath).replace('/', '\\');
-}
-
-LPCWSTR Wide(const QString &text)
-{
-    return reinterpret_cast<LPCWSTR>(text.utf16());
-}
 
 std::int64_t Ticks(const FILETIME &time)
 {

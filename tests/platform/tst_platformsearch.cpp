@@ -1,6 +1,8 @@
 #include "platform/win32.h"
 
 #include "support/packagebuilder.h"
+#include "support/widetext.h"
+#include "support/windowspath.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,16 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString WindowsForm(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
-
-LPCWSTR Wide(const QString &text)
-{
-    return reinterpret_cast<LPCWSTR>(text.utf16());
-}
 
 QString NameOf(const WIN32_FIND_DATAW &data)
 {
@@ -58,7 +50,7 @@ Listing List(const QString &pattern)
 // The find data of one named entry of a folder.
 bool FindEntry(const QString &folder, const QString &name, WIN32_FIND_DATAW *data)
 {
-    HANDLE search = FindFirstFileW(Wide(WindowsForm(folder) + QLatin1String("\\*")), data);
+    HANDLE search = FindFirstFileW(Wide(WindowsPath(folder) + QLatin1String("\\*")), data);
     if (search == INVALID_HANDLE_VALUE)
         return false;
     bool found = NameOf(*data) == name;
@@ -129,7 +121,7 @@ void TestPlatformSearch::matchesLastComponent()
 {
     QFETCH(QString, relativePattern);
     QFETCH(QStringList, names);
-    const Listing listing = List(WindowsForm(m_dir->path()) + QLatin1Char('\\') + relativePattern);
+    const Listing listing = List(WindowsFolder(m_dir->path()) + relativePattern);
     QCOMPARE(listing.names, names);
     QCOMPARE(listing.error, ERROR_NO_MORE_FILES);
 }
@@ -149,7 +141,7 @@ void TestPlatformSearch::reportsWhyNothingWasFound()
 {
     QFETCH(QString, relativePattern);
     QFETCH(uint, error);
-    const Listing listing = List(WindowsForm(m_dir->path()) + relativePattern);
+    const Listing listing = List(WindowsPath(m_dir->path()) + relativePattern);
     QVERIFY(listing.names.isEmpty());
     QCOMPARE(uint(listing.error), error);
 }
@@ -157,7 +149,7 @@ void TestPlatformSearch::reportsWhyNothingWasFound()
 void TestPlatformSearch::refusesUnknownRequests()
 {
     WIN32_FIND_DATAW data;
-    const QString pattern = WindowsForm(m_dir->path()) + QLatin1String("\\*");
+    const QString pattern = WindowsPath(m_dir->path()) + QLatin1String("\\*");
     QCOMPARE(FindFirstFileExW(Wide(pattern), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0x80),
              INVALID_HANDLE_VALUE);
     QCOMPARE(GetLastError(), ERROR_INVALID_PARAMETER);
@@ -226,7 +218,7 @@ void TestPlatformSearch::successfulCallsClearTheLastError()
 {
     WIN32_FIND_DATAW data;
     SetLastError(ERROR_ACCESS_DENIED);
-    const HANDLE search = FindFirstFileW(Wide(WindowsForm(m_dir->path()) + QLatin1String("\\*")), &data);
+    const HANDLE search = FindFirstFileW(Wide(WindowsPath(m_dir->path()) + QLatin1String("\\*")), &data);
     QVERIFY(search != INVALID_HANDLE_VALUE);
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
     SetLastError(ERROR_ACCESS_DENIED);
@@ -246,7 +238,7 @@ void TestPlatformSearch::invalidHandlesAreRefused()
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
 
     // A closed search and a file handle are no searches.
-    const HANDLE search = FindFirstFileW(Wide(WindowsForm(Path("b"))), &data);
+    const HANDLE search = FindFirstFileW(Wide(WindowsPath(Path("b"))), &data);
     QVERIFY(search != INVALID_HANDLE_VALUE);
     QVERIFY(FindClose(search));
     QCOMPARE(FindNextFileW(search, &data), FALSE);
@@ -254,7 +246,7 @@ void TestPlatformSearch::invalidHandlesAreRefused()
     QCOMPARE(FindClose(search), FALSE);
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
 
-    const HANDLE file = CreateFileW(Wide(WindowsForm(Path("b"))), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileW(Wide(WindowsPath(Path("b"))), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     QVERIFY(file != INVALID_HANDLE_VALUE);
     QCOMPARE(FindClose(file), FALSE);
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);

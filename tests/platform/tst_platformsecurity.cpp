@@ -1,6 +1,8 @@
 #include "platform/win32.h"
 
 #include "support/immutablefile.h"
+#include "support/widetext.h"
+#include "support/windowspath.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,16 +45,6 @@ QString SidText(const void *sid)
         text += QStringLiteral("-%1").arg(value);
     }
     return text;
-}
-
-LPCWSTR Wide(const QString &text)
-{
-    return reinterpret_cast<LPCWSTR>(text.utf16());
-}
-
-QString WindowsPath(const QString &hostPath)
-{
-    return QString(hostPath).replace('/', '\\');
 }
 
 QString CurrentUserName()

@@ -1,5 +1,6 @@
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDir>
 #include <QProcess>
@@ -68,11 +69,6 @@ const QByteArray kClient911 = "MZ client 9.1.1";
 // may add to an installation.
 const QStringList kRunArtefacts = {QStringLiteral("bin/win64/setupRenameTest.exe*"),
                                    QStringLiteral("bin/lx64/setupRenameTest*"), QStringLiteral("UpdateInfo_*.htm")};
-
-QString WindowsFolder(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('\\');
-}
 
 QByteArray WithoutTimeStamp(QByteArray output)
 {
@@ -256,7 +252,7 @@ void TestConsoleRoad::freshInstallation()
     QCOMPARE(ReadTestFile(RootFolder() + QLatin1String("/sub/cfg_global/globalconfig.ini")), kConfig910);
     QCOMPARE(ReadTestFile(RootFolder() + QLatin1String("/sub/cfg_global/wz_original/globalconfig.ini")), kConfig910);
     QVERIFY(QFileInfo(RootFolder() + QLatin1String("/autoload")).isDir());
-    const QByteArray rootText = RootFolder().replace(QLatin1Char('/'), QLatin1Char('\\')).toLatin1();
+    const QByteArray rootText = WindowsPath(RootFolder()).toLatin1();
     QCOMPARE(ReadTestFile(RootFolder() + QLatin1String("/win__wzControl.bat")),
              "@echo off\r\nset \"WZ_ROOT=" + rootText + "\"\r\nset \"WZ_ROOT_INSTALLER=" + rootText + "\"\r\n");
     QVERIFY(QDir(RootFolder()).entryList({QStringLiteral("UpdateInfo_*")}).isEmpty());
