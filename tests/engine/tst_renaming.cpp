@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/updcopies.h"
 #include "support/windowspath.h"
 
 #include <QDateTime>
@@ -12,12 +13,6 @@
 #include <memory>
 
 namespace {
-
-QStringList UpdCopies(const QString &path)
-{
-    const QFileInfo info(path);
-    return QDir(info.absolutePath()).entryList({info.fileName() + QLatin1String(".upd*")}, QDir::Files);
-}
 
 QStringList FolderListing(const QString &folder)
 {

@@ -3,6 +3,7 @@
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/updcopies.h"
 #include "support/windowspath.h"
 
 #include <QDir>
@@ -19,12 +20,6 @@ const char kWindowsDummyLine[] = "This is just a dummy file required for testing
 const char kLinuxDummyLine[] = "This is just a dummy file for testing write access by the updater";
 const QStringList kDummyPatterns{QStringLiteral("bin/win64/setupRenameTest*"),
                                  QStringLiteral("bin/lx64/setupRenameTest*")};
-
-QStringList UpdCopies(const QString &path)
-{
-    const QFileInfo info(path);
-    return QDir(info.absolutePath()).entryList({info.fileName() + QLatin1String(".upd*")}, QDir::Files);
-}
 
 // The dated lines of a dummy; each must carry the dummy's text.
 int DummyLineCount(const QString &path, const QByteArray &text)

@@ -1,5 +1,6 @@
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
+#include "support/updcopies.h"
 #include "support/windowspath.h"
 
 #include <QDir>
@@ -277,8 +278,7 @@ void TestConsoleRoad::updateKeepsCustomisedFile()
     QCOMPARE(ReadTestFile(root + QLatin1String("render_apps/_config/maya.ini")), kMaya911);
     QCOMPARE(ReadTestFile(root + QLatin1String("render_apps/_config/wz_original/maya.ini")), kMaya911);
     QCOMPARE(ReadTestFile(root + QLatin1String("bin/win64/wzClientconsole.exe")), kClient911);
-    const QStringList clientCopies =
-        QDir(root + QLatin1String("bin/win64")).entryList({QStringLiteral("wzClientconsole.exe.upd*")});
+    const QStringList clientCopies = UpdCopies(root + QLatin1String("bin/win64/wzClientconsole.exe"));
     QCOMPARE(clientCopies.size(), 1);
     QCOMPARE(ReadTestFile(root + QLatin1String("bin/win64/") + clientCopies.first()), kClient910);
     QVERIFY(!QFile::exists(root + QLatin1String("bin/win64/oldTool.exe")));
