@@ -212,8 +212,10 @@ struct KillPoint
     enum Kind { AfterLine, WhileCopying, WhenCopied, WhenNotWhole };
     Kind kind;
     QString line;
-    QString file;       // relative to the root
-    int size = 0;       // WhileCopying: a file of the name below this size; WhenCopied: the size reached
+    QString file;  // relative to the root
+    // WhileCopying: a file of that name below this size; WhenCopied: the size
+    // reached; WhenNotWhole: the file's whole size.
+    int size = 0;
 };
 
 struct Scenario
@@ -224,7 +226,6 @@ struct Scenario
     std::unique_ptr<QProcess> process;
     bool linePrinted = false;
     bool killed = false;
-    QByteArray killedOutput;
     TreeSnapshot afterKill;
     int rerunExitCode = -1;
     QByteArray rerunOutput;
@@ -356,7 +357,6 @@ std::unique_ptr<QProcess> TestInterrupted::StartUpdate(const QString &root)
     environment.remove(QStringLiteral("WZ_ROOT"));
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(m_base);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(m_program, {QStringLiteral("-console"), QStringLiteral("-wzRoot"), root});
     return process;
 }
@@ -383,11 +383,8 @@ void TestInterrupted::KillAtPoints()
                 continue;
             running = true;
             process.waitForReadyRead(0);
-            while (!scenario.linePrinted && process.canReadLine()) {
-                const QByteArray line = process.readLine();
-                scenario.killedOutput += line;
-                scenario.linePrinted = line.startsWith(scenario.point.line.toLatin1());
-            }
+            while (!scenario.linePrinted && process.canReadLine())
+                scenario.linePrinted = process.readLine().startsWith(scenario.point.line.toLatin1());
             if (scenario.linePrinted && ReachedFileState(scenario)) {
                 process.kill();
                 scenario.killed = true;
@@ -396,10 +393,8 @@ void TestInterrupted::KillAtPoints()
         if (!running || timer.elapsed() > kRunTimeoutMs)
             break;
     }
-    for (Scenario &scenario : m_scenarios) {
+    for (Scenario &scenario : m_scenarios)
         scenario.process->waitForFinished(kRunTimeoutMs);
-        scenario.killedOutput += scenario.process->readAllStandardOutput();
-    }
 }
 
 void TestInterrupted::initTestCase()
@@ -415,7 +410,7 @@ void TestInterrupted::initTestCase()
     AddScenario(QStringLiteral("after line 1, renaming"), {KillPoint::AfterLine, renaming, {}, 0});
     AddScenario(QStringLiteral("during the renaming passes"),
                 {KillPoint::AfterLine, QStringLiteral("Renaming Executables (149/"), {}, 0});
-    AddScenario(QStringLiteral("while the big program is copied back after its renaming"),
+    AddScenario(QStringLiteral("while the big program is copied to be renamed"),
                 {KillPoint::WhileCopying, renaming, kBigProgram, kBigProgramOldSize});
     AddScenario(QStringLiteral("when a customer's file in a program folder is not whole"),
                 {KillPoint::WhenNotWhole, renaming, kCustomerProgramFolderFile, kCustomerProgramFolderFileSize});
