@@ -237,12 +237,12 @@ void TestFullDisk::packageThatDoesNotFit()
         if (bigFile.startsWith(QLatin1String("bin/")))
             installed.insert(bigFile, Content(bigFile, "old", 2 * kMiB));
     }
-    // In the middle of the list, so that the run has copied files before it.
     packaged.insert(bigFile, Content(bigFile, "new", isUpdate ? 2 * kMiB + 5 : 6 * kMiB));
 
     PackageBuilder package(Path(QStringLiteral("pkg")));
     package.SetKey(QStringLiteral("Update"), isUpdate ? QStringLiteral("1") : QStringLiteral("0"));
     package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    // In the middle of the list, so that the run has copied files before it.
     QStringList paths = packaged.keys();
     paths.removeOne(bigFile);
     paths.insert(paths.size() / 2, bigFile);
