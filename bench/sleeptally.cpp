@@ -6,7 +6,9 @@
 //     short_count=<n> short_seconds=<s> long_count=<n> long_seconds=<s>
 //
 // "long" are sleeps of a second or more (the pause of the delete step, the
-// retry wait), "short" all others (the block-copy pauses).
+// retry wait), "short" all others (the block-copy pauses). With
+// WZ_BENCH_SKIP_SLEEPS set, every sleep returns at once: the program as it
+// would run without its designed pauses.
 
 #include <dlfcn.h>
 #include <time.h>
@@ -56,8 +58,9 @@ double Now()
 extern "C" int nanosleep(const timespec *request, timespec *remaining)
 {
     static const auto next = reinterpret_cast<NanosleepFunction>(dlsym(RTLD_NEXT, "nanosleep"));
+    static const bool skip = std::getenv("WZ_BENCH_SKIP_SLEEPS") != nullptr;
     const double start = Now();
-    const int result = next(request, remaining);
+    const int result = skip ? 0 : next(request, remaining);
     Tally &bucket = request->tv_sec >= 1 ? tally.longSleeps : tally.shortSleeps;
     ++bucket.count;
     bucket.seconds += Now() - start;
