@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
+#include "support/enginefixture.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
@@ -8,11 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -27,22 +26,9 @@ bool SetAge(const QString &path, qint64 seconds)
            && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
 }
 
-class ClearingFixture
+class ClearingFixture : public EngineFixture
 {
 public:
-    ClearingFixture()
-        : engine(new wzSetupConsole)
-    {
-        QDir().mkpath(root());
-        QDir().mkpath(dir.path() + QLatin1String("/package/files"));
-        engine->root = root();
-        engine->packageFolder = dir.path() + QLatin1String("/package/");
-        engine->logToStdout = false;
-        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
-                         [this](const QString &line) { lines << line; });
-    }
-
-    QString root() const { return dir.path() + QLatin1String("/root/"); }
     QString rootDir() const { return WindowsPath(root()); }
 
     void Install(const QString &path, qint64 ageSeconds = 0)
@@ -52,10 +38,6 @@ public:
             QVERIFY(SetAge(root() + path, ageSeconds));
     }
     bool Exists(const QString &path) const { return QFileInfo::exists(root() + path); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<wzSetupConsole> engine;
-    QStringList lines;
 };
 
 // What the step is given to clear, with the files' ages.

@@ -1,24 +1,18 @@
 #include "engine/wzsetupconsole.h"
 
 #include "foundation/crc32.h"
+#include "support/enginefixture.h"
 #include "support/packagebuilder.h"
+#include "support/packageentries.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-
-QString HostFile(const QString &folder, const QString &relative)
-{
-    return folder + QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
 
 QByteArray PackageVersion(const QString &path)
 {
@@ -30,32 +24,18 @@ const QByteArray kPreviousVersion("previous package version\r\n");
 
 // A package and an installation root beside it, with the engine set up as
 // Init and the front end leave it before a run.
-class UpdateFixture
+class UpdateFixture : public EngineFixture
 {
 public:
-    UpdateFixture()
-        : engine(new wzSetupConsole)
-    {
-        QDir().mkpath(root());
-        engine->root = root();
-        engine->packageFolder = dir.path() + QLatin1String("/package/");
-        engine->isUpdate = true;
-        engine->logToStdout = false;
-        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
-                         [this](const QString &line) { lines << line; });
-    }
+    UpdateFixture() { engine->isUpdate = true; }
 
-    QString root() const { return dir.path() + QLatin1String("/root/"); }
     QString rootDir() const { return WindowsPath(root()); }
-    QString filesDir() const { return WindowsPath(engine->packageFolder + QLatin1String("files/")); }
+    QString filesDir() const { return WindowsPath(packageFiles()); }
 
     void AddFile(const QString &path, const QByteArray &content, std::int32_t crc)
     {
-        WriteTestFile(HostFile(engine->packageFolder + QLatin1String("files/"), path), content);
-        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
-        entry.path = path;
-        entry.isFolder = false;
-        entry.crc32 = crc;
+        WriteTestFile(HostFile(packageFiles(), path), content);
+        AppendCopyEntry(*engine, path, false, crc);
     }
 
     void AddFile(const QString &path)
@@ -64,23 +44,12 @@ public:
         AddFile(path, content, static_cast<std::int32_t>(Crc32(content.constData(), content.size())));
     }
 
-    void AddFolder(const QString &path)
-    {
-        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
-        entry.path = path;
-        entry.isFolder = true;
-    }
+    void AddFolder(const QString &path) { AppendCopyEntry(*engine, path, true); }
 
     void Install(const QString &path, const QByteArray &content) { WriteTestFile(HostFile(root(), path), content); }
     bool IsInstalled(const QString &path) const { return QFileInfo(HostFile(root(), path)).isFile(); }
     bool IsFolder(const QString &path) const { return QFileInfo(HostFile(root(), path)).isDir(); }
     QByteArray Installed(const QString &path) const { return ReadTestFile(HostFile(root(), path)); }
-
-    bool Run()
-    {
-        lines.clear();
-        return engine->RunUpdate();
-    }
 
     // Only the files: a simulated run still creates folders.
     TreeSnapshot InstalledFiles() const
@@ -96,10 +65,6 @@ public:
         static const QRegularExpression progress(QStringLiteral("^ +\\d+/ *\\d+ (Create|Copy) "));
         return lines.filter(progress);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<wzSetupConsole> engine;
-    QStringList lines;
 };
 
 QString NotUpdated(const QString &path)

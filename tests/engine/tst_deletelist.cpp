@@ -1,45 +1,27 @@
 #include "engine/wzsetupconsole.h"
 
 #include "support/capturedstdout.h"
+#include "support/enginefixture.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/packageentries.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
-class DeleteListFixture
+class DeleteListFixture : public EngineFixture
 {
 public:
-    DeleteListFixture()
-        : engine(new wzSetupConsole)
-    {
-        QDir().mkpath(root());
-        QDir().mkpath(dir.path() + QLatin1String("/package/files"));
-        engine->root = root();
-        engine->packageFolder = dir.path() + QLatin1String("/package/");
-        engine->logToStdout = false;
-        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
-                         [this](const QString &line) { lines << line; });
-    }
-
-    QString root() const { return dir.path() + QLatin1String("/root/"); }
-
     void Install(const QString &path) { QVERIFY(WriteTestFile(root() + path, "content")); }
     bool Exists(const QString &path) const { return QFileInfo::exists(root() + path); }
 
     void AddDelete(const QString &path, bool isFolder = false)
     {
-        wzPackageEntry &entry = engine->deleteEntries[engine->deleteCount++];
-        entry.path = WindowsPath(path);
-        entry.isFolder = isFolder;
+        AppendDeleteEntry(*engine, WindowsPath(path), isFolder);
     }
 
     // The lines of the step itself, without the steps around it.
@@ -49,10 +31,6 @@ public:
         const int to = lines.indexOf(QStringLiteral("Copying new files..."));
         return from < 0 || to < from ? QStringList() : lines.mid(from, to - from);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<wzSetupConsole> engine;
-    QStringList lines;
 };
 
 } // namespace

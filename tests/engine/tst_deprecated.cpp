@@ -1,17 +1,15 @@
 #include "engine/wzsetupconsole.h"
 
+#include "support/enginefixture.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/packageentries.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -29,25 +27,14 @@ QString RemovedItem(const QString &shownPath)
 
 // An installation root and a package beside it, set up for a re-install as
 // the window leaves the engine.
-class ReinstallFixture
+class ReinstallFixture : public EngineFixture
 {
 public:
     ReinstallFixture()
-        : engine(new wzSetupConsole)
     {
-        QDir().mkpath(root());
-        QDir().mkpath(packageFiles());
-        engine->root = root();
-        engine->packageFolder = dir.path() + QLatin1String("/package/");
         engine->reinstall = true;
         engine->isUpdate = true;
-        engine->logToStdout = false;
-        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
-                         [this](const QString &line) { lines << line; });
     }
-
-    QString root() const { return dir.path() + QLatin1String("/root/"); }
-    QString packageFiles() const { return dir.path() + QLatin1String("/package/files/"); }
 
     void Install(const QString &path) { QVERIFY(WriteTestFile(root() + path, "installed " + path.toUtf8())); }
     bool IsInstalled(const QString &path) const { return QFileInfo(root() + path).isFile(); }
@@ -60,10 +47,7 @@ public:
     {
         if (!isFolder)
             QVERIFY(WriteTestFile(packageFiles() + path, "package " + path.toUtf8()));
-        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
-        entry.path = WindowsPath(path);
-        entry.isFolder = isFolder;
-        entry.crc32 = 0;
+        AppendCopyEntry(*engine, WindowsPath(path), isFolder);
     }
 
     QStringList MovingLines() const
@@ -71,10 +55,6 @@ public:
         static const QRegularExpression moving(QStringLiteral("^ +\\d+/ *\\d+ Moving "));
         return lines.filter(moving);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<wzSetupConsole> engine;
-    QStringList lines;
 };
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "engine/wzsetupconsole.h"
 
+#include "support/enginefixture.h"
+#include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/packageentries.h"
 #include "support/windowspath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,18 +16,12 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
-#include <memory>
 
 namespace {
 
 // The layer keeps the stream "file:Zone.Identifier" in this extended attribute.
 const char kZoneAttribute[] = "user.DosStream.Zone.Identifier:$DATA";
 const QByteArray kZoneContent("[ZoneTransfer]\r\nZoneId=3\r\n");
-
-QString HostFile(const QString &folder, const QString &relative)
-{
-    return folder + QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
 
 bool AddZoneStream(const QString &path)
 {
@@ -48,52 +44,26 @@ bool ZoneStreamsSupported(const QString &folder)
     return supported;
 }
 
-bool RunChattr(const char *flag, const QString &path)
-{
-    return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), path}) == 0;
-}
-
 // An installation root (with a non-ASCII name, to see the Latin-1 root in
 // scripts) and a package beside it, with the engine as Init leaves it.
-class RunFixture
+class RunFixture : public EngineFixture
 {
 public:
     RunFixture()
-        : engine(new wzSetupConsole)
+        : EngineFixture(QStringLiteral("wurzel_\u00e4"))
     {
-        QDir().mkpath(root());
-        engine->root = root();
-        engine->packageFolder = dir.path() + QLatin1String("/package/");
         engine->isUpdate = true;
-        engine->logToStdout = false;
-        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
-                         [this](const QString &line) { lines << line; });
     }
-
-    QString root() const { return dir.path() + QStringLiteral("/wurzel_\u00e4/"); }
 
     void AddFile(const QString &path, const QByteArray &content)
     {
-        WriteTestFile(HostFile(engine->packageFolder + QLatin1String("files/"), path), content);
-        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
-        entry.path = path;
-        entry.isFolder = false;
-        entry.crc32 = 0;
+        WriteTestFile(HostFile(packageFiles(), path), content);
+        AppendCopyEntry(*engine, path);
     }
 
     void Install(const QString &path, const QByteArray &content) { WriteTestFile(HostFile(root(), path), content); }
     QString InstalledPath(const QString &path) const { return HostFile(root(), path); }
     QByteArray Installed(const QString &path) const { return ReadTestFile(InstalledPath(path)); }
-
-    bool Run()
-    {
-        lines.clear();
-        return engine->RunUpdate();
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<wzSetupConsole> engine;
-    QStringList lines;
 };
 
 // Filled and empty placeholders between bytes that must stay as they are.
@@ -291,7 +261,8 @@ void TestFinishing::zoneStreamThatCannotBeDeleted()
     const QString path = dir.path() + QLatin1String("/locked.exe");
     WriteTestFile(path, "x");
     QVERIFY(AddZoneStream(path));
-    if (!RunChattr("+i", path))
+    const ImmutableFile locked(path);
+    if (!locked.IsSet())
         QSKIP("chattr +i is not available here, so root could delete the stream");
     wzSetupConsole engine;
     engine.logToStdout = false;
@@ -300,10 +271,8 @@ void TestFinishing::zoneStreamThatCannotBeDeleted()
 
     int counter = 0;
     engine.RemoveZoneIdentifiers(counter, dir.path());
-    const bool streamKept = HasZoneStream(path);
-    RunChattr("-i", path);
 
-    QVERIFY(streamKept);
+    QVERIFY(HasZoneStream(path));
     QCOMPARE(counter, 1);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith(

@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/packageentries.h"
 #include "support/updcopies.h"
 #include "support/windowspath.h"
 
@@ -114,18 +115,14 @@ void TestRenaming::AddCopy(const QString &path, bool installed)
     QVERIFY(WriteTestFile(m_dir->path() + QLatin1String("/pkg/files/") + path, "packaged"));
     if (installed)
         Install(path);
-    wzPackageEntry &entry = m_engine->copyEntries[m_engine->copyCount++];
-    entry.path = WindowsPath(path);
-    entry.isFolder = false;
+    AppendCopyEntry(*m_engine, WindowsPath(path));
 }
 
 void TestRenaming::AddDelete(const QString &path, bool installed)
 {
     if (installed)
         Install(path);
-    wzPackageEntry &entry = m_engine->deleteEntries[m_engine->deleteCount++];
-    entry.path = WindowsPath(path);
-    entry.isFolder = false;
+    AppendDeleteEntry(*m_engine, WindowsPath(path));
 }
 
 void TestRenaming::renameToUpdMovesAsideAndCopiesBack()

@@ -3,16 +3,15 @@
 #include "foundation/crc32.h"
 #include "foundation/timevalue.h"
 #include "support/capturedstdout.h"
+#include "support/enginefixture.h"
 #include "support/packagebuilder.h"
+#include "support/packageentries.h"
 #include "support/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -66,26 +65,16 @@ QByteArray FileBytes(const QString &html)
     return html.toLatin1().replace("\n", "\r\n");
 }
 
-class SummaryFixture
+class SummaryFixture : public EngineFixture
 {
 public:
     explicit SummaryFixture(const QString &rootName = QStringLiteral("root"))
-        : engine(new wzSetupConsole)
-        , m_rootName(rootName)
+        : EngineFixture(rootName)
     {
-        QDir().mkpath(root());
-        QDir().mkpath(packageFiles());
-        engine->root = root();
-        engine->packageFolder = dir.path() + QLatin1String("/package/");
         engine->thisVersionFrom = QStringLiteral("9.0(+ all higher versions)");
         engine->thisVersion = QStringLiteral("9.2.1");
-        engine->logToStdout = false;
-        QObject::connect(engine.get(), &wzSetupConsole::WriteLogSignal,
-                         [this](const QString &line) { lines << line; });
     }
 
-    QString root() const { return dir.path() + QLatin1Char('/') + m_rootName + QLatin1Char('/'); }
-    QString packageFiles() const { return dir.path() + QLatin1String("/package/files/"); }
     QString SummaryFile(const QString &suffix) const
     {
         return WindowsPath(root()) + QLatin1String("UpdateInfo_") + Today() + suffix;
@@ -99,16 +88,8 @@ public:
         QVERIFY(WriteTestFile(packageFiles() + path, package));
         QVERIFY(WriteTestFile(root() + path, "changed by the customer\r\n"));
         QVERIFY(WriteTestFile(root() + referencePath, "previous package version\r\n"));
-        wzPackageEntry &entry = engine->copyEntries[engine->copyCount++];
-        entry.path = WindowsPath(path);
-        entry.isFolder = false;
-        entry.crc32 = static_cast<std::int32_t>(Crc32(package.constData(), package.size()));
-    }
-
-    bool Run()
-    {
-        lines.clear();
-        return engine->RunUpdate();
+        AppendCopyEntry(*engine, WindowsPath(path), false,
+                        static_cast<std::int32_t>(Crc32(package.constData(), package.size())));
     }
 
     // The time in the summary's head, when it is one that the run may have taken.
@@ -124,13 +105,6 @@ public:
         }
         return QStringLiteral("<no run time in the summary>");
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<wzSetupConsole> engine;
-    QStringList lines;
-
-private:
-    QString m_rootName;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/capturedstdout.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/packageentries.h"
 #include "support/treesnapshot.h"
 #include "support/updcopies.h"
 #include "support/windowspath.h"
@@ -245,8 +246,7 @@ void TestUpdateRun::runLogsStepsInOrder()
 
     QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/lx64"))));
     QVERIFY(WriteTestFile(m_dir->path() + QLatin1String("/pkg/files/bin/win64/tool.exe"), "packaged"));
-    m_engine->copyEntries[0].path = QStringLiteral("bin\\win64\\tool.exe");
-    m_engine->copyCount = 1;
+    AppendCopyEntry(*m_engine, QStringLiteral("bin\\win64\\tool.exe"));
     m_engine->simulate = simulate;
     m_engine->logToStdout = true;
 
@@ -271,8 +271,7 @@ void TestUpdateRun::runRenamesOnlyWhenNotSimulating()
     QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/lx64"))));
     QVERIFY(WriteTestFile(RootPath(QStringLiteral("bin/win64/tool.exe")), "installed"));
     QVERIFY(WriteTestFile(m_dir->path() + QLatin1String("/pkg/files/bin/win64/tool.exe"), "packaged"));
-    m_engine->copyEntries[0].path = QStringLiteral("bin\\win64\\tool.exe");
-    m_engine->copyCount = 1;
+    AppendCopyEntry(*m_engine, QStringLiteral("bin\\win64\\tool.exe"));
     m_engine->simulate = simulate;
     const TreeSnapshot before = SnapshotTree(m_root, kDummyPatterns);
 

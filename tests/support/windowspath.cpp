@@ -12,3 +12,8 @@ QString WindowsFolder(const QString &hostPath)
         path += QLatin1Char('\\');
     return path;
 }
+
+QString HostFile(const QString &hostFolder, const QString &windowsRelative)
+{
+    return hostFolder + QString(windowsRelative).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
