@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1048576;
 
-// The copy is written under this name beside its target.
-const QLatin1String kPartialSuffix(".part");
+// The copy is written under this name beside its target; the name is unusual
+// enough that no packaged or customer file carries it.
+const QLatin1String kPartialSuffix(".wzcopy~");
 
 // Pause after the 2nd, 5th, 8th ... block.
 bool PausesAfterBlock(int blockCount)
