@@ -1,6 +1,7 @@
 #include "foundation/accessattributes.h"
 #include "foundation/accessrights.h"
 #include "foundation/errortext.h"
+#include "support/filemode.h"
 #include "support/widetext.h"
 #include "support/windowspath.h"
 
@@ -46,12 +47,6 @@ QByteArray LookedUpSid(const QString &name)
 QString CurrentUserName()
 {
     return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
-}
-
-mode_t ModeOf(const QString &path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 // The mode that the folder's default ACL amounts to; -1 when it has named entries or none.

@@ -3,6 +3,7 @@
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
+#include "support/filetimes.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/windowspath.h"
@@ -14,9 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -29,19 +28,6 @@ QByteArray Content(int size)
     for (int i = 0; i < size; ++i)
         content[i] = char(i * 7 % 251);
     return content;
-}
-
-time_t ModificationTime(const QString &hostPath)
-{
-    struct stat info {};
-    ::stat(QFile::encodeName(hostPath).constData(), &info);
-    return info.st_mtime;
-}
-
-void SetModificationTime(const QString &hostPath, time_t seconds)
-{
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0);
 }
 
 // Files of this process cannot grow beyond the limit while it lives: writes

@@ -3,6 +3,7 @@
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
+#include "support/filetimes.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/windowspath.h"
@@ -26,12 +27,6 @@ struct stat StatusOf(const QString &hostPath)
     struct stat info {};
     ::stat(QFile::encodeName(hostPath).constData(), &info);
     return info;
-}
-
-void SetModificationTime(const QString &hostPath, time_t seconds)
-{
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0);
 }
 
 } // namespace

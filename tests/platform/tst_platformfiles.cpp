@@ -1,5 +1,6 @@
 #include "platform/win32.h"
 
+#include "support/filemode.h"
 #include "support/packagebuilder.h"
 #include "support/widetext.h"
 #include "support/windowspath.h"
@@ -38,13 +39,6 @@ void SetModificationTime(const QString &hostPath, timespec time)
 {
     const timespec times[2] = {time, time};
     ::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0);
-}
-
-mode_t ModeOf(const QString &hostPath)
-{
-    struct stat info;
-    ::stat(QFile::encodeName(hostPath).constData(), &info);
-    return info.st_mode & 07777;
 }
 
 bool SetStream(const QString &hostPath, const char *name)

@@ -1,5 +1,6 @@
 #include "platform/win32.h"
 
+#include "support/filemode.h"
 #include "support/immutablefile.h"
 #include "support/widetext.h"
 #include "support/windowspath.h"
@@ -105,12 +106,6 @@ QString AclText(const QString &path, acl_type_t type)
     acl_free(text);
     acl_free(acl);
     return result;
-}
-
-mode_t ModeOf(const QString &path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 // Runs a call after a stale error: true when it succeeds and its last error says so.
