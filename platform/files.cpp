@@ -6,10 +6,13 @@
 #include "platform/hoststat.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -150,14 +153,50 @@ private:
     int m_fd;
 };
 
-// What CreateFileW gives out. The access decides what the handle may change.
+// What CreateFileW gives out. A handle with read or write access holds the
+// file open. One without only queries and stamps the file: it names the file
+// by its path and keeps what the host reported at opening, so that reading
+// times and size costs no call of its own; a stamp makes it ask again. While
+// such a handle is open Windows lets nobody rename or delete the file unless
+// it shares deletion, which the program's handles do not.
 struct OpenFile
 {
-    int fd;
-    DWORD access;
+    int fd = -1;
+    DWORD access = 0;
+    QByteArray hostPath;
+    std::mutex mutex;
+    bool stateKnown = false;
+    struct statx state {};
 };
 
 HandleTable<OpenFile> openFiles;
+
+constexpr unsigned kQueriedFields = STATX_BASIC_STATS | STATX_BTIME;
+
+// 0 or the errno of the failure.
+int QueryFile(OpenFile &file, struct statx *info)
+{
+    if (file.fd >= 0)
+        return ::statx(file.fd, "", AT_EMPTY_PATH, kQueriedFields, info) == 0 ? 0 : errno;
+    std::lock_guard<std::mutex> lock(file.mutex);
+    if (!file.stateKnown) {
+        if (::statx(AT_FDCWD, file.hostPath.constData(), 0, kQueriedFields, &file.state) != 0)
+            return errno;
+        file.stateKnown = true;
+    }
+    *info = file.state;
+    return 0;
+}
+
+// 0 or the errno of the failure.
+int StampFile(OpenFile &file, const timespec times[2])
+{
+    if (file.fd >= 0)
+        return ::utimensat(file.fd, "", times, AT_EMPTY_PATH) == 0 ? 0 : errno;
+    std::lock_guard<std::mutex> lock(file.mutex);
+    file.stateKnown = false;
+    return ::utimensat(AT_FDCWD, file.hostPath.constData(), times, 0) == 0 ? 0 : errno;
+}
 
 int CreationFlags(DWORD creationDisposition)
 {
@@ -175,19 +214,88 @@ int CreationFlags(DWORD creationDisposition)
     }
 }
 
-// Without read or write access the handle only queries and stamps the file,
+// Without read or write access an existing file is only queried and stamped,
 // which needs no read right on Windows either.
-int AccessFlags(DWORD desiredAccess, int creationFlags)
+bool OnlyQueriesAndStamps(DWORD desiredAccess, int creationFlags)
+{
+    return !(desiredAccess & (GENERIC_READ | GENERIC_WRITE)) && creationFlags == 0;
+}
+
+int AccessFlags(DWORD desiredAccess)
 {
     const bool reads = desiredAccess & GENERIC_READ;
     const bool writes = desiredAccess & GENERIC_WRITE;
     if (reads && writes)
         return O_RDWR;
-    if (writes)
-        return O_WRONLY;
-    if (reads || creationFlags)
-        return O_RDONLY;
-    return O_PATH;
+    return writes ? O_WRONLY : O_RDONLY;
+}
+
+// Where the handle outlives a change of the working folder.
+QByteArray AbsoluteHostPath(const QByteArray &hostPath)
+{
+    if (hostPath.startsWith('/'))
+        return hostPath;
+    return QFile::encodeName(QDir::currentPath()) + '/' + hostPath;
+}
+
+// One stat does all that opening would: the file exists, and a folder is
+// asked for as one.
+std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, DWORD desiredAccess, DWORD flagsAndAttributes)
+{
+    auto file = std::make_unique<OpenFile>();
+    if (::statx(AT_FDCWD, hostPath.constData(), 0, kQueriedFields, &file->state) != 0) {
+        SetLastErrorFromErrno(errno, hostPath.constData());
+        return nullptr;
+    }
+    if (S_ISDIR(file->state.stx_mode) && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    file->stateKnown = true;
+    file->access = desiredAccess;
+    file->hostPath = AbsoluteHostPath(hostPath);
+    return file;
+}
+
+// The checks come before the open, which would already truncate or create.
+std::unique_ptr<OpenFile> OpenForData(const QByteArray &hostPath, DWORD desiredAccess, DWORD creationDisposition,
+                                      int creationFlags, DWORD flagsAndAttributes)
+{
+    struct stat info;
+    if (::stat(hostPath.constData(), &info) == 0) {
+        const bool changesContent = (desiredAccess & GENERIC_WRITE) || creationDisposition == CREATE_ALWAYS;
+        const bool isFolder = S_ISDIR(info.st_mode);
+        if (creationDisposition == CREATE_NEW) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return nullptr;
+        }
+        if ((isFolder && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))
+            || (changesContent && IsReadOnlyFile(info))) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+    }
+
+    const int flags = AccessFlags(desiredAccess) | creationFlags | O_CLOEXEC;
+    const int fd = ::open(hostPath.constData(), flags, 0666);
+    if (fd < 0) {
+        SetLastErrorFromErrno(errno, hostPath.constData());
+        return nullptr;
+    }
+    auto file = std::make_unique<OpenFile>();
+    file->fd = fd;
+    file->access = desiredAccess;
+    return file;
+}
+
+// A refusal that the target of a move gives unless it is the moved file itself.
+DWORD MoveRefusal(const struct stat &target, DWORD flags)
+{
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return ERROR_ALREADY_EXISTS;
+    if (S_ISDIR(target.st_mode) || IsReadOnlyFile(target))
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
 }
 
 } // namespace
@@ -311,7 +419,8 @@ BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *)
 }
 
 // One rename: whoever opens the new name finds either the old file or the
-// moved one, never a file in between.
+// moved one, never a file in between. A missing source is reported before
+// anything about the target.
 BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
 {
     if (flags & ~MOVEFILE_REPLACE_EXISTING)
@@ -321,18 +430,22 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
     if (!ResolvePlainPath(existingFileName, &source) || !ResolvePlainPath(newFileName, &target))
         return FALSE;
     struct stat sourceInfo;
-    if (::lstat(source.constData(), &sourceInfo) != 0)
-        return FailWithErrno(errno, source.constData());
     struct stat targetInfo;
-    if (::lstat(target.constData(), &targetInfo) == 0
-        && !(targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)) {
-        if (!(flags & MOVEFILE_REPLACE_EXISTING))
-            return FailWith(ERROR_ALREADY_EXISTS);
-        if (S_ISDIR(targetInfo.st_mode) || IsReadOnlyFile(targetInfo))
-            return FailWith(ERROR_ACCESS_DENIED);
+    if (::lstat(target.constData(), &targetInfo) == 0) {
+        const DWORD refusal = MoveRefusal(targetInfo, flags);
+        if (refusal != ERROR_SUCCESS) {
+            if (::lstat(source.constData(), &sourceInfo) != 0)
+                return FailWithErrno(errno, source.constData());
+            if (!(targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino))
+                return FailWith(refusal);
+        }
     }
-    if (::rename(source.constData(), target.constData()) != 0)
-        return FailWithErrno(errno, target.constData());
+    if (::rename(source.constData(), target.constData()) != 0) {
+        const int error = errno;
+        if (::lstat(source.constData(), &sourceInfo) != 0)
+            return FailWithErrno(errno, source.constData());
+        return FailWithErrno(error, target.constData());
+    }
     return Succeed();
 }
 
@@ -349,29 +462,14 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
     if (!ResolvePlainPath(fileName, &hostPath))
         return INVALID_HANDLE_VALUE;
 
-    struct stat info;
-    if (::stat(hostPath.constData(), &info) == 0) {
-        const bool changesContent = (desiredAccess & GENERIC_WRITE) || creationDisposition == CREATE_ALWAYS;
-        const bool isFolder = S_ISDIR(info.st_mode);
-        if (creationDisposition == CREATE_NEW) {
-            SetLastError(ERROR_FILE_EXISTS);
-            return INVALID_HANDLE_VALUE;
-        }
-        if ((isFolder && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))
-            || (changesContent && IsReadOnlyFile(info))) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
-    }
-
-    const int flags = AccessFlags(desiredAccess, creationFlags) | creationFlags | O_CLOEXEC;
-    const int fd = ::open(hostPath.constData(), flags, 0666);
-    if (fd < 0) {
-        SetLastErrorFromErrno(errno, hostPath.constData());
+    std::unique_ptr<OpenFile> file =
+        OnlyQueriesAndStamps(desiredAccess, creationFlags)
+            ? OpenForQuery(hostPath, desiredAccess, flagsAndAttributes)
+            : OpenForData(hostPath, desiredAccess, creationDisposition, creationFlags, flagsAndAttributes);
+    if (!file)
         return INVALID_HANDLE_VALUE;
-    }
     SetLastError(ERROR_SUCCESS);
-    return openFiles.Add(std::make_unique<OpenFile>(OpenFile{fd, desiredAccess}));
+    return openFiles.Add(std::move(file));
 }
 
 // The creation time is the birth time where the file system keeps one, else
@@ -379,12 +477,12 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
 BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime,
                  FILETIME *lastWriteTime)
 {
-    const OpenFile *openFile = openFiles.Find(file);
+    OpenFile *openFile = openFiles.Find(file);
     if (!openFile)
         return FALSE;
     struct statx info;
-    if (::statx(openFile->fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
-        return FailWithErrno(errno);
+    if (const int error = QueryFile(*openFile, &info))
+        return FailWithErrno(error);
     if (creationTime)
         *creationTime = ToFileTime((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime);
     if (lastAccessTime)
@@ -398,28 +496,28 @@ BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime,
 BOOL SetFileTime(HANDLE file, const FILETIME *, const FILETIME *lastAccessTime,
                  const FILETIME *lastWriteTime)
 {
-    const OpenFile *openFile = openFiles.Find(file);
+    OpenFile *openFile = openFiles.Find(file);
     if (!openFile)
         return FALSE;
     if (!(openFile->access & (GENERIC_WRITE | FILE_WRITE_ATTRIBUTES)))
         return FailWith(ERROR_ACCESS_DENIED);
     const timespec times[2] = {ToTimespec(lastAccessTime), ToTimespec(lastWriteTime)};
-    if (::utimensat(openFile->fd, "", times, AT_EMPTY_PATH) != 0)
-        return FailWithErrno(errno);
+    if (const int error = StampFile(*openFile, times))
+        return FailWithErrno(error);
     return Succeed();
 }
 
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER *fileSize)
 {
-    const OpenFile *openFile = openFiles.Find(file);
+    OpenFile *openFile = openFiles.Find(file);
     if (!openFile)
         return FALSE;
     if (!fileSize)
         return FailWith(ERROR_INVALID_PARAMETER);
-    struct stat info;
-    if (::fstat(openFile->fd, &info) != 0)
-        return FailWithErrno(errno);
-    fileSize->QuadPart = S_ISREG(info.st_mode) ? info.st_size : 0;
+    struct statx info;
+    if (const int error = QueryFile(*openFile, &info))
+        return FailWithErrno(error);
+    fileSize->QuadPart = S_ISREG(info.stx_mode) ? info.stx_size : 0;
     return Succeed();
 }
 
@@ -428,7 +526,7 @@ BOOL CloseHandle(HANDLE object)
     const std::unique_ptr<OpenFile> openFile = openFiles.Take(object);
     if (!openFile)
         return FALSE;
-    if (::close(openFile->fd) != 0)
+    if (openFile->fd >= 0 && ::close(openFile->fd) != 0)
         return FailWithErrno(errno);
     return Succeed();
 }

@@ -1,0 +1,130 @@
+#include "platform/win32.h"
+
+#include "support/packagebuilder.h"
+#include "support/treesnapshot.h"
+#include "support/widetext.h"
+#include "support/windowspath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+// How MoveFileExW decides, and which error wins when several apply: the
+// source is looked at before the target.
+class TestPlatformMove : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void moves_data();
+    void moves();
+    void refusals_data();
+    void refusals();
+
+    void stampingHandleOutlivesChangeOfWorkingFolder();
+
+private:
+    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestPlatformMove::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(WriteTestFile(hostPath("file.txt"), "content"));
+    QVERIFY(WriteTestFile(hostPath("other.txt"), "other"));
+    QVERIFY(WriteTestFile(hostPath("readonly.txt"), "kept"));
+    QVERIFY(QFile::setPermissions(hostPath("readonly.txt"), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(QDir().mkpath(hostPath("folder")));
+}
+
+void TestPlatformMove::moves_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<uint>("flags");
+    QTest::newRow("to a new name") << "new.txt" << 0u;
+    QTest::newRow("to a new name, replacing allowed") << "new.txt" << uint(MOVEFILE_REPLACE_EXISTING);
+    QTest::newRow("over a file") << "other.txt" << uint(MOVEFILE_REPLACE_EXISTING);
+    QTest::newRow("into a folder") << "folder/new.txt" << 0u;
+}
+
+void TestPlatformMove::moves()
+{
+    QFETCH(QString, target);
+    QFETCH(uint, flags);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    QVERIFY(MoveFileExW(Wide(windowsPath("file.txt")), Wide(windowsPath(target)), flags));
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    QVERIFY(!QFile::exists(hostPath("file.txt")));
+    QCOMPARE(ReadTestFile(hostPath(target)), QByteArray("content"));
+}
+
+void TestPlatformMove::refusals_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<uint>("error");
+    const uint replace = MOVEFILE_REPLACE_EXISTING;
+    QTest::newRow("existing target") << "file.txt" << "other.txt" << 0u << uint(ERROR_ALREADY_EXISTS);
+    QTest::newRow("read-only target") << "file.txt" << "readonly.txt" << replace << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("folder as target") << "file.txt" << "folder" << replace << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("target in a missing folder") << "file.txt" << "nofolder/new.txt" << replace
+                                                << uint(ERROR_PATH_NOT_FOUND);
+    QTest::newRow("missing source") << "missing.txt" << "new.txt" << replace << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("missing source, existing target") << "missing.txt" << "other.txt" << 0u
+                                                     << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("missing source, read-only target") << "missing.txt" << "readonly.txt" << replace
+                                                      << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("source in a missing folder") << "nofolder/missing.txt" << "other.txt" << replace
+                                                << uint(ERROR_PATH_NOT_FOUND);
+    QTest::newRow("unknown flag") << "file.txt" << "new.txt" << (replace | 0x2u) << uint(ERROR_INVALID_PARAMETER);
+}
+
+void TestPlatformMove::refusals()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(uint, flags);
+    QFETCH(uint, error);
+    const auto before = SnapshotTree(m_dir->path());
+    QVERIFY(!MoveFileExW(Wide(windowsPath(source)), Wide(windowsPath(target)), flags));
+    QCOMPARE(uint(GetLastError()), error);
+    QCOMPARE(SnapshotTree(m_dir->path()), before);
+}
+
+void TestPlatformMove::stampingHandleOutlivesChangeOfWorkingFolder()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const HANDLE file = CreateFileW(Wide(QStringLiteral("file.txt")), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    QVERIFY(QDir::setCurrent(hostPath("folder")));
+    QVERIFY(WriteTestFile(hostPath("folder/file.txt"), "decoy"));
+    // 2015-01-01 00:00:00 UTC
+    const time_t seconds = 1420070400;
+    const std::uint64_t ticks = (std::uint64_t(seconds) + 11644473600u) * 10000000u;
+    const FILETIME time{DWORD(ticks), DWORD(ticks >> 32)};
+    const bool stamped = SetFileTime(file, nullptr, &time, &time);
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(file != INVALID_HANDLE_VALUE);
+    QVERIFY(stamped);
+    QVERIFY(CloseHandle(file));
+
+    struct stat stamp;
+    QCOMPARE(::stat(QFile::encodeName(hostPath("file.txt")).constData(), &stamp), 0);
+    QCOMPARE(stamp.st_mtim.tv_sec, seconds);
+    QCOMPARE(::stat(QFile::encodeName(hostPath("folder/file.txt")).constData(), &stamp), 0);
+    QVERIFY(stamp.st_mtim.tv_sec != seconds);
+}
+
+QTEST_GUILESS_MAIN(TestPlatformMove)
+#include "tst_platformmove.moc"
