@@ -5,29 +5,23 @@
 // customer's file stays.
 
 #include "support/packagebuilder.h"
+#include "support/programsandbox.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
 
-constexpr int kRunTimeoutMs = 120000;
 constexpr int kMiB = 1048576;
 
 const QByteArray kProgram = "MZ new client\n";
 const QByteArray kCustomerSettings = "[global]\nlogDays=90\n";
 const QByteArray kPackageSettings = "[global]\n";
-
-QString WindowsForm(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 QByteArray BinaryGarbage()
 {
@@ -48,12 +42,6 @@ QByteArray MegabyteDeleteLine()
     return "Delete=0;" + path + '\n';
 }
 
-struct RunResult
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
 } // namespace
 
 class TestBadDescriptions : public QObject
@@ -68,26 +56,23 @@ private slots:
     void runsSafely();
 
 private:
-    QString Path(const QString &relative) const { return m_base + QLatin1Char('/') + relative; }
+    QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
     QString Root() const { return Path(QStringLiteral("root")); }
     void WriteDescription(QByteArray description);
-    RunResult Run();
     // The description's placeholders: <NUL> a NUL byte, <outside> a folder
     // beside the root, <description> the description's path.
     QByteArray Resolved(QByteArray text) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_base;
-    QString m_program;
+    std::unique_ptr<ProgramSandbox> m_sandbox;
+    SetupProgram m_program;
 };
 
 void TestBadDescriptions::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    m_base = QFileInfo(m_dir->path()).canonicalFilePath();
-    m_program = CopySetupProgram(Path(QStringLiteral("pkg")));
-    QVERIFY2(!m_program.isEmpty(), "the built wzSetup program could not be copied");
+    m_sandbox.reset(new ProgramSandbox);
+    QVERIFY(m_sandbox->IsValid());
+    m_program = m_sandbox->CopyProgram(QStringLiteral("pkg"));
+    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
     QVERIFY(WriteTestFile(Path(QStringLiteral("pkg/files/bin/win64/a.exe")), kProgram));
     QVERIFY(WriteTestFile(Path(QStringLiteral("pkg/files/sub/cfg_global/globalconfig.ini")), kPackageSettings));
 
@@ -108,27 +93,12 @@ QByteArray TestBadDescriptions::Resolved(QByteArray text) const
 {
     return text.replace("<NUL>", QByteArray(1, '\0'))
         .replace("<outside>", Path(QStringLiteral("outside")).toUtf8())
-        .replace("<description>", WindowsForm(Path(QStringLiteral("pkg/wzs.dat"))).toUtf8());
+        .replace("<description>", WindowsPath(Path(QStringLiteral("pkg/wzs.dat"))).toUtf8());
 }
 
 void TestBadDescriptions::WriteDescription(QByteArray description)
 {
     QVERIFY(WriteTestFile(Path(QStringLiteral("pkg/wzs.dat")), Resolved(description)));
-}
-
-RunResult TestBadDescriptions::Run()
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("WZ_ROOT"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_base);
-    process.start(m_program, {QStringLiteral("-console"), QStringLiteral("-wzRoot"), Root()});
-    RunResult result;
-    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    return result;
 }
 
 void TestBadDescriptions::refused_data()
@@ -171,13 +141,13 @@ void TestBadDescriptions::refused()
     QFETCH(QByteArray, description);
     QFETCH(QByteArray, errorText);
     WriteDescription(description);
-    const TreeSnapshot before = SnapshotTree(m_base);
+    const TreeSnapshot before = SnapshotTree(m_sandbox->Base());
 
-    const RunResult result = Run();
+    const RunResult result = m_program.RunConsole(Root());
 
     QCOMPARE(result.out, "ERROR:\n" + Resolved(errorText) + '\n');
     QCOMPARE(result.exitCode, 255);
-    QCOMPARE(SnapshotTree(m_base), before);
+    QCOMPARE(SnapshotTree(m_sandbox->Base()), before);
 }
 
 void TestBadDescriptions::runsSafely_data()
@@ -215,7 +185,7 @@ void TestBadDescriptions::runsSafely()
     QVERIFY(WriteTestFile(cutPath, "stays"));
     const TreeSnapshot outsideBefore = SnapshotTree(Path(QStringLiteral("outside")));
 
-    const RunResult result = Run();
+    const RunResult result = m_program.RunConsole(Root());
 
     QVERIFY2(result.exitCode == 0 && result.out.endsWith("\nInstallation Done.\n"), result.out.left(2000).constData());
     QVERIFY2(result.out.contains(logged), result.out.left(2000).constData());

@@ -6,7 +6,9 @@
 #include "foundation/errortext.h"
 #include "platform/win32.h"
 #include "support/packagebuilder.h"
+#include "support/programsandbox.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,14 +16,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 namespace {
 
 constexpr int kMiB = 1048576;
-constexpr int kRunTimeoutMs = 120000;
 
 using Files = QMap<QString, QByteArray>;
 
@@ -47,11 +47,6 @@ QString ReferencePathOf(const QString &path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     return path.left(slash) + QLatin1String("/wz_original") + path.mid(slash);
-}
-
-QString WindowsForm(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 QString DiskFullText()
@@ -110,12 +105,6 @@ private:
     bool m_mounted = false;
 };
 
-struct RunResult
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
 } // namespace
 
 class TestFullDisk : public QObject
@@ -129,42 +118,24 @@ private slots:
     void packageThatDoesNotFit();
 
 private:
-    QString Path(const QString &relative) const { return m_base + QLatin1Char('/') + relative; }
-    RunResult Run(const QString &root);
+    QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
     QStringList NotWhole(const QString &root, const Files &installed, const Files &packaged);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_base;
-    QString m_program;
+    std::unique_ptr<ProgramSandbox> m_sandbox;
+    SetupProgram m_program;
 };
 
 void TestFullDisk::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    m_base = QFileInfo(m_dir->path()).canonicalFilePath();
-    m_program = CopySetupProgram(Path(QStringLiteral("pkg")));
-    QVERIFY2(!m_program.isEmpty(), "the built wzSetup program could not be copied");
+    m_sandbox.reset(new ProgramSandbox);
+    QVERIFY(m_sandbox->IsValid());
+    m_program = m_sandbox->CopyProgram(QStringLiteral("pkg"));
+    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
 }
 
 void TestFullDisk::cleanup()
 {
-    m_dir.reset();
-}
-
-RunResult TestFullDisk::Run(const QString &root)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("WZ_ROOT"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_base);
-    process.start(m_program, {QStringLiteral("-console"), QStringLiteral("-wzRoot"), root});
-    RunResult result;
-    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    return result;
+    m_sandbox.reset();
 }
 
 // Every file of the root holds a whole version: the installed or the
@@ -260,12 +231,12 @@ void TestFullDisk::packageThatDoesNotFit()
         QVERIFY(WriteTestFile(filler, QByteArray(int(room), 'f')));
     }
 
-    const RunResult failed = Run(root);
+    const RunResult failed = m_program.RunConsole(root);
     const QString expected = QString(failure)
                                  .replace(QLatin1String("<files>"),
-                                          WindowsForm(Path(QStringLiteral("pkg/files/"))))
-                                 .replace(QLatin1String("<root>"), WindowsForm(root) + QLatin1Char('\\'))
-                                 .replace(QLatin1String("<big>"), WindowsForm(bigFile));
+                                          WindowsPath(Path(QStringLiteral("pkg/files/"))))
+                                 .replace(QLatin1String("<root>"), WindowsFolder(root))
+                                 .replace(QLatin1String("<big>"), WindowsPath(bigFile));
     QCOMPARE(failed.exitCode, 255);
     QVERIFY2(failed.out.contains("\nERROR:\n" + expected.toLatin1()), failed.out.constData());
     QVERIFY2(!failed.out.contains("Installation Done."), failed.out.constData());
@@ -281,7 +252,7 @@ void TestFullDisk::packageThatDoesNotFit()
         QVERIFY(QFile::remove(filler));
     // ".upd" names carry the second, and their numbers repeat from run to run.
     WaitForNextSecond();
-    const RunResult completed = Run(root);
+    const RunResult completed = m_program.RunConsole(root);
     QVERIFY2(completed.exitCode == 0, completed.out.constData());
     QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
     QCOMPARE(ReadTestFile(root + QLatin1Char('/') + bigFile), packaged.value(bigFile));

@@ -9,7 +9,9 @@
 // the test function then check what each one left.
 
 #include "support/packagebuilder.h"
+#include "support/programsandbox.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -18,7 +20,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -63,11 +64,6 @@ QByteArray Content(const QString &path, const char *tag, int size = 0)
 QString Hash(const QByteArray &content)
 {
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
-}
-
-QString WindowsForm(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 QString ReferencePathOf(const QString &path)
@@ -295,7 +291,7 @@ private slots:
     void killedUpdateCompletesOnRerun();
 
 private:
-    QString Path(const QString &relative) const { return m_base + QLatin1Char('/') + relative; }
+    QString Path(const QString &relative) const { return m_sandbox.Path(relative); }
     void WritePackage();
     void WriteInstallation(const QString &root);
     std::unique_ptr<QProcess> StartUpdate(const QString &root);
@@ -303,9 +299,8 @@ private:
     void AddScenario(const QString &name, const KillPoint &point);
     TreeSnapshot ExpectedFor(const QString &root) const;
 
-    QTemporaryDir m_dir;
-    QString m_base;
-    QString m_program;
+    ProgramSandbox m_sandbox;
+    SetupProgram m_program;
     Fixture m_fixture;
     std::vector<Scenario> m_scenarios;
     QString m_referenceRoot;
@@ -353,11 +348,7 @@ void TestInterrupted::WriteInstallation(const QString &root)
 std::unique_ptr<QProcess> TestInterrupted::StartUpdate(const QString &root)
 {
     auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("WZ_ROOT"));
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(m_base);
-    process->start(m_program, {QStringLiteral("-console"), QStringLiteral("-wzRoot"), root});
+    m_program.Start(*process, SetupProgram::ConsoleArguments(root));
     return process;
 }
 
@@ -399,10 +390,9 @@ void TestInterrupted::KillAtPoints()
 
 void TestInterrupted::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_base = QFileInfo(m_dir.path()).canonicalFilePath();
-    m_program = CopySetupProgram(Path(QStringLiteral("pkg")));
-    QVERIFY2(!m_program.isEmpty(), "the built wzSetup program could not be copied");
+    QVERIFY(m_sandbox.IsValid());
+    m_program = m_sandbox.CopyProgram(QStringLiteral("pkg"));
+    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
     WritePackage();
 
     const QString renaming = QStringLiteral("Renaming Executables");
@@ -465,7 +455,7 @@ TreeSnapshot TestInterrupted::ExpectedFor(const QString &root) const
 {
     TreeSnapshot expected = m_expected;
     const QByteArray batch =
-        QByteArray(m_expectedBatch).replace(WindowsForm(m_referenceRoot).toLatin1(), WindowsForm(root).toLatin1());
+        QByteArray(m_expectedBatch).replace(WindowsPath(m_referenceRoot).toLatin1(), WindowsPath(root).toLatin1());
     expected.insert(kBatchScript, Hash(batch));
     return expected;
 }

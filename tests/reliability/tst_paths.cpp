@@ -8,28 +8,21 @@
 #include "foundation/errortext.h"
 #include "platform/win32.h"
 #include "support/packagebuilder.h"
+#include "support/programsandbox.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-constexpr int kRunTimeoutMs = 120000;
 
 const QStringList kPackagedPaths = {QStringLiteral("bin/win64/wzClientconsole.exe"),
                                     QStringLiteral("bin/lx64/wzClientconsole"),
                                     QStringLiteral("sub/cfg_global/globalconfig.ini"),
                                     QStringLiteral("render_apps/_config/maya.ini"), QStringLiteral("sub/version.info")};
-
-QString WindowsForm(const QString &hostPath)
-{
-    return QString(hostPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
 
 QByteArray Content(const QString &path, const char *version)
 {
@@ -59,12 +52,6 @@ bool IsRunArtefact(const QString &path)
     return artefact.match(path).hasMatch();
 }
 
-struct RunResult
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
 } // namespace
 
 class TestPaths : public QObject
@@ -77,25 +64,22 @@ private slots:
     void unusualRoots();
 
 private:
-    QString Path(const QString &relative) const { return m_base + QLatin1Char('/') + relative; }
+    QString Path(const QString &relative) const { return m_sandbox.Path(relative); }
     void WritePackage(const QString &folder, bool isUpdate);
-    RunResult Run(const QString &program, const QString &root);
     QStringList StrangeFiles(const QString &root, const char *version);
 
-    QTemporaryDir m_dir;
-    QString m_base;
-    QString m_installer;
-    QString m_updater;
+    ProgramSandbox m_sandbox;
+    SetupProgram m_installer;
+    SetupProgram m_updater;
     int m_rootCount = 0;
 };
 
 void TestPaths::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_base = QFileInfo(m_dir.path()).canonicalFilePath();
-    m_installer = CopySetupProgram(Path(QStringLiteral("install")));
-    m_updater = CopySetupProgram(Path(QStringLiteral("update")));
-    QVERIFY2(!m_installer.isEmpty() && !m_updater.isEmpty(), "the built wzSetup program could not be copied");
+    QVERIFY(m_sandbox.IsValid());
+    m_installer = m_sandbox.CopyProgram(QStringLiteral("install"));
+    m_updater = m_sandbox.CopyProgram(QStringLiteral("update"));
+    QVERIFY2(!m_installer.IsNull() && !m_updater.IsNull(), "the built wzSetup program could not be copied");
     WritePackage(Path(QStringLiteral("install")), false);
     WritePackage(Path(QStringLiteral("update")), true);
 }
@@ -109,21 +93,6 @@ void TestPaths::WritePackage(const QString &folder, bool isUpdate)
     for (const QString &path : kPackagedPaths)
         package.AddFile(path, Content(path, isUpdate ? "9.1.1" : "9.1.0"));
     QVERIFY(package.Write());
-}
-
-RunResult TestPaths::Run(const QString &program, const QString &root)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("WZ_ROOT"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_base);
-    process.start(program, {QStringLiteral("-console"), QStringLiteral("-wzRoot"), root});
-    RunResult result;
-    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    return result;
 }
 
 // Files of the root that are neither a whole packaged file (of either
@@ -190,8 +159,8 @@ void TestPaths::unusualRoots()
     if (mangled != root)
         QVERIFY(QDir().mkpath(mangled + QLatin1String("/bin/lx64")) && QDir().mkpath(mangled + QLatin1String("/bin/win64")));
     const auto snapshotOutside = [&]() {
-        TreeSnapshot snapshot = SnapshotTree(m_base);
-        const QString rootPrefix = QDir(m_base).relativeFilePath(root) + QLatin1Char('/');
+        TreeSnapshot snapshot = SnapshotTree(m_sandbox.Base());
+        const QString rootPrefix = QDir(m_sandbox.Base()).relativeFilePath(root) + QLatin1Char('/');
         for (auto it = snapshot.begin(); it != snapshot.end();)
             it = it.key().startsWith(rootPrefix) ? snapshot.erase(it) : it + 1;
         return snapshot;
@@ -199,12 +168,12 @@ void TestPaths::unusualRoots()
     const TreeSnapshot before = snapshotOutside();
     const auto expectedText = [&](const QString &text) {
         return QString(text)
-            .replace(QLatin1String("<R>"), WindowsForm(root) + QLatin1Char('\\'))
-            .replace(QLatin1String("<F>"), WindowsForm(Path(QStringLiteral("install/files/"))))
+            .replace(QLatin1String("<R>"), WindowsFolder(root))
+            .replace(QLatin1String("<F>"), WindowsPath(Path(QStringLiteral("install/files/"))))
             .toLatin1();
     };
 
-    const RunResult installed = Run(m_installer, root);
+    const RunResult installed = m_installer.RunConsole(root);
     if (installFailure.isEmpty()) {
         QVERIFY2(installed.exitCode == 0 && installed.out.endsWith("\nInstallation Done.\n"), installed.out.constData());
     } else {
@@ -218,7 +187,7 @@ void TestPaths::unusualRoots()
 
     if (updateFailure == QLatin1String("-"))
         return;
-    const RunResult updated = Run(m_updater, root);
+    const RunResult updated = m_updater.RunConsole(root);
     if (updateFailure.isEmpty()) {
         QVERIFY2(updated.exitCode == 0 && updated.out.endsWith("\nInstallation Done.\n"), updated.out.constData());
         for (const QString &path : kPackagedPaths)

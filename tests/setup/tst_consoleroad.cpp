@@ -1,4 +1,5 @@
 #include "support/packagebuilder.h"
+#include "support/programsandbox.h"
 #include "support/treesnapshot.h"
 #include "support/updcopies.h"
 #include "support/windowspath.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -84,13 +84,6 @@ QByteArray NotEmptyLines(const QString &rootFolder)
            + rootFolder.toLatin1() + "'!\n(no matter if WZ files or not)\n\n";
 }
 
-struct RunResult
-{
-    int exitCode = -1; // stays -1 when the program did not end normally
-    QByteArray out;
-    QByteArray err;
-};
-
 } // namespace
 
 class TestConsoleRoad : public QObject
@@ -118,29 +111,24 @@ private slots:
     void withoutConsoleNothingRuns();
 
 private:
-    QString Path(const QString &relative) const { return m_base + QLatin1Char('/') + relative; }
+    QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
     QString PackageFolder() const { return Path(QStringLiteral("pkg")); }
     QString RootFolder() const { return Path(QStringLiteral("root")); }
     void FreshPackage();
     void UpdatePackage();
     void InstalledFixture(const QString &root);
-    RunResult Run(const QStringList &arguments, const QString &wzRoot = QString());
-    void Start(QProcess &process, const QStringList &arguments, const QString &wzRoot);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_base;
-    QString m_program;
+    std::unique_ptr<ProgramSandbox> m_sandbox;
+    SetupProgram m_program;
 };
 
 void TestConsoleRoad::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    // The program finds its package folder from its own, resolved path.
-    m_base = QFileInfo(m_dir->path()).canonicalFilePath();
+    m_sandbox.reset(new ProgramSandbox);
+    QVERIFY(m_sandbox->IsValid());
     QVERIFY(QDir().mkpath(RootFolder()));
-    m_program = CopySetupProgram(PackageFolder());
-    QVERIFY2(!m_program.isEmpty(), "the built wzSetup program could not be copied");
+    m_program = m_sandbox->CopyProgram(QStringLiteral("pkg"));
+    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
 }
 
 void TestConsoleRoad::FreshPackage()
@@ -193,34 +181,6 @@ void TestConsoleRoad::InstalledFixture(const QString &root)
     QVERIFY(QDir().mkpath(root + QLatin1String("/autoload")));
 }
 
-void TestConsoleRoad::Start(QProcess &process, const QStringList &arguments, const QString &wzRoot)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("WZ_ROOT"));
-    if (!wzRoot.isEmpty())
-        environment.insert(QStringLiteral("WZ_ROOT"), wzRoot);
-    process.setProcessEnvironment(environment);
-    // Anywhere but the package folder: the program finds it from its own path.
-    process.setWorkingDirectory(m_base);
-    process.start(m_program, arguments);
-}
-
-RunResult TestConsoleRoad::Run(const QStringList &arguments, const QString &wzRoot)
-{
-    QProcess process;
-    Start(process, arguments, wzRoot);
-    RunResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 void TestConsoleRoad::freshInstallation_data()
 {
     QTest::addColumn<bool>("rootHoldsFiles");
@@ -237,7 +197,7 @@ void TestConsoleRoad::freshInstallation()
         QVERIFY(QDir().mkpath(RootFolder() + QLatin1String("/old/empty")));
     }
 
-    const RunResult result = Run({QStringLiteral("-console"), QStringLiteral("-wzRoot"), RootFolder()});
+    const RunResult result = m_program.RunConsole(RootFolder());
 
     QByteArray expected = kAccessRightsLines;
     if (rootHoldsFiles)
@@ -264,7 +224,7 @@ void TestConsoleRoad::updateKeepsCustomisedFile()
     UpdatePackage();
     InstalledFixture(RootFolder());
 
-    const RunResult result = Run({QStringLiteral("-console"), QStringLiteral("-wzRoot"), RootFolder()});
+    const RunResult result = m_program.RunConsole(RootFolder());
 
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.startsWith("Renaming Executables\n"), result.out.constData());
@@ -304,7 +264,7 @@ void TestConsoleRoad::updateKeepsInstalledStateOfWzRootVariable()
     QVERIFY(WriteTestFile(other + QLatin1String("/lx__wzControl.sh"), "setenv WZ_ROOT \"/mnt/farm\"\n"));
     const TreeSnapshot otherBefore = SnapshotTree(other);
 
-    const RunResult result = Run({QStringLiteral("-console"), QStringLiteral("-wzRoot"), RootFolder()}, other);
+    const RunResult result = m_program.RunConsole(RootFolder(), other);
 
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(ReadTestFile(RootFolder() + QLatin1String("/lx__wzControl.sh")),
@@ -344,7 +304,7 @@ void TestConsoleRoad::initFailure()
         QVERIFY(WriteTestFile(PackageFolder() + QLatin1String("/files/bin/win64/a.exe"), packagedContent));
     QVERIFY(WriteTestFile(RootFolder() + QLatin1String("/keep.txt"), "stays"));
 
-    const RunResult result = Run({QStringLiteral("-console"), QStringLiteral("-wzRoot"), RootFolder()});
+    const RunResult result = m_program.RunConsole(RootFolder());
 
     QCOMPARE(result.out, "ERROR:\n" + errorText + "\n");
     QCOMPARE(result.exitCode, 255);
@@ -381,16 +341,16 @@ void TestConsoleRoad::refusedTarget()
     QFETCH(QByteArray, lines);
     isUpdate ? UpdatePackage() : FreshPackage();
     QVERIFY(WriteTestFile(RootFolder() + QLatin1String("/keep.txt"), "stays"));
-    const TreeSnapshot before = SnapshotTree(m_base);
-    QString root = rootName.isEmpty() ? m_base : Path(rootName);
+    const TreeSnapshot before = SnapshotTree(m_sandbox->Base());
+    QString root = rootName.isEmpty() ? m_sandbox->Base() : Path(rootName);
     if (upperCase)
         root = root.toUpper();
 
-    const RunResult result = Run({QStringLiteral("-console"), QStringLiteral("-wzRoot"), root});
+    const RunResult result = m_program.RunConsole(root);
 
     QCOMPARE(result.out, lines.replace("<R>", WindowsFolder(root).toLatin1()));
     QCOMPARE(result.exitCode, 255);
-    QCOMPARE(SnapshotTree(m_base), before);
+    QCOMPARE(SnapshotTree(m_sandbox->Base()), before);
 }
 
 void TestConsoleRoad::simulateChangesNoInstalledFile()
@@ -399,8 +359,8 @@ void TestConsoleRoad::simulateChangesNoInstalledFile()
     InstalledFixture(RootFolder());
     const TreeSnapshot before = SnapshotTree(RootFolder(), kRunArtefacts);
 
-    const RunResult result =
-        Run({QStringLiteral("-console"), QStringLiteral("-simulate"), QStringLiteral("-wzRoot"), RootFolder()});
+    const RunResult result = m_program.Run(
+        {QStringLiteral("-console"), QStringLiteral("-simulate"), QStringLiteral("-wzRoot"), RootFolder()});
 
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.endsWith("\nInstallation Done.\n"), result.out.constData());
@@ -422,13 +382,13 @@ void TestConsoleRoad::help()
     QFETCH(QStringList, arguments);
     FreshPackage();
     QVERIFY(WriteTestFile(RootFolder() + QLatin1String("/keep.txt"), "stays"));
-    const TreeSnapshot before = SnapshotTree(m_base);
+    const TreeSnapshot before = SnapshotTree(m_sandbox->Base());
 
-    const RunResult result = Run(arguments + QStringList{QStringLiteral("-wzRoot"), RootFolder()});
+    const RunResult result = m_program.Run(arguments + QStringList{QStringLiteral("-wzRoot"), RootFolder()});
 
     QCOMPARE(result.out, kHelpText);
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(SnapshotTree(m_base), before);
+    QCOMPARE(SnapshotTree(m_sandbox->Base()), before);
 }
 
 void TestConsoleRoad::helpAsLaterWordIsIgnored()
@@ -436,7 +396,7 @@ void TestConsoleRoad::helpAsLaterWordIsIgnored()
     FreshPackage();
 
     const RunResult result =
-        Run({QStringLiteral("-console"), QStringLiteral("--help"), QStringLiteral("-wzRoot"), RootFolder()});
+        m_program.Run({QStringLiteral("-console"), QStringLiteral("--help"), QStringLiteral("-wzRoot"), RootFolder()});
 
     QCOMPARE(WithoutTimeStamp(result.out), kAccessRightsLines + kFreshRunLines);
     QCOMPARE(result.exitCode, 0);
@@ -468,7 +428,7 @@ void TestConsoleRoad::redirectedOutput()
     process.setStandardOutputFile(outputFile);
     if (errorToFile)
         process.setStandardErrorFile(errorFile);
-    Start(process, arguments + QStringList{QStringLiteral("-wzRoot"), RootFolder()}, QString());
+    m_program.Start(process, arguments + QStringList{QStringLiteral("-wzRoot"), RootFolder()});
     QVERIFY(process.waitForFinished(120000));
 
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -491,15 +451,15 @@ void TestConsoleRoad::withoutConsoleNothingRuns()
     QFETCH(QStringList, arguments);
     FreshPackage();
     QVERIFY(WriteTestFile(RootFolder() + QLatin1String("/keep.txt"), "stays"));
-    const TreeSnapshot before = SnapshotTree(m_base);
+    const TreeSnapshot before = SnapshotTree(m_sandbox->Base());
     arguments.replaceInStrings(QStringLiteral("<root>"), RootFolder());
 
-    const RunResult result = Run(arguments);
+    const RunResult result = m_program.Run(arguments);
 
     QVERIFY(result.exitCode > 0);
     QCOMPARE(result.out, QByteArray());
     QVERIFY(!result.err.isEmpty());
-    QCOMPARE(SnapshotTree(m_base), before);
+    QCOMPARE(SnapshotTree(m_sandbox->Base()), before);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleRoad)

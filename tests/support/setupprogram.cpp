@@ -1,0 +1,52 @@
+#include "support/setupprogram.h"
+
+#include <QProcess>
+
+namespace {
+
+constexpr int kRunTimeoutMs = 120000;
+
+} // namespace
+
+SetupProgram::SetupProgram(const QString &filePath, const QString &workingFolder)
+    : m_filePath(filePath)
+    , m_workingFolder(workingFolder)
+{
+}
+
+void SetupProgram::Start(QProcess &process, const QStringList &arguments, const QString &wzRoot) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WZ_ROOT"));
+    if (!wzRoot.isEmpty())
+        environment.insert(QStringLiteral("WZ_ROOT"), wzRoot);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_workingFolder);
+    process.start(m_filePath, arguments);
+}
+
+RunResult SetupProgram::Run(const QStringList &arguments, const QString &wzRoot) const
+{
+    QProcess process;
+    Start(process, arguments, wzRoot);
+    RunResult result;
+    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+    } else {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+RunResult SetupProgram::RunConsole(const QString &root, const QString &wzRoot) const
+{
+    return Run(ConsoleArguments(root), wzRoot);
+}
+
+QStringList SetupProgram::ConsoleArguments(const QString &root)
+{
+    return {QStringLiteral("-console"), QStringLiteral("-wzRoot"), root};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+// How a run of the program ended.
+struct RunResult
+{
+    int exitCode = -1; // stays -1 when the program did not end normally
+    QByteArray out;
+    QByteArray err;
+};
+
+// A copy of the built wzSetup program. It finds its package from its own
+// path, so it runs from another working folder, and without the caller's
+// WZ_ROOT unless a run sets one.
+class SetupProgram
+{
+public:
+    SetupProgram() = default;
+    SetupProgram(const QString &filePath, const QString &workingFolder);
+
+    bool IsNull() const { return m_filePath.isEmpty(); }
+
+    void Start(QProcess &process, const QStringList &arguments, const QString &wzRoot = QString()) const;
+    // Waits up to two minutes; a run that takes longer is killed.
+    RunResult Run(const QStringList &arguments, const QString &wzRoot = QString()) const;
+    RunResult RunConsole(const QString &root, const QString &wzRoot = QString()) const;
+
+    // A console installation or update into the root.
+    static QStringList ConsoleArguments(const QString &root);
+
+private:
+    QString m_filePath;
+    QString m_workingFolder;
+};
