@@ -1,3 +1,4 @@
+#include "foundation/resources.h"
 #include "platform/win32.h"
 #include "setup/commandline.h"
 #include "setup/consoleattach.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    RegisterResources();
     static std::once_flag integrationRegistered;
     std::call_once(integrationRegistered, RegisterStaticPlatformIntegration);
 
