@@ -5,6 +5,7 @@
 #include "style/controllabels.h"
 #include "style/dockwidgettitle.h"
 #include "style/headersection.h"
+#include "style/menuitem.h"
 #include "style/resizehandles.h"
 #include "style/tableprogressbar.h"
 
@@ -49,6 +50,9 @@ void wzStyle::drawControl(ControlElement element, const QStyleOption *option, QP
         return;
     case CE_DockWidgetTitle:
         wzDrawDockWidgetTitle(this, option, painter, widget, colours.lineColour);
+        return;
+    case CE_MenuItem:
+        wzDrawMenuItem(this, option, painter, widget, colours.controlCornerColour);
         return;
     default:
         baseStyle()->drawControl(element, option, painter, widget);
