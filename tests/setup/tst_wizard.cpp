@@ -5,6 +5,7 @@
 #include "foundation/paths.h"
 #include "foundation/resources.h"
 #include "setup/wzsetup.h"
+#include "style/wzstyle.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
 #include "support/packagefoldercase.h"
@@ -91,6 +92,7 @@ private slots:
 void TestWizard::initTestCase()
 {
     RegisterResources();
+    QApplication::setStyle(new wzStyle);
 }
 
 void TestWizard::pageSequence()

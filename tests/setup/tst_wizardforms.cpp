@@ -3,6 +3,7 @@
 
 #include "foundation/resources.h"
 #include "setup/wzsetup.h"
+#include "style/wzstyle.h"
 
 #include <QGridLayout>
 #include <QLayout>
@@ -306,6 +307,7 @@ private slots:
 void TestWizardForms::initTestCase()
 {
     RegisterResources();
+    QApplication::setStyle(new wzStyle);
 }
 
 void TestWizardForms::settings_data()
