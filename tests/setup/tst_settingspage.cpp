@@ -98,6 +98,7 @@ private slots:
     void filledFromPackage();
     void rootFieldFollowsInstallations();
     void mismatchWarningOncePerText();
+    void noRootChangeDuringRun();
     void rootArgument_data();
     void rootArgument();
     void driveLetterBanner_data();
@@ -260,6 +261,29 @@ void TestSettingsPage::mismatchWarningOncePerText()
         QCOMPARE(window->warnedRoot, same);
     }
     QVERIFY(page.labelUpdateVersionError->isHidden());
+}
+
+// While a run works inside its slot, the root field stays editable, but the
+// engine must not read another root.
+void TestSettingsPage::noRootChangeDuringRun()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage({}));
+    QTemporaryDir dir;
+    const QString installation = MakeInstallation(dir, QStringLiteral("farm"), QStringLiteral("9.1.00"));
+    auto window = OpenSettingsPage();
+    const QString rootBefore = window->engine.root;
+
+    window->runInProgress = true;
+    EnterRoot(*window, installation);
+    QCOMPARE(window->engine.root, rootBefore);
+    QCOMPARE(window->engine.installedVersion, QString());
+    QVERIFY(window->uiInstall.buttonInstall_2->isHidden());
+
+    window->runInProgress = false;
+    EnterRoot(*window, installation);
+    QCOMPARE(window->engine.installedVersion, QStringLiteral("9.1.00"));
 }
 
 void TestSettingsPage::rootArgument_data()
