@@ -119,7 +119,8 @@ QString PutInPlace(const QString &partial, const CFixedWString<500> &partialPath
         return QString();
     const DWORD error = GetLastError();
     RemoveFile(partial);
-    return QStringLiteral("Unable to delete file; ") + GetErrorTextW(error).ToQString() + QLatin1Char('.');
+    return QStringLiteral("Unable to delete file; ") + GetErrorTextW(static_cast<std::int32_t>(error)).ToQString()
+           + QLatin1Char('.');
 }
 
 } // namespace

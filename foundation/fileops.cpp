@@ -210,7 +210,8 @@ bool AppendLineToFile(const CFixedString<250> &path, const CFixedString<5000> &t
         return false;
     }
     const QByteArray line = InTextMode(StampedLine(text));
-    const bool written = std::fwrite(line.constData(), 1, line.size(), file) == std::size_t(line.size());
+    const bool written =
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), file) == std::size_t(line.size());
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         SetLastErrorFromErrno(errno, hostPath.constData());

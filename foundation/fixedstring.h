@@ -253,7 +253,7 @@ public:
             return;
         if (count > N - length)
             count = N - length;
-        std::memmove(text + length, units, count * sizeof(WCHAR));
+        std::memmove(text + length, units, static_cast<std::size_t>(count) * sizeof(WCHAR));
         length = static_cast<std::uint16_t>(length + count);
         text[length] = 0;
     }

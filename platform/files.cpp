@@ -87,7 +87,7 @@ bool IsReadOnlyFile(const struct stat &info)
 int WriteAll(int fd, const char *data, ssize_t count)
 {
     while (count > 0) {
-        const ssize_t written = ::write(fd, data, count);
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(count));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -517,7 +517,7 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER *fileSize)
     struct statx info;
     if (const int error = QueryFile(*openFile, &info))
         return FailWithErrno(error);
-    fileSize->QuadPart = S_ISREG(info.stx_mode) ? info.stx_size : 0;
+    fileSize->QuadPart = S_ISREG(info.stx_mode) ? static_cast<LONGLONG>(info.stx_size) : 0;
     return Succeed();
 }
 

@@ -138,8 +138,8 @@ bool AddAclEntry(acl_t *acl, acl_tag_t tag, const DWORD *qualifier, int bits)
         return false;
     if (qualifier && acl_set_qualifier(entry, qualifier) != 0)
         return false;
-    for (const acl_perm_t permission : {ACL_READ, ACL_WRITE, ACL_EXECUTE}) {
-        if ((bits & permission) && acl_add_perm(permissions, permission) != 0)
+    for (const int permission : {ACL_READ, ACL_WRITE, ACL_EXECUTE}) {
+        if ((bits & permission) && acl_add_perm(permissions, static_cast<acl_perm_t>(permission)) != 0)
             return false;
     }
     return acl_set_permset(entry, permissions) == 0;

@@ -349,7 +349,7 @@ BOOL LookupAccountNameW(LPCWSTR systemName, LPCWSTR accountName, PSID sid, LPDWO
     }
     WriteSid(account.sid, sid);
     *sidSize = sidLength;
-    std::memcpy(referencedDomainName, domain.utf16(), (domain.size() + 1) * sizeof(WCHAR));
+    std::memcpy(referencedDomainName, domain.utf16(), static_cast<std::size_t>(domain.size() + 1) * sizeof(WCHAR));
     *domainNameSize = static_cast<DWORD>(domain.size());
     if (use)
         *use = account.use;

@@ -99,7 +99,7 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return static_cast<DWORD>(path.size()) + 1;
     }
-    std::memcpy(buffer, path.constData(), path.size() + 1);
+    std::memcpy(buffer, path.constData(), static_cast<size_t>(path.size()) + 1);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(path.size());
 }
