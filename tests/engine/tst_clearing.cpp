@@ -168,24 +168,26 @@ void TestClearing::clearingStep_data()
     QTest::addColumn<QStringList>("gone");
     QTest::addColumn<QString>("logHeading");
 
-    const QStringList backups{"sub/log_ui/ui.log",
-                              "sub_user/prefs.ini",
-                              "plugins/_wz_original",
-                              "sub/cfg_website_templates",
-                              "bin/python39/win64/cloud",
-                              "render_apps/renderer_exe/maya/update_backup",
-                              "render_apps/_submitplugins/maya/wzSubmit_Maya.py.upd0430_130509412",
-                              "help/update_backup"};
+    const QStringList backups{QStringLiteral("sub/log_ui/ui.log"),
+                              QStringLiteral("sub_user/prefs.ini"),
+                              QStringLiteral("plugins/_wz_original"),
+                              QStringLiteral("sub/cfg_website_templates"),
+                              QStringLiteral("bin/python39/win64/cloud"),
+                              QStringLiteral("render_apps/renderer_exe/maya/update_backup"),
+                              QStringLiteral("render_apps/_submitplugins/maya/wzSubmit_Maya.py.upd0430_130509412"),
+                              QStringLiteral("help/update_backup")};
     QTest::newRow("old logs, from version 9")
         << false << "9.0(+ all higher versions)" << false
-        << backups + QStringList{"sub/log/old.log", "sub/log/crash.DMP", "sub_artists/log/old.txt",
-                                 "sub_artists/log/render.wzdmp9", "sub/cfg_user"}
+        << backups + QStringList{QStringLiteral("sub/log/old.log"), QStringLiteral("sub/log/crash.DMP"),
+                                 QStringLiteral("sub_artists/log/old.txt"),
+                                 QStringLiteral("sub_artists/log/render.wzdmp9"), QStringLiteral("sub/cfg_user")}
         << "Clear OLD log and all dump files";
     QTest::newRow("all logs, from version 8")
         << true << "8.5" << false
-        << backups + QStringList{"sub/log/old.log", "sub/log/recent.log", "sub/log/crash.DMP",
-                                 "sub_artists/log/old.txt", "sub_artists/log/render.wzdmp9",
-                                 "sub_artists/log/new.log"}
+        << backups + QStringList{QStringLiteral("sub/log/old.log"), QStringLiteral("sub/log/recent.log"),
+                                 QStringLiteral("sub/log/crash.DMP"), QStringLiteral("sub_artists/log/old.txt"),
+                                 QStringLiteral("sub_artists/log/render.wzdmp9"),
+                                 QStringLiteral("sub_artists/log/new.log")}
         << "Clear ALL log and all dump files";
     QTest::newRow("simulate") << true << "9.0" << true << QStringList() << QString();
 }

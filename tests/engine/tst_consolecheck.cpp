@@ -126,9 +126,10 @@ void TestConsoleCheck::findingsAreNotices_data()
 
     QTest::newRow("warnings, then a refusal")
         << QStringLiteral("missing farm ") + QString(100, QLatin1Char('x')) << QStringList() << false
-        << QStringList{kBlanksLine, kLengthLine, "Unable to access directory '%R' !"};
+        << QStringList{kBlanksLine, kLengthLine, QStringLiteral("Unable to access directory '%R' !")};
     QTest::newRow("fresh installation into a folder with files")
-        << "farm" << QStringList{"sub/a.cfg"} << true << QStringList{kAccessRightsLine, NotEmptyLine("%R")};
+        << "farm" << QStringList{QStringLiteral("sub/a.cfg")} << true
+        << QStringList{kAccessRightsLine, NotEmptyLine(QStringLiteral("%R"))};
 }
 
 // Every finding goes to both outputs and lets no events run.
@@ -266,8 +267,10 @@ void TestConsoleCheck::freshInstallationEmptiesFolder_data()
 {
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("one empty sub-folder") << QStringList{"empty"} << QStringList();
-    QTest::newRow("files and nested folders") << QStringList{"empty"} << QStringList{"sub/deeper/a.cfg", "b.txt"};
+    QTest::newRow("one empty sub-folder") << QStringList{QStringLiteral("empty")} << QStringList();
+    QTest::newRow("files and nested folders")
+        << QStringList{QStringLiteral("empty")}
+        << QStringList{QStringLiteral("sub/deeper/a.cfg"), QStringLiteral("b.txt")};
 }
 
 void TestConsoleCheck::freshInstallationEmptiesFolder()

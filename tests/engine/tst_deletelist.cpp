@@ -89,18 +89,18 @@ void TestDeleteList::removesFilesAndFolders()
     fixture.AddDelete(QStringLiteral("bin/win64/gone2.dll"));
     fixture.engine->simulate = simulate;
 
-    const QStringList removed{"plugins/outdated_inhouse",
-                              "plugins/custom/x.folder",
-                              "sub/cfg_old/presets",
-                              "sub/cfg_old/wz_original/presets",
-                              "render_apps/_config/old.ini",
-                              "render_apps/_config/wz_original/old.ini",
-                              "sub/old.txt"};
-    const QStringList kept{"plugins/custom/custom.ini",
-                           "render_apps/_config/myStudio_INHOUSE.py",
-                           "render_apps/_config/wz_original/myStudio_INHOUSE.py",
-                           "render_apps/_config/keep.ini",
-                           "sub/cfg_old/other.ini"};
+    const QStringList removed{QStringLiteral("plugins/outdated_inhouse"),
+                              QStringLiteral("plugins/custom/x.folder"),
+                              QStringLiteral("sub/cfg_old/presets"),
+                              QStringLiteral("sub/cfg_old/wz_original/presets"),
+                              QStringLiteral("render_apps/_config/old.ini"),
+                              QStringLiteral("render_apps/_config/wz_original/old.ini"),
+                              QStringLiteral("sub/old.txt")};
+    const QStringList kept{QStringLiteral("plugins/custom/custom.ini"),
+                           QStringLiteral("render_apps/_config/myStudio_INHOUSE.py"),
+                           QStringLiteral("render_apps/_config/wz_original/myStudio_INHOUSE.py"),
+                           QStringLiteral("render_apps/_config/keep.ini"),
+                           QStringLiteral("sub/cfg_old/other.ini")};
     for (const char *path : {"plugins/outdated_inhouse/x.folder", "plugins/outdated_inhouse/wz_original/a.py",
                              "plugins/custom/x.folder", "sub/cfg_old/presets/marker.folder",
                              "sub/cfg_old/wz_original/presets/marker.folder", "render_apps/_config/old.ini",

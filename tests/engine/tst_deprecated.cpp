@@ -81,18 +81,21 @@ void TestDeprecated::movesFilesThePackageLacks_data()
     QTest::addColumn<bool>("simulate");
     QTest::addColumn<QString>("moved");             // empty: nothing moves
 
-    QTest::newRow("every file listed") << QStringList{"a.ini", "b.ini"} << QStringList{"a.ini", "b.ini"}
-                                       << QStringList() << false << QString();
-    QTest::newRow("unlisted file") << QStringList{"a.ini", "b.ini"} << QStringList{"a.ini"} << QStringList()
-                                   << false << "b.ini";
-    QTest::newRow("names compared with case") << QStringList{"A.ini"} << QStringList{"a.ini"} << QStringList()
-                                              << false << "A.ini";
-    QTest::newRow("folder entry with the file's path") << QStringList{"c.ini"} << QStringList() << QStringList{"c.ini"}
-                                                       << false << "c.ini";
-    QTest::newRow("sub-folders not entered") << QStringList{"a.ini", "maya/x.ini"} << QStringList{"a.ini"}
-                                             << QStringList() << false << QString();
-    QTest::newRow("simulate") << QStringList{"a.ini", "b.ini"} << QStringList{"a.ini"} << QStringList() << true
-                              << "b.ini";
+    QTest::newRow("every file listed") << QStringList{QStringLiteral("a.ini"), QStringLiteral("b.ini")}
+                                       << QStringList{QStringLiteral("a.ini"), QStringLiteral("b.ini")} << QStringList()
+                                       << false << QString();
+    QTest::newRow("unlisted file") << QStringList{QStringLiteral("a.ini"), QStringLiteral("b.ini")}
+                                   << QStringList{QStringLiteral("a.ini")} << QStringList() << false << "b.ini";
+    QTest::newRow("names compared with case")
+        << QStringList{QStringLiteral("A.ini")} << QStringList{QStringLiteral("a.ini")} << QStringList() << false
+        << "A.ini";
+    QTest::newRow("folder entry with the file's path") << QStringList{QStringLiteral("c.ini")} << QStringList()
+                                                       << QStringList{QStringLiteral("c.ini")} << false << "c.ini";
+    QTest::newRow("sub-folders not entered")
+        << QStringList{QStringLiteral("a.ini"), QStringLiteral("maya/x.ini")} << QStringList{QStringLiteral("a.ini")}
+        << QStringList() << false << QString();
+    QTest::newRow("simulate") << QStringList{QStringLiteral("a.ini"), QStringLiteral("b.ini")}
+                              << QStringList{QStringLiteral("a.ini")} << QStringList() << true << "b.ini";
 }
 
 void TestDeprecated::movesFilesThePackageLacks()
@@ -133,7 +136,7 @@ void TestDeprecated::movesFilesThePackageLacks()
 void TestDeprecated::firstHiddenFileStays()
 {
     ReinstallFixture fixture;
-    const QStringList hidden{".a", ".b", ".c"};
+    const QStringList hidden{QStringLiteral(".a"), QStringLiteral(".b"), QStringLiteral(".c")};
     for (const QString &name : hidden)
         fixture.Install(kConfig + QLatin1Char('/') + name);
 
@@ -206,9 +209,10 @@ void TestDeprecated::reinstallRun()
 
     ReinstallFixture fixture;
     fixture.engine->simulate = simulate;
-    const QStringList folders{"render_apps/_config", "render_apps/_setenv/win", "render_apps/_setenv/lx",
-                              "render_apps/_setenv/mac"};
-    const QStringList unlisted{"old.ini", "old.bat", "old.sh", "old.csh"};
+    const QStringList folders{QStringLiteral("render_apps/_config"), QStringLiteral("render_apps/_setenv/win"),
+                              QStringLiteral("render_apps/_setenv/lx"), QStringLiteral("render_apps/_setenv/mac")};
+    const QStringList unlisted{QStringLiteral("old.ini"), QStringLiteral("old.bat"), QStringLiteral("old.sh"),
+                               QStringLiteral("old.csh")};
     for (int i = 0; i < folders.size(); ++i) {
         fixture.Install(folders.at(i) + QLatin1String("/listed.txt"));
         fixture.AddCopyEntry(folders.at(i) + QLatin1String("/listed.txt"));

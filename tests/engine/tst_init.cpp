@@ -57,24 +57,24 @@ int RunInitProbe(const char *executablePath)
 
     const bool result = engine->Init(executablePath);
     const QJsonObject state{
-        {"result", result},
-        {"errorText", engine->errorText},
-        {"notUpdatedHtml", engine->notUpdatedHtml},
-        {"packageFolder", engine->packageFolder},
-        {"root", engine->root},
-        {"installedVersion", engine->installedVersion},
-        {"isUpdate", engine->isUpdate},
-        {"isMac", engine->isMac},
-        {"clearAllLogs", engine->clearAllLogs},
-        {"restartClients", engine->restartClients},
-        {"restartServer", engine->restartServer},
-        {"reinstall", engine->reinstall},
-        {"thisVersion", engine->thisVersion},
-        {"thisVersionFrom", engine->thisVersionFrom},
-        {"envPlugins", QJsonArray::fromStringList(engine->envPlugins)},
-        {"updatedSubmitPlugins", QJsonArray::fromStringList(engine->updatedSubmitPlugins)},
-        {"copy", EntryTexts(engine->copyEntries, engine->copyCount)},
-        {"delete", EntryTexts(engine->deleteEntries, engine->deleteCount)},
+        {QStringLiteral("result"), result},
+        {QStringLiteral("errorText"), engine->errorText},
+        {QStringLiteral("notUpdatedHtml"), engine->notUpdatedHtml},
+        {QStringLiteral("packageFolder"), engine->packageFolder},
+        {QStringLiteral("root"), engine->root},
+        {QStringLiteral("installedVersion"), engine->installedVersion},
+        {QStringLiteral("isUpdate"), engine->isUpdate},
+        {QStringLiteral("isMac"), engine->isMac},
+        {QStringLiteral("clearAllLogs"), engine->clearAllLogs},
+        {QStringLiteral("restartClients"), engine->restartClients},
+        {QStringLiteral("restartServer"), engine->restartServer},
+        {QStringLiteral("reinstall"), engine->reinstall},
+        {QStringLiteral("thisVersion"), engine->thisVersion},
+        {QStringLiteral("thisVersionFrom"), engine->thisVersionFrom},
+        {QStringLiteral("envPlugins"), QJsonArray::fromStringList(engine->envPlugins)},
+        {QStringLiteral("updatedSubmitPlugins"), QJsonArray::fromStringList(engine->updatedSubmitPlugins)},
+        {QStringLiteral("copy"), EntryTexts(engine->copyEntries, engine->copyCount)},
+        {QStringLiteral("delete"), EntryTexts(engine->deleteEntries, engine->deleteCount)},
     };
     const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
@@ -226,44 +226,74 @@ void TestInit::descriptionKeys_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QVariantMap>("expected");
 
-    const QVariantMap allReset{{"result", true},          {"errorText", ""},          {"notUpdatedHtml", ""},
-                               {"isUpdate", false},       {"isMac", false},           {"clearAllLogs", false},
-                               {"restartClients", false}, {"restartServer", false},   {"reinstall", false},
-                               {"thisVersion", ""},       {"thisVersionFrom", ""},    {"envPlugins", QStringList()},
-                               {"copy", QStringList()},   {"delete", QStringList()},
-                               {"updatedSubmitPlugins", QStringList()}};
+    const QVariantMap allReset{{QStringLiteral("result"), true},
+                               {QStringLiteral("errorText"), QStringLiteral("")},
+                               {QStringLiteral("notUpdatedHtml"), QStringLiteral("")},
+                               {QStringLiteral("isUpdate"), false},
+                               {QStringLiteral("isMac"), false},
+                               {QStringLiteral("clearAllLogs"), false},
+                               {QStringLiteral("restartClients"), false},
+                               {QStringLiteral("restartServer"), false},
+                               {QStringLiteral("reinstall"), false},
+                               {QStringLiteral("thisVersion"), QStringLiteral("")},
+                               {QStringLiteral("thisVersionFrom"), QStringLiteral("")},
+                               {QStringLiteral("envPlugins"), QStringList()},
+                               {QStringLiteral("copy"), QStringList()},
+                               {QStringLiteral("delete"), QStringList()},
+                               {QStringLiteral("updatedSubmitPlugins"), QStringList()}};
     QTest::newRow("empty description") << QStringList() << allReset;
-    QTest::newRow("blank lines only") << QStringList{"", "   ", "\t"} << allReset;
-    QTest::newRow("Update=0") << QStringList{"Update=0"} << QVariantMap{{"isUpdate", false}};
-    QTest::newRow("Update=1") << QStringList{"Update=1"} << QVariantMap{{"isUpdate", true}};
-    QTest::newRow("Update=no") << QStringList{"Update=no"} << QVariantMap{{"isUpdate", true}};
-    QTest::newRow("Update=") << QStringList{"Update="} << QVariantMap{{"isUpdate", true}};
-    QTest::newRow("bare Update") << QStringList{"Update"} << QVariantMap{{"isUpdate", true}};
-    QTest::newRow("Update=00") << QStringList{"Update=00"} << QVariantMap{{"isUpdate", true}};
-    QTest::newRow("key prefix counts") << QStringList{"UpdateMode=0"} << QVariantMap{{"isUpdate", false}};
-    QTest::newRow("key in other capitals") << QStringList{"UPDATE = 0 "} << QVariantMap{{"isUpdate", false}};
-    QTest::newRow("last line wins") << QStringList{"Update=0", "Update=1", "Mac=1", "Mac=0"}
-                                    << QVariantMap{{"isUpdate", true}, {"isMac", false}};
-    QTest::newRow("Mac and ClearLogFiles") << QStringList{"Mac=yes", "ClearLogFiles=1"}
-                                           << QVariantMap{{"isMac", true}, {"clearAllLogs", true}};
-    QTest::newRow("thisversion") << QStringList{"thisversion=9.1.23"}
-                                 << QVariantMap{{"thisVersion", "9.1.23"}, {"thisVersionFrom", ""}};
+    QTest::newRow("blank lines only") << QStringList{QStringLiteral(""), QStringLiteral("   "), QStringLiteral("\t")}
+                                      << allReset;
+    QTest::newRow("Update=0") << QStringList{QStringLiteral("Update=0")}
+                              << QVariantMap{{QStringLiteral("isUpdate"), false}};
+    QTest::newRow("Update=1") << QStringList{QStringLiteral("Update=1")}
+                              << QVariantMap{{QStringLiteral("isUpdate"), true}};
+    QTest::newRow("Update=no") << QStringList{QStringLiteral("Update=no")}
+                               << QVariantMap{{QStringLiteral("isUpdate"), true}};
+    QTest::newRow("Update=") << QStringList{QStringLiteral("Update=")}
+                             << QVariantMap{{QStringLiteral("isUpdate"), true}};
+    QTest::newRow("bare Update") << QStringList{QStringLiteral("Update")}
+                                 << QVariantMap{{QStringLiteral("isUpdate"), true}};
+    QTest::newRow("Update=00") << QStringList{QStringLiteral("Update=00")}
+                               << QVariantMap{{QStringLiteral("isUpdate"), true}};
+    QTest::newRow("key prefix counts") << QStringList{QStringLiteral("UpdateMode=0")}
+                                       << QVariantMap{{QStringLiteral("isUpdate"), false}};
+    QTest::newRow("key in other capitals")
+        << QStringList{QStringLiteral("UPDATE = 0 ")} << QVariantMap{{QStringLiteral("isUpdate"), false}};
+    QTest::newRow("last line wins")
+        << QStringList{QStringLiteral("Update=0"), QStringLiteral("Update=1"), QStringLiteral("Mac=1"),
+                       QStringLiteral("Mac=0")}
+        << QVariantMap{{QStringLiteral("isUpdate"), true}, {QStringLiteral("isMac"), false}};
+    QTest::newRow("Mac and ClearLogFiles")
+        << QStringList{QStringLiteral("Mac=yes"), QStringLiteral("ClearLogFiles=1")}
+        << QVariantMap{{QStringLiteral("isMac"), true}, {QStringLiteral("clearAllLogs"), true}};
+    QTest::newRow("thisversion") << QStringList{QStringLiteral("thisversion=9.1.23")}
+                                 << QVariantMap{{QStringLiteral("thisVersion"), QStringLiteral("9.1.23")},
+                                                {QStringLiteral("thisVersionFrom"), QStringLiteral("")}};
     QTest::newRow("thisVersionFrom with +")
-        << QStringList{"thisVersionFrom=9.0+", "thisVersion=9.1"}
-        << QVariantMap{{"thisVersionFrom", "9.0(+ all higher versions)"}, {"thisVersion", "9.1"}};
+        << QStringList{QStringLiteral("thisVersionFrom=9.0+"), QStringLiteral("thisVersion=9.1")}
+        << QVariantMap{{QStringLiteral("thisVersionFrom"), QStringLiteral("9.0(+ all higher versions)")},
+                       {QStringLiteral("thisVersion"), QStringLiteral("9.1")}};
     QTest::newRow("value up to the end, blanks trimmed")
-        << QStringList{"  thisVersion =  9.1 = beta  "} << QVariantMap{{"thisVersion", "9.1 = beta"}};
+        << QStringList{QStringLiteral("  thisVersion =  9.1 = beta  ")}
+        << QVariantMap{{QStringLiteral("thisVersion"), QStringLiteral("9.1 = beta")}};
     QTest::newRow("UTF-8") << QStringList{QString::fromUtf8("thisVersion=9.1 \xc3\xa9t\xc3\xa9")}
-                           << QVariantMap{{"thisVersion", QString::fromUtf8("9.1 \xc3\xa9t\xc3\xa9")}};
-    QTest::newRow("line ends at a NUL") << QStringList{QStringLiteral("thisVersion=9.1") + QChar(0) + "junk"}
-                                        << QVariantMap{{"thisVersion", "9.1"}};
-    QTest::newRow("CR LF line ends") << QStringList{"thisVersion=9.1\r", "Update=0\r"}
-                                     << QVariantMap{{"thisVersion", "9.1"}, {"isUpdate", false}};
+                           << QVariantMap{{QStringLiteral("thisVersion"), QString::fromUtf8("9.1 \xc3\xa9t\xc3\xa9")}};
+    QTest::newRow("line ends at a NUL") << QStringList{QStringLiteral("thisVersion=9.1") + QChar(0)
+                                                       + QStringLiteral("junk")}
+                                        << QVariantMap{{QStringLiteral("thisVersion"), QStringLiteral("9.1")}};
+    QTest::newRow("CR LF line ends") << QStringList{QStringLiteral("thisVersion=9.1\r"), QStringLiteral("Update=0\r")}
+                                     << QVariantMap{{QStringLiteral("thisVersion"), QStringLiteral("9.1")},
+                                                    {QStringLiteral("isUpdate"), false}};
     QTest::newRow("UpdateInfo lines skipped")
-        << QStringList{"Copy=0;render_apps/_submitplugins/UpdateInfo_envPlugins.txt", "thisVersion=updateinfo",
-                       "Update=1 # UPDATEINFO"}
-        << QVariantMap{{"copy", QStringList()}, {"thisVersion", ""}, {"isUpdate", false}};
-    QTest::newRow("unknown keys ignored") << QStringList{"Version=9", "# Copy=0;bin/a.exe", "Restart=1"} << allReset;
+        << QStringList{QStringLiteral("Copy=0;render_apps/_submitplugins/UpdateInfo_envPlugins.txt"),
+                       QStringLiteral("thisVersion=updateinfo"), QStringLiteral("Update=1 # UPDATEINFO")}
+        << QVariantMap{{QStringLiteral("copy"), QStringList()},
+                       {QStringLiteral("thisVersion"), QStringLiteral("")},
+                       {QStringLiteral("isUpdate"), false}};
+    QTest::newRow("unknown keys ignored")
+        << QStringList{QStringLiteral("Version=9"), QStringLiteral("# Copy=0;bin/a.exe"), QStringLiteral("Restart=1")}
+        << allReset;
 }
 
 void TestInit::descriptionKeys()
@@ -292,41 +322,52 @@ void TestInit::packageEntries_data()
     QVERIFY(CrcOf(a) > 0);
     QVERIFY(CrcOf(d) < 0);
 
-    QTest::newRow("checked file") << QStringList{"Copy=0;bin/a.exe;" + CrcTextOf(a)} << QStringList{a}
-                                  << QStringList{Entry(false, "bin\\a.exe", CrcOf(a))} << QStringList();
+    QTest::newRow("checked file") << QStringList{QStringLiteral("Copy=0;bin/a.exe;") + CrcTextOf(a)} << QStringList{a}
+                                  << QStringList{Entry(false, QStringLiteral("bin\\a.exe"), CrcOf(a))} << QStringList();
     QTest::newRow("checksum with the top bit, written negative")
-        << QStringList{"Copy=0;bin/d.exe;" + CrcTextOf(d)} << QStringList{d}
-        << QStringList{Entry(false, "bin\\d.exe", CrcOf(d))} << QStringList();
+        << QStringList{QStringLiteral("Copy=0;bin/d.exe;") + CrcTextOf(d)} << QStringList{d}
+        << QStringList{Entry(false, QStringLiteral("bin\\d.exe"), CrcOf(d))} << QStringList();
     QTest::newRow("blanks around the parts")
-        << QStringList{" Copy = 0 ;  bin/a.exe  ; " + CrcTextOf(a).toLower() + " "} << QStringList{a}
-        << QStringList{Entry(false, "bin\\a.exe", CrcOf(a))} << QStringList();
+        << QStringList{QStringLiteral(" Copy = 0 ;  bin/a.exe  ; ") + CrcTextOf(a).toLower() + QStringLiteral(" ")}
+        << QStringList{a} << QStringList{Entry(false, QStringLiteral("bin\\a.exe"), CrcOf(a))} << QStringList();
     QTest::newRow("unsigned eight digits: out of range, unchecked")
-        << QStringList{"Copy=0;bin/a.exe;ffffffff"} << QStringList{a} << QStringList{Entry(false, "bin\\a.exe")}
-        << QStringList();
-    QTest::newRow("no number: unchecked") << QStringList{"Copy=0;bin/a.exe;xyz"} << QStringList{a}
-                                          << QStringList{Entry(false, "bin\\a.exe")} << QStringList();
-    QTest::newRow("no checksum") << QStringList{"Copy=0;bin/a.exe"} << QStringList{a}
-                                 << QStringList{Entry(false, "bin\\a.exe")} << QStringList();
-    QTest::newRow("empty path keeps the rest") << QStringList{"Copy=0;;abc"} << QStringList{";abc"}
-                                               << QStringList{Entry(false, ";abc")} << QStringList();
+        << QStringList{QStringLiteral("Copy=0;bin/a.exe;ffffffff")} << QStringList{a}
+        << QStringList{Entry(false, QStringLiteral("bin\\a.exe"))} << QStringList();
+    QTest::newRow("no number: unchecked") << QStringList{QStringLiteral("Copy=0;bin/a.exe;xyz")} << QStringList{a}
+                                          << QStringList{Entry(false, QStringLiteral("bin\\a.exe"))} << QStringList();
+    QTest::newRow("no checksum") << QStringList{QStringLiteral("Copy=0;bin/a.exe")} << QStringList{a}
+                                 << QStringList{Entry(false, QStringLiteral("bin\\a.exe"))} << QStringList();
+    QTest::newRow("empty path keeps the rest")
+        << QStringList{QStringLiteral("Copy=0;;abc")} << QStringList{QStringLiteral(";abc")}
+        << QStringList{Entry(false, QStringLiteral(";abc"))} << QStringList();
     QTest::newRow("folders are not checked")
-        << QStringList{"Copy=1;plugins/newfolder", "Copy=1;plugins/other;1234"} << QStringList()
-        << QStringList{Entry(true, "plugins\\newfolder"), Entry(true, "plugins\\other", 0x1234)} << QStringList();
-    QTest::newRow("packaged name that is a folder") << QStringList{"Copy=0;plugins"} << QStringList{"plugins/x.py"}
-                                                    << QStringList{Entry(false, "plugins")} << QStringList();
+        << QStringList{QStringLiteral("Copy=1;plugins/newfolder"), QStringLiteral("Copy=1;plugins/other;1234")}
+        << QStringList()
+        << QStringList{Entry(true, QStringLiteral("plugins\\newfolder")),
+                       Entry(true, QStringLiteral("plugins\\other"), 0x1234)}
+        << QStringList();
+    QTest::newRow("packaged name that is a folder")
+        << QStringList{QStringLiteral("Copy=0;plugins")} << QStringList{QStringLiteral("plugins/x.py")}
+        << QStringList{Entry(false, QStringLiteral("plugins"))} << QStringList();
     QTest::newRow("delete entries")
-        << QStringList{"Delete=0;sub/old_tool.exe", "Delete=1;plugins/outdated", "Delete= 1 ; bin\\old ",
-                       "Delete=sub/no_flag.txt", "Delete=0;sub/x;1234"}
+        << QStringList{QStringLiteral("Delete=0;sub/old_tool.exe"), QStringLiteral("Delete=1;plugins/outdated"),
+                       QStringLiteral("Delete= 1 ; bin\\old "), QStringLiteral("Delete=sub/no_flag.txt"),
+                       QStringLiteral("Delete=0;sub/x;1234")}
         << QStringList() << QStringList()
-        << QStringList{Entry(false, "sub\\old_tool.exe"), Entry(true, "plugins\\outdated"), Entry(true, "bin\\old"),
-                       Entry(false, "sub\\no_flag.txt"), Entry(false, "sub\\x;1234")};
+        << QStringList{Entry(false, QStringLiteral("sub\\old_tool.exe")),
+                       Entry(true, QStringLiteral("plugins\\outdated")), Entry(true, QStringLiteral("bin\\old")),
+                       Entry(false, QStringLiteral("sub\\no_flag.txt")), Entry(false, QStringLiteral("sub\\x;1234"))};
     QTest::newRow("file order kept, lists apart")
-        << QStringList{"Copy=1;b", "Delete=0;z", "Copy=1;a", "Delete=0;y"} << QStringList()
-        << QStringList{Entry(true, "b"), Entry(true, "a")} << QStringList{Entry(false, "z"), Entry(false, "y")};
+        << QStringList{QStringLiteral("Copy=1;b"), QStringLiteral("Delete=0;z"), QStringLiteral("Copy=1;a"),
+                       QStringLiteral("Delete=0;y")}
+        << QStringList() << QStringList{Entry(true, QStringLiteral("b")), Entry(true, QStringLiteral("a"))}
+        << QStringList{Entry(false, QStringLiteral("z")), Entry(false, QStringLiteral("y"))};
     QTest::newRow("odd paths that stay inside the root")
-        << QStringList{"Copy=1;/leading", "Delete=0;a/..b/c", "Delete=0;a/.../c", "Delete=0;a..\\b.."}
-        << QStringList() << QStringList{Entry(true, "\\leading")}
-        << QStringList{Entry(false, "a\\..b\\c"), Entry(false, "a\\...\\c"), Entry(false, "a..\\b..")};
+        << QStringList{QStringLiteral("Copy=1;/leading"), QStringLiteral("Delete=0;a/..b/c"),
+                       QStringLiteral("Delete=0;a/.../c"), QStringLiteral("Delete=0;a..\\b..")}
+        << QStringList() << QStringList{Entry(true, QStringLiteral("\\leading"))}
+        << QStringList{Entry(false, QStringLiteral("a\\..b\\c")), Entry(false, QStringLiteral("a\\...\\c")),
+                       Entry(false, QStringLiteral("a..\\b.."))};
 }
 
 void TestInit::packageEntries()
@@ -337,10 +378,10 @@ void TestInit::packageEntries()
     QFETCH(QStringList, remove);
 
     const QJsonObject state = RunPackage(lines, files);
-    QCOMPARE(state.value("errorText").toString(), QString());
-    QCOMPARE(state.value("result").toBool(), true);
-    QCOMPARE(StringsOf(state.value("copy")), copy);
-    QCOMPARE(StringsOf(state.value("delete")), remove);
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(), QString());
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(), true);
+    QCOMPARE(StringsOf(state.value(QStringLiteral("copy"))), copy);
+    QCOMPARE(StringsOf(state.value(QStringLiteral("delete"))), remove);
 }
 
 void TestInit::packageErrors_data()
@@ -355,19 +396,23 @@ void TestInit::packageErrors_data()
     const QString broken = QStringLiteral("Wrong CRC checksum, please re-download and/or re-extract!\n\nFile broken: ");
     const QString a = QStringLiteral("bin/a.exe");
 
-    QTest::newRow("missing file") << QStringList{"Copy=0;bin/win64/missing.exe"} << QStringList()
-                                  << missing + "bin\\win64\\missing.exe"
-                                  << QStringList{Entry(false, "bin\\win64\\missing.exe")};
+    QTest::newRow("missing file") << QStringList{QStringLiteral("Copy=0;bin/win64/missing.exe")} << QStringList()
+                                  << missing + QStringLiteral("bin\\win64\\missing.exe")
+                                  << QStringList{Entry(false, QStringLiteral("bin\\win64\\missing.exe"))};
     QTest::newRow("missing file with an empty path before the checksum")
-        << QStringList{"Copy=0;;abc"} << QStringList() << missing + ";abc" << QStringList{Entry(false, ";abc")};
-    QTest::newRow("wrong checksum") << QStringList{"Copy=0;bin/a.exe;1234"} << QStringList{a}
-                                    << broken + "bin\\a.exe" << QStringList{Entry(false, "bin\\a.exe", 0x1234)};
-    QTest::newRow("-1 checks for FFFFFFFF") << QStringList{"Copy=0;bin/a.exe;-1"} << QStringList{a}
-                                            << broken + "bin\\a.exe" << QStringList{Entry(false, "bin\\a.exe", -1)};
+        << QStringList{QStringLiteral("Copy=0;;abc")} << QStringList() << missing + QStringLiteral(";abc")
+        << QStringList{Entry(false, QStringLiteral(";abc"))};
+    QTest::newRow("wrong checksum") << QStringList{QStringLiteral("Copy=0;bin/a.exe;1234")} << QStringList{a}
+                                    << broken + QStringLiteral("bin\\a.exe")
+                                    << QStringList{Entry(false, QStringLiteral("bin\\a.exe"), 0x1234)};
+    QTest::newRow("-1 checks for FFFFFFFF")
+        << QStringList{QStringLiteral("Copy=0;bin/a.exe;-1")} << QStringList{a} << broken + QStringLiteral("bin\\a.exe")
+        << QStringList{Entry(false, QStringLiteral("bin\\a.exe"), -1)};
     QTest::newRow("first failure ends Init")
-        << QStringList{"Copy=0;bin/a.exe", "Copy=0;bin/gone.exe", "Copy=0;bin/also_gone.exe", "thisVersion=9.2"}
-        << QStringList{a} << missing + "bin\\gone.exe"
-        << QStringList{Entry(false, "bin\\a.exe"), Entry(false, "bin\\gone.exe")};
+        << QStringList{QStringLiteral("Copy=0;bin/a.exe"), QStringLiteral("Copy=0;bin/gone.exe"),
+                       QStringLiteral("Copy=0;bin/also_gone.exe"), QStringLiteral("thisVersion=9.2")}
+        << QStringList{a} << missing + QStringLiteral("bin\\gone.exe")
+        << QStringList{Entry(false, QStringLiteral("bin\\a.exe")), Entry(false, QStringLiteral("bin\\gone.exe"))};
 }
 
 void TestInit::packageErrors()
@@ -378,10 +423,10 @@ void TestInit::packageErrors()
     QFETCH(QStringList, copy);
 
     const QJsonObject state = RunPackage(lines, files);
-    QCOMPARE(state.value("result").toBool(true), false);
-    QCOMPARE(state.value("errorText").toString(), errorText);
-    QCOMPARE(StringsOf(state.value("copy")), copy);
-    QCOMPARE(state.value("thisVersion").toString(), QString());
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(true), false);
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(), errorText);
+    QCOMPARE(StringsOf(state.value(QStringLiteral("copy"))), copy);
+    QCOMPARE(state.value(QStringLiteral("thisVersion")).toString(), QString());
 }
 
 void TestInit::refusesPathsOutsideTheRoot_data()
@@ -391,14 +436,14 @@ void TestInit::refusesPathsOutsideTheRoot_data()
 
     const QString refused = QStringLiteral("This update names a path outside the installation folder, please "
                                            "re-download and/or re-extract!\n\n");
-    QTest::newRow("copy file") << "Copy=0;../outside.exe" << refused + "Copy Path: ..\\outside.exe";
+    QTest::newRow("copy file") << "Copy=0;../outside.exe" << refused + QStringLiteral("Copy Path: ..\\outside.exe");
     QTest::newRow("copy folder, backslashes")
-        << "Copy=1;bin\\..\\..\\outside" << refused + "Copy Path: bin\\..\\..\\outside";
-    QTest::newRow("copy ending in ..") << "Copy=1;bin/.." << refused + "Copy Path: bin\\..";
+        << "Copy=1;bin\\..\\..\\outside" << refused + QStringLiteral("Copy Path: bin\\..\\..\\outside");
+    QTest::newRow("copy ending in ..") << "Copy=1;bin/.." << refused + QStringLiteral("Copy Path: bin\\..");
     QTest::newRow("delete file") << "Delete=0;sub/../../../etc/passwd"
-                                 << refused + "Delete Path: sub\\..\\..\\..\\etc\\passwd";
+                                 << refused + QStringLiteral("Delete Path: sub\\..\\..\\..\\etc\\passwd");
     QTest::newRow("delete folder, mixed separators") << "Delete=1;..\\farm/other"
-                                                     << refused + "Delete Path: ..\\farm\\other";
+                                                     << refused + QStringLiteral("Delete Path: ..\\farm\\other");
 }
 
 void TestInit::refusesPathsOutsideTheRoot()
@@ -408,14 +453,15 @@ void TestInit::refusesPathsOutsideTheRoot()
 
     // The packaged file exists outside "files", so only the path itself can refuse it.
     const QString folder = NewFolder();
-    WritePackage(folder, QStringList{"Copy=1;bin", "Delete=0;old.txt", line}, QStringList());
+    WritePackage(folder, QStringList{QStringLiteral("Copy=1;bin"), QStringLiteral("Delete=0;old.txt"), line},
+                 QStringList());
     QVERIFY(WriteTestFile(folder + QLatin1String("/outside.exe"), "outside"));
 
     const QJsonObject state = RunInit(PlaceProgram(folder));
-    QCOMPARE(state.value("result").toBool(true), false);
-    QCOMPARE(state.value("errorText").toString(), errorText);
-    QCOMPARE(StringsOf(state.value("copy")), QStringList{Entry(true, "bin")});
-    QCOMPARE(StringsOf(state.value("delete")), QStringList{Entry(false, "old.txt")});
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(true), false);
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(), errorText);
+    QCOMPARE(StringsOf(state.value(QStringLiteral("copy"))), QStringList{Entry(true, QStringLiteral("bin"))});
+    QCOMPARE(StringsOf(state.value(QStringLiteral("delete"))), QStringList{Entry(false, QStringLiteral("old.txt"))});
 }
 
 void TestInit::tableLimit_data()
@@ -445,11 +491,11 @@ void TestInit::tableLimit()
     lines << QStringLiteral("thisVersion=9.2");
 
     const QJsonObject state = RunPackage(lines, QStringList());
-    QCOMPARE(state.value("errorText").toString(), errorText);
-    QCOMPARE(state.value("result").toBool(), errorText.isEmpty());
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(), errorText);
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(), errorText.isEmpty());
     const QStringList entries = StringsOf(state.value(list.toLower()));
     QCOMPARE(entries.size(), 10000);
-    QCOMPARE(entries.last(), Entry(true, "folder9999"));
+    QCOMPARE(entries.last(), Entry(true, QStringLiteral("folder9999")));
 }
 
 void TestInit::restartAndPlugins_data()
@@ -461,32 +507,35 @@ void TestInit::restartAndPlugins_data()
     QTest::addColumn<QStringList>("updatedSubmitPlugins");
     QTest::addColumn<QStringList>("envPlugins");
 
-    QTest::newRow("nothing special") << QStringList{"bin/win64/tool.exe"} << QByteArray() << false << false
-                                     << QStringList() << QStringList();
-    QTest::newRow("client in capitals") << QStringList{"bin/win64/WZCLIENT.EXE"} << QByteArray() << true << false
-                                        << QStringList() << QStringList();
-    QTest::newRow("Linux console client") << QStringList{"bin/lx64/wzClientconsole"} << QByteArray() << true
-                                          << false << QStringList() << QStringList();
-    QTest::newRow("client backup") << QStringList{"bin/win64/wzClientconsole.exe.bak"} << QByteArray() << false
-                                   << false << QStringList() << QStringList();
-    QTest::newRow("server") << QStringList{"bin/win64/wzServerconsole.exe"} << QByteArray() << false << true
-                            << QStringList() << QStringList();
-    QTest::newRow("client and server") << QStringList{"bin/lx64/wzServer", "bin/win64/wzClient.exe"} << QByteArray()
-                                       << true << true << QStringList() << QStringList();
-    QTest::newRow("server written with backslashes") << QStringList{"bin\\win64\\wzServer.exe"} << QByteArray()
-                                                     << false << false << QStringList() << QStringList();
+    QTest::newRow("nothing special") << QStringList{QStringLiteral("bin/win64/tool.exe")} << QByteArray() << false
+                                     << false << QStringList() << QStringList();
+    QTest::newRow("client in capitals") << QStringList{QStringLiteral("bin/win64/WZCLIENT.EXE")} << QByteArray() << true
+                                        << false << QStringList() << QStringList();
+    QTest::newRow("Linux console client") << QStringList{QStringLiteral("bin/lx64/wzClientconsole")} << QByteArray()
+                                          << true << false << QStringList() << QStringList();
+    QTest::newRow("client backup") << QStringList{QStringLiteral("bin/win64/wzClientconsole.exe.bak")} << QByteArray()
+                                   << false << false << QStringList() << QStringList();
+    QTest::newRow("server") << QStringList{QStringLiteral("bin/win64/wzServerconsole.exe")} << QByteArray() << false
+                            << true << QStringList() << QStringList();
+    QTest::newRow("client and server") << QStringList{QStringLiteral("bin/lx64/wzServer"),
+                                                      QStringLiteral("bin/win64/wzClient.exe")}
+                                       << QByteArray() << true << true << QStringList() << QStringList();
+    QTest::newRow("server written with backslashes")
+        << QStringList{QStringLiteral("bin\\win64\\wzServer.exe")} << QByteArray() << false << false << QStringList()
+        << QStringList();
     QTest::newRow("submit plug-in keeps its path")
-        << QStringList{"render_apps/_submitplugins/wzSubmit_Tool.py"} << QByteArray() << false << false
-        << QStringList{"render_apps/_submitplugins/wzSubmit_Tool.py"} << QStringList();
+        << QStringList{QStringLiteral("render_apps/_submitplugins/wzSubmit_Tool.py")} << QByteArray() << false << false
+        << QStringList{QStringLiteral("render_apps/_submitplugins/wzSubmit_Tool.py")} << QStringList();
     QTest::newRow("submit plug-in written with backslashes")
-        << QStringList{"render_apps\\_SubmitPlugins\\wzSubmit_Tool.py"} << QByteArray() << false << false
-        << QStringList{"wzSubmit_Tool.py"} << QStringList();
+        << QStringList{QStringLiteral("render_apps\\_SubmitPlugins\\wzSubmit_Tool.py")} << QByteArray() << false
+        << false << QStringList{QStringLiteral("wzSubmit_Tool.py")} << QStringList();
     QTest::newRow("environment plug-ins are not listed")
-        << QStringList{"render_apps/_submitplugins/wzSubmit_Houdini.py", "render_apps/_submitplugins/wzSubmit_Nuke.py",
-                       "render_apps/_submitplugins/env_Maya/init.py"}
+        << QStringList{QStringLiteral("render_apps/_submitplugins/wzSubmit_Houdini.py"),
+                       QStringLiteral("render_apps/_submitplugins/wzSubmit_Nuke.py"),
+                       QStringLiteral("render_apps/_submitplugins/env_Maya/init.py")}
         << QByteArray("# environment plug-ins\n\n  wzsubmit_houdini  \r\nENV_maya\n") << false << false
-        << QStringList{"render_apps/_submitplugins/wzSubmit_Nuke.py"}
-        << QStringList{"wzsubmit_houdini", "ENV_maya"};
+        << QStringList{QStringLiteral("render_apps/_submitplugins/wzSubmit_Nuke.py")}
+        << QStringList{QStringLiteral("wzsubmit_houdini"), QStringLiteral("ENV_maya")};
 }
 
 void TestInit::restartAndPlugins()
@@ -504,39 +553,45 @@ void TestInit::restartAndPlugins()
         lines << QLatin1String("Copy=0;") + file + QLatin1Char(';') + CrcTextOf(file);
     WritePackage(folder, lines, QStringList());
     for (const QString &file : files)
-        QVERIFY(WriteTestFile(folder + QLatin1String("/files/") + QString(file).replace('\\', '/'), file.toUtf8()));
+        QVERIFY(WriteTestFile(folder + QLatin1String("/files/")
+                                  + QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')),
+                              file.toUtf8()));
     if (!envPluginList.isEmpty()) {
-        QVERIFY(WriteTestFile(folder + "/files/render_apps/_submitplugins/UpdateInfo_envPlugins.txt", envPluginList));
+        QVERIFY(WriteTestFile(folder + QStringLiteral("/files/render_apps/_submitplugins/UpdateInfo_envPlugins.txt"),
+                              envPluginList));
     }
 
     const QJsonObject state = RunInit(PlaceProgram(folder));
-    QCOMPARE(state.value("errorText").toString(), QString());
-    QCOMPARE(state.value("restartClients").toBool(), restartClients);
-    QCOMPARE(state.value("restartServer").toBool(), restartServer);
-    QCOMPARE(StringsOf(state.value("updatedSubmitPlugins")), updatedSubmitPlugins);
-    QCOMPARE(StringsOf(state.value("envPlugins")), envPlugins);
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(), QString());
+    QCOMPARE(state.value(QStringLiteral("restartClients")).toBool(), restartClients);
+    QCOMPARE(state.value(QStringLiteral("restartServer")).toBool(), restartServer);
+    QCOMPARE(StringsOf(state.value(QStringLiteral("updatedSubmitPlugins"))), updatedSubmitPlugins);
+    QCOMPARE(StringsOf(state.value(QStringLiteral("envPlugins"))), envPlugins);
 }
 
 void TestInit::packageFolderBesideProgram()
 {
     const QString folder = NewFolder();
-    WritePackage(folder, QStringList{"Copy=0;bin/a.exe;" + CrcTextOf("bin/a.exe")}, QStringList{"bin/a.exe"});
+    WritePackage(folder, QStringList{QStringLiteral("Copy=0;bin/a.exe;") + CrcTextOf(QStringLiteral("bin/a.exe"))},
+                 QStringList{QStringLiteral("bin/a.exe")});
 
     const QJsonObject state = RunInit(PlaceProgram(folder));
-    QCOMPARE(state.value("result").toBool(), true);
-    QCOMPARE(state.value("packageFolder").toString(), WindowsFolder(folder));
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(), true);
+    QCOMPARE(state.value(QStringLiteral("packageFolder")).toString(), WindowsFolder(folder));
 }
 
 void TestInit::packageFolderThreeLevelsUp()
 {
     const QString folder = NewFolder();
-    WritePackage(folder, QStringList{"thisVersion=9.2", "Copy=0;bin/a.exe;" + CrcTextOf("bin/a.exe")},
-                 QStringList{"bin/a.exe"});
+    WritePackage(folder,
+                 QStringList{QStringLiteral("thisVersion=9.2"),
+                             QStringLiteral("Copy=0;bin/a.exe;") + CrcTextOf(QStringLiteral("bin/a.exe"))},
+                 QStringList{QStringLiteral("bin/a.exe")});
 
     const QJsonObject state = RunInit(PlaceProgram(folder + QLatin1String("/bin/win64/setup")));
-    QCOMPARE(state.value("errorText").toString(), QString());
-    QCOMPARE(state.value("packageFolder").toString(), WindowsFolder(folder));
-    QCOMPARE(state.value("thisVersion").toString(), QStringLiteral("9.2"));
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(), QString());
+    QCOMPARE(state.value(QStringLiteral("packageFolder")).toString(), WindowsFolder(folder));
+    QCOMPARE(state.value(QStringLiteral("thisVersion")).toString(), QStringLiteral("9.2"));
 }
 
 void TestInit::missingDescription()
@@ -546,8 +601,8 @@ void TestInit::missingDescription()
     QVERIFY(QDir().mkpath(programFolder + QLatin1String("/wzs.dat")));  // a folder is no description
 
     const QJsonObject state = RunInit(PlaceProgram(programFolder));
-    QCOMPARE(state.value("result").toBool(true), false);
-    QCOMPARE(state.value("errorText").toString(),
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(true), false);
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(),
              QLatin1String("Unable to find config file wzs.dat!\n") + WindowsPath(programFolder)
                  + QLatin1String("\\wzs.dat.\n") + WindowsPath(folder)
                  + QLatin1String("\\wzs.dat.\n\nInstallation aborted!"));
@@ -574,10 +629,13 @@ void TestInit::unreadableFiles()
 
     const QString folder = NewFolder();
     WritePackage(folder,
-                 QStringList{"Copy=0;bin/a.exe;" + CrcTextOf("bin/a.exe"), "Copy=0;bin/b.exe",
-                             "Copy=0;render_apps/_submitplugins/wzSubmit_Env.py"},
-                 QStringList{"bin/a.exe", "bin/b.exe", "render_apps/_submitplugins/wzSubmit_Env.py"});
-    QVERIFY(WriteTestFile(folder + "/files/render_apps/_submitplugins/UpdateInfo_envPlugins.txt", "wzSubmit_Env\n"));
+                 QStringList{QStringLiteral("Copy=0;bin/a.exe;") + CrcTextOf(QStringLiteral("bin/a.exe")),
+                             QStringLiteral("Copy=0;bin/b.exe"),
+                             QStringLiteral("Copy=0;render_apps/_submitplugins/wzSubmit_Env.py")},
+                 QStringList{QStringLiteral("bin/a.exe"), QStringLiteral("bin/b.exe"),
+                             QStringLiteral("render_apps/_submitplugins/wzSubmit_Env.py")});
+    QVERIFY(WriteTestFile(folder + QStringLiteral("/files/render_apps/_submitplugins/UpdateInfo_envPlugins.txt"),
+                          "wzSubmit_Env\n"));
     QVERIFY(QFile::setPermissions(folder + QLatin1Char('/') + unreadable, QFileDevice::Permissions()));
     // Root reads every file, so the child runs as nobody then, through folders it may enter.
     const bool unprivileged = IsRoot();
@@ -590,12 +648,13 @@ void TestInit::unreadableFiles()
     }
 
     const QJsonObject state = RunInit(PlaceProgram(folder), QProcessEnvironment(), unprivileged);
-    QCOMPARE(state.value("errorText").toString(), QString(errorText).replace("%1", WindowsPath(folder)));
-    QCOMPARE(state.value("result").toBool(), errorText.isEmpty());
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(),
+             QString(errorText).replace(QStringLiteral("%1"), WindowsPath(folder)));
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(), errorText.isEmpty());
     if (errorText.isEmpty()) {
         // An unreadable plug-in list is an empty one.
         const bool listRead = !unreadable.endsWith(QLatin1String(".txt"));
-        QCOMPARE(StringsOf(state.value("updatedSubmitPlugins")).isEmpty(), listRead);
+        QCOMPARE(StringsOf(state.value(QStringLiteral("updatedSubmitPlugins"))).isEmpty(), listRead);
     }
 }
 
@@ -623,12 +682,12 @@ void TestInit::wzRootFallBack()
     QFETCH(QString, installedVersion);
 
     const QString folder = NewFolder();
-    WritePackage(folder, QStringList{"thisVersion=9.2"}, QStringList());
-    QVERIFY(WriteTestFile(folder + "/farm/sub/cfg_global/globalconfig.ini", "marker"));
-    QVERIFY(WriteTestFile(folder + "/farm/sub/version.info", "9.1.05rc\n"));
-    QVERIFY(WriteTestFile(folder + "/other/bin/win/wzClient.exe", "marker"));
-    QVERIFY(WriteTestFile(folder + "/other/sub/version.info", "9.0.01\n"));
-    QVERIFY(QDir().mkpath(folder + "/plain/sub"));
+    WritePackage(folder, QStringList{QStringLiteral("thisVersion=9.2")}, QStringList());
+    QVERIFY(WriteTestFile(folder + QStringLiteral("/farm/sub/cfg_global/globalconfig.ini"), "marker"));
+    QVERIFY(WriteTestFile(folder + QStringLiteral("/farm/sub/version.info"), "9.1.05rc\n"));
+    QVERIFY(WriteTestFile(folder + QStringLiteral("/other/bin/win/wzClient.exe"), "marker"));
+    QVERIFY(WriteTestFile(folder + QStringLiteral("/other/sub/version.info"), "9.0.01\n"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/plain/sub")));
     const QString base = WindowsFolder(folder);
 
     QProcessEnvironment environment;
@@ -638,9 +697,9 @@ void TestInit::wzRootFallBack()
         environment.insert(QLatin1String(kProbeRootVariable), base + presetRoot);
 
     const QJsonObject state = RunInit(PlaceProgram(folder), environment);
-    QCOMPARE(state.value("result").toBool(), true);
-    QCOMPARE(state.value("root").toString(), root.isEmpty() ? QString() : base + root);
-    QCOMPARE(state.value("installedVersion").toString(), installedVersion);
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(), true);
+    QCOMPARE(state.value(QStringLiteral("root")).toString(), root.isEmpty() ? QString() : base + root);
+    QCOMPARE(state.value(QStringLiteral("installedVersion")).toString(), installedVersion);
 }
 
 // The test program doubles as the probe that the cases run in a package folder.

@@ -70,16 +70,19 @@ void TestInstalledState::installationMarkers_data()
     QTest::addColumn<bool>("isInstallationRoot");
 
     QTest::newRow("empty folder") << QStringList() << false << false;
-    QTest::newRow("globalconfig.ini") << QStringList{"sub/cfg_global/globalconfig.ini"} << true << true;
-    QTest::newRow("relink_win.cfg") << QStringList{"sub/cfg_global/relink_win.cfg"} << true << true;
-    QTest::newRow("32-bit client only") << QStringList{"bin/win/wzClient.exe"} << true << false;
-    QTest::newRow("empty cfg_global folder") << QStringList{"sub/cfg_global/"} << false << true;
-    QTest::newRow("marker that is a folder") << QStringList{"bin/win/wzClient.exe/"} << true << false;
-    QTest::newRow("64-bit client") << QStringList{"bin/win64/wzClientconsole.exe"} << false << true;
-    QTest::newRow("64-bit server") << QStringList{"bin/win64/wzServerconsole.exe"} << false << true;
-    QTest::newRow("control program") << QStringList{"bin/win64/wzControl.exe"} << false << true;
-    QTest::newRow("control program as a folder") << QStringList{"bin/win64/wzControl.exe/"} << false << false;
-    QTest::newRow("unrelated files") << QStringList{"sub/version.info", "lx__wzControl.sh", "bin/win64/other.exe"}
+    QTest::newRow("globalconfig.ini") << QStringList{QStringLiteral("sub/cfg_global/globalconfig.ini")} << true << true;
+    QTest::newRow("relink_win.cfg") << QStringList{QStringLiteral("sub/cfg_global/relink_win.cfg")} << true << true;
+    QTest::newRow("32-bit client only") << QStringList{QStringLiteral("bin/win/wzClient.exe")} << true << false;
+    QTest::newRow("empty cfg_global folder") << QStringList{QStringLiteral("sub/cfg_global/")} << false << true;
+    QTest::newRow("marker that is a folder") << QStringList{QStringLiteral("bin/win/wzClient.exe/")} << true << false;
+    QTest::newRow("64-bit client") << QStringList{QStringLiteral("bin/win64/wzClientconsole.exe")} << false << true;
+    QTest::newRow("64-bit server") << QStringList{QStringLiteral("bin/win64/wzServerconsole.exe")} << false << true;
+    QTest::newRow("control program") << QStringList{QStringLiteral("bin/win64/wzControl.exe")} << false << true;
+    QTest::newRow("control program as a folder")
+        << QStringList{QStringLiteral("bin/win64/wzControl.exe/")} << false << false;
+    QTest::newRow("unrelated files") << QStringList{QStringLiteral("sub/version.info"),
+                                                    QStringLiteral("lx__wzControl.sh"),
+                                                    QStringLiteral("bin/win64/other.exe")}
                                      << false << false;
 }
 

@@ -289,16 +289,18 @@ void TestRenaming::renameFolderExecutablesStopsAtFailure()
 void TestRenaming::passesRenameEligibleFiles()
 {
     const QMap<QString, int> copies{
-        {"bin/win64/wzShared.dll", 2},    {"bin/win64/tool.exe", 1},  {"plugins64/image/img.dll", 1},
-        {"plugins/image/old.dll", 0},     {"bin/win64/tool.py", 0},   {"bin/win64/mod.pyd", 0},
-        {"Bin/win64/x.dll", 0},           {"bin/win64/notes.txt", 0}, {"bin/win64/README.TXT", 0},
-        {"bin/win64/Script.Py", 0},       {"bin/win64/lib.upd.dll", 0}, {"sub/cfg_global/a.ini", 0},
+        {QStringLiteral("bin/win64/wzShared.dll"), 2},  {QStringLiteral("bin/win64/tool.exe"), 1},
+        {QStringLiteral("plugins64/image/img.dll"), 1}, {QStringLiteral("plugins/image/old.dll"), 0},
+        {QStringLiteral("bin/win64/tool.py"), 0},       {QStringLiteral("bin/win64/mod.pyd"), 0},
+        {QStringLiteral("Bin/win64/x.dll"), 0},         {QStringLiteral("bin/win64/notes.txt"), 0},
+        {QStringLiteral("bin/win64/README.TXT"), 0},    {QStringLiteral("bin/win64/Script.Py"), 0},
+        {QStringLiteral("bin/win64/lib.upd.dll"), 0},   {QStringLiteral("sub/cfg_global/a.ini"), 0},
     };
     const QMap<QString, int> deletes{
-        {"bin/lx64/gone.so", 1},
-        {"bin/lx64/wzShared_old.so", 2},
-        {"plugins/image/old2.dll", 0},
-        {"bin/lx64/gone.py", 0},
+        {QStringLiteral("bin/lx64/gone.so"), 1},
+        {QStringLiteral("bin/lx64/wzShared_old.so"), 2},
+        {QStringLiteral("plugins/image/old2.dll"), 0},
+        {QStringLiteral("bin/lx64/gone.py"), 0},
     };
     for (auto it = copies.cbegin(); it != copies.cend(); ++it)
         AddCopy(it.key());
@@ -324,9 +326,10 @@ void TestRenaming::passesLogProgress()
 
     QVERIFY2(m_engine->RunUpdate(), qPrintable(m_engine->errorText));
     QCOMPARE(m_log.filter(QStringLiteral("Renaming Executables")),
-             (QStringList{"Renaming Executables", "Renaming Executables (0/160)", "Renaming Executables (24/160)",
-                          "Renaming Executables (49/160)", "Renaming Executables (99/160)",
-                          "Renaming Executables (149/160)"}));
+             (QStringList{
+                 QStringLiteral("Renaming Executables"), QStringLiteral("Renaming Executables (0/160)"),
+                 QStringLiteral("Renaming Executables (24/160)"), QStringLiteral("Renaming Executables (49/160)"),
+                 QStringLiteral("Renaming Executables (99/160)"), QStringLiteral("Renaming Executables (149/160)")}));
 }
 
 void TestRenaming::passesFailOnCopyEntry_data()
@@ -374,17 +377,17 @@ void TestRenaming::deleteEntryThatCannotBeRenamedIsNoFailure()
 void TestRenaming::reinstallRenamesProgramFolders()
 {
     const QMap<QString, int> files{
-        {"bin/win/a.exe", 1},
-        {"bin/win64/b.dll", 1},
-        {"bin/win64/notes.txt", 0},
-        {"bin/win64/s.py", 0},
-        {"bin/win64/sub/c.dll", 0},
-        {"bin/lx64/l", 1},
-        {"bin/mac64/m.dylib", 1},
-        {"plugins/server_notify/n.dll", 1},
-        {"plugins64/submitter_sceneparser/p.dll", 1},
-        {"bin/other/o.dll", 0},
-        {"sub/x.dll", 0},
+        {QStringLiteral("bin/win/a.exe"), 1},
+        {QStringLiteral("bin/win64/b.dll"), 1},
+        {QStringLiteral("bin/win64/notes.txt"), 0},
+        {QStringLiteral("bin/win64/s.py"), 0},
+        {QStringLiteral("bin/win64/sub/c.dll"), 0},
+        {QStringLiteral("bin/lx64/l"), 1},
+        {QStringLiteral("bin/mac64/m.dylib"), 1},
+        {QStringLiteral("plugins/server_notify/n.dll"), 1},
+        {QStringLiteral("plugins64/submitter_sceneparser/p.dll"), 1},
+        {QStringLiteral("bin/other/o.dll"), 0},
+        {QStringLiteral("sub/x.dll"), 0},
     };
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         Install(it.key());

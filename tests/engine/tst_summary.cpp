@@ -35,9 +35,9 @@ const QString kNotUpdatedIntro = QStringLiteral(
     "customized by your company.\nThe new version of each file was copied into a subfolder 'wz_original'.\n\n");
 
 const QString kEarlierItem = QStringLiteral("    <li> render_apps\\_config/earlier.ini</li>\n");
-const QStringList kPlugins{"render_apps/_submitplugins/maya/wzSubmit_Maya2025.py",
-                           "render_apps/_submitplugins/maya/tools.py",
-                           "render_apps/_submitplugins/wzSubmit_Nuke.py"};
+const QStringList kPlugins{QStringLiteral("render_apps/_submitplugins/maya/wzSubmit_Maya2025.py"),
+                           QStringLiteral("render_apps/_submitplugins/maya/tools.py"),
+                           QStringLiteral("render_apps/_submitplugins/wzSubmit_Nuke.py")};
 const QString kPluginItems = QStringLiteral("    <li> render_apps/_submitplugins/   maya </li>\n"
                                             "    <li> render_apps/_submitplugins/   Nuke.py </li>\n");
 
@@ -79,7 +79,7 @@ public:
     {
         return WindowsPath(root()) + QLatin1String("UpdateInfo_") + Today() + suffix;
     }
-    QStringList SummaryFiles() const { return QDir(root()).entryList({"UpdateInfo_*"}, QDir::Files); }
+    QStringList SummaryFiles() const { return QDir(root()).entryList({QStringLiteral("UpdateInfo_*")}, QDir::Files); }
 
     // A customisable file that the customer changed since the last run.
     void AddCustomisedFile(const QString &path, const QString &referencePath)
@@ -166,7 +166,8 @@ void TestSummary::updateWithEverySection()
         + kEnd;
     QCOMPARE(fixture.engine->summaryHtml, expected);
     QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral(".htm")));
-    const QByteArray written = ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + ".htm");
+    const QByteArray written =
+        ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + QStringLiteral(".htm"));
     QCOMPARE(written, FileBytes(expected));
     QVERIFY(written.contains("<td> 9.1.0-?</td>"));
     QVERIFY(fixture.lines.contains(QString(expected).remove(QRegularExpression(QStringLiteral("<[^>]*>")))));
@@ -192,7 +193,8 @@ void TestSummary::simulatedReinstall()
                              + Section(kPluginsIntro, kPluginItems) + kEnd;
     QCOMPARE(fixture.engine->summaryHtml, expected);
     QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral(".htm")));
-    QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + ".htm"), FileBytes(expected));
+    QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + QStringLiteral(".htm")),
+             FileBytes(expected));
 }
 
 void TestSummary::pluginItems_data()
@@ -206,15 +208,18 @@ void TestSummary::pluginItems_data()
     QTest::newRow("file directly in the folder") << QStringList(kPlugins.mid(2))
                                                  << "    <li> render_apps/_submitplugins/   Nuke.py </li>\n";
     QTest::newRow("deeper files named by their folder")
-        << QStringList{"a/_submitplugins/houdini/sub/wzSubmit_H.py", "a/_submitplugins/houdini/other.py"}
+        << QStringList{QStringLiteral("a/_submitplugins/houdini/sub/wzSubmit_H.py"),
+                       QStringLiteral("a/_submitplugins/houdini/other.py")}
         << "    <li> a/_submitplugins/   houdini </li>\n";
     QTest::newRow("first appearance keeps its place")
-        << QStringList{"x/_submitplugins/b/1.py", "x/_submitplugins/a/1.py", "x/_submitplugins/b/2.py"}
+        << QStringList{QStringLiteral("x/_submitplugins/b/1.py"), QStringLiteral("x/_submitplugins/a/1.py"),
+                       QStringLiteral("x/_submitplugins/b/2.py")}
         << "    <li> x/_submitplugins/   b </li>\n    <li> x/_submitplugins/   a </li>\n";
     QTest::newRow("folder name compared with case")
-        << QStringList{"render_apps/_SubmitPlugins/maya/wzSubmit_Maya.py"}
+        << QStringList{QStringLiteral("render_apps/_SubmitPlugins/maya/wzSubmit_Maya.py")}
         << "    <li> render_apps/_SubmitPlugins/maya/Maya.py </li>\n";
-    QTest::newRow("elsewhere") << QStringList{"other/wzSubmit_X.py", "other/wzSubmit_X.py"}
+    QTest::newRow("elsewhere") << QStringList{QStringLiteral("other/wzSubmit_X.py"),
+                                              QStringLiteral("other/wzSubmit_X.py")}
                                << "    <li> other/X.py </li>\n";
 }
 
@@ -261,7 +266,7 @@ void TestSummary::numberedFilesOfOneDay()
     expected << fixture.SummaryFile(QStringLiteral("_9.htm"));
     QCOMPARE(files, expected);
     QCOMPARE(fixture.SummaryFiles().size(), 9);
-    QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + day + "_9.htm"), lastTwo);
+    QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + day + QStringLiteral("_9.htm")), lastTwo);
 }
 
 // The number goes into the file name only, never into the root's own name.

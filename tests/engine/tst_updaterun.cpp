@@ -151,9 +151,10 @@ void TestUpdateRun::writeAccessFailures_data()
     QTest::addColumn<QString>("failingFile");
 
     QTest::newRow("first dummy cannot be renamed")
-        << QStringList{"bin/win64", "bin/lx64"} << kWindowsDummy << true << kWindowsDummy;
-    QTest::newRow("no lx64 folder") << QStringList{"bin/win64"} << QString() << false << kLinuxDummy;
-    QTest::newRow("failed marker") << QStringList{"bin/win64", "bin/lx64"}
+        << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64")} << kWindowsDummy << true
+        << kWindowsDummy;
+    QTest::newRow("no lx64 folder") << QStringList{QStringLiteral("bin/win64")} << QString() << false << kLinuxDummy;
+    QTest::newRow("failed marker") << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64")}
                                    << "bin/win64/setupRenameTest.exe.failed" << false
                                    << "bin/win64/setupRenameTest.exe.failed";
 }
@@ -288,7 +289,7 @@ void TestUpdateRun::runRenamesOnlyWhenNotSimulating()
         QCOMPARE(SnapshotTree(m_root, kDummyPatterns), before);
     } else {
         QCOMPARE(m_log.mid(0, 2),
-                 (QStringList{"Renaming Executables", "Renaming Executables (0/1)"}));
+                 (QStringList{QStringLiteral("Renaming Executables"), QStringLiteral("Renaming Executables (0/1)")}));
         QCOMPARE(UpdCopies(RootPath(QStringLiteral("bin/win64/tool.exe"))).size(), 1);
     }
 }
