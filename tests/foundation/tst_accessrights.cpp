@@ -97,12 +97,12 @@ void TestAccessRights::sidFromAccountName_data()
     QTest::newRow("EveryOne") << "EveryOne" << WellKnownSid(WinWorldSid);
     QTest::newRow("Authenticated Users") << "Authenticated Users" << WellKnownSid(WinAuthenticatedUserSid);
     QTest::newRow("Domain Administrator needs a domain") << "Domain Administrator" << QByteArray();
-    QTest::newRow("SYSTEM") << "SYSTEM" << LookedUpSid("SYSTEM");
+    QTest::newRow("SYSTEM") << "SYSTEM" << LookedUpSid(QStringLiteral("SYSTEM"));
     QTest::newRow("current user") << CurrentUserName() << LookedUpSid(CurrentUserName());
     // Only the exact spellings are well-known; these go to the lookup.
-    QTest::newRow("administrators") << "administrators" << LookedUpSid("administrators");
-    QTest::newRow("Everyone") << "Everyone" << LookedUpSid("Everyone");
-    QTest::newRow("Administrators with a blank") << "Administrators " << LookedUpSid("Administrators ");
+    QTest::newRow("administrators") << "administrators" << LookedUpSid(QStringLiteral("administrators"));
+    QTest::newRow("Everyone") << "Everyone" << LookedUpSid(QStringLiteral("Everyone"));
+    QTest::newRow("Administrators with a blank") << "Administrators " << LookedUpSid(QStringLiteral("Administrators "));
 }
 
 void TestAccessRights::sidFromAccountName()
@@ -112,7 +112,7 @@ void TestAccessRights::sidFromAccountName()
     SetLastError(ERROR_SUCCESS);
     const SidBuffer result = SidFromAccountName(Wide(name));
     QCOMPARE(Bytes(result.get()), sid);
-    if (!result && !name.startsWith("Domain"))
+    if (!result && !name.startsWith(QStringLiteral("Domain")))
         QCOMPARE(GetLastError(), ERROR_NONE_MAPPED);
 }
 
@@ -135,7 +135,7 @@ void TestAccessRights::folderAccessDacl()
     AddFolderAccessAccounts(list);
     // No domain here, so the domain's administrators are missing.
     const QList<QByteArray> sids{WellKnownSid(WinAuthenticatedUserSid),
-                                 WellKnownSid(WinBuiltinAdministratorsSid), LookedUpSid("SYSTEM")};
+                                 WellKnownSid(WinBuiltinAdministratorsSid), LookedUpSid(QStringLiteral("SYSTEM"))};
     std::uint32_t expectedSize = 8;
     for (const QByteArray &sid : sids)
         expectedSize += std::uint32_t(sid.size()) + 8;
@@ -196,7 +196,7 @@ void TestAccessRights::shareRootsAreLeftAlone()
     // The layer would have said ERROR_BAD_NETPATH or ERROR_PATH_NOT_FOUND.
     QCOMPARE(GetLastError(), ERROR_BAD_PATHNAME);
     QCOMPARE(path.ToQString(), folder);
-    QVERIFY(GetErrorTextW(-1).ToQString().contains("root of a network share"));
+    QVERIFY(GetErrorTextW(-1).ToQString().contains(QStringLiteral("root of a network share")));
 }
 
 void TestAccessRights::otherPathsReachTheSystem_data()
@@ -225,7 +225,7 @@ void TestAccessRights::grantOnFolderIsInherited()
         QSKIP("The temporary folder's file system has no POSIX ACLs");
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     CFixedWString<500> folder(WindowsFolder(dir.path()));
-    QCOMPARE(folder.ToQString().count('\\'), 3);
+    QCOMPARE(folder.ToQString().count(QLatin1Char('\\')), 3);
 
     QVERIFY(GrantFolderAccess(folder));
     QCOMPARE(folder.ToQString(), WindowsFolder(dir.path()));
@@ -233,14 +233,14 @@ void TestAccessRights::grantOnFolderIsInherited()
     QCOMPARE(DefaultAclMode(dir.path()), 0777);
 
     const mode_t oldMask = umask(077);
-    QFile file(dir.filePath("farm.cfg"));
+    QFile file(dir.filePath(QStringLiteral("farm.cfg")));
     const bool created = file.open(QIODevice::WriteOnly);
-    const bool madeFolder = QDir(dir.path()).mkdir("bin");
+    const bool madeFolder = QDir(dir.path()).mkdir(QStringLiteral("bin"));
     umask(oldMask);
     QVERIFY(created && madeFolder);
     QCOMPARE(int(ModeOf(file.fileName())), 0666);
-    QCOMPARE(int(ModeOf(dir.filePath("bin"))), 0777);
-    QCOMPARE(DefaultAclMode(dir.filePath("bin")), 0777);
+    QCOMPARE(int(ModeOf(dir.filePath(QStringLiteral("bin")))), 0777);
+    QCOMPARE(DefaultAclMode(dir.filePath(QStringLiteral("bin"))), 0777);
 }
 
 void TestAccessRights::longFolderPathInLongForm()
@@ -254,7 +254,7 @@ void TestAccessRights::longFolderPathInLongForm()
     CFixedWString<500> folder(windowsFolder);
 
     QVERIFY(GrantFolderAccess(folder));
-    QCOMPARE(folder.ToQString(), "\\\\?\\" + windowsFolder);
+    QCOMPARE(folder.ToQString(), QStringLiteral("\\\\?\\") + windowsFolder);
     QCOMPARE(int(ModeOf(hostPath)), 0777);
 }
 

@@ -48,7 +48,7 @@ private slots:
 
 private:
     QString Path(const QString &relative) const { return m_dir->filePath(relative); }
-    QString Root() const { return Path("root"); }
+    QString Root() const { return Path(QStringLiteral("root")); }
     void MakeFiles(const QStringList &relativePaths);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -65,7 +65,7 @@ void TestCleanFolder::init()
 void TestCleanFolder::MakeFiles(const QStringList &relativePaths)
 {
     for (const QString &relative : relativePaths)
-        QVERIFY(WriteTestFile(Path("root/" + relative), "data"));
+        QVERIFY(WriteTestFile(Path(QStringLiteral("root/") + relative), "data"));
 }
 
 void TestCleanFolder::missingFolderIsClean_data()
@@ -93,19 +93,20 @@ void TestCleanFolder::minimumAgeKeepsYoungFiles()
 {
     QFETCH(int, ageMinutes);
     QFETCH(bool, kept);
-    MakeFiles({"file.log"});
-    QVERIFY(SetAgeMinutes(Path("root/file.log"), ageMinutes));
+    MakeFiles({QStringLiteral("file.log")});
+    QVERIFY(SetAgeMinutes(Path(QStringLiteral("root/file.log")), ageMinutes));
 
     QVERIFY(CleanFolder(Root(), true, true, 60));
-    QCOMPARE(QFileInfo::exists(Path("root/file.log")), kept);
+    QCOMPARE(QFileInfo::exists(Path(QStringLiteral("root/file.log"))), kept);
     QCOMPARE(QFileInfo::exists(Root()), kept);
 }
 
 void TestCleanFolder::removesWholeTree()
 {
-    MakeFiles({"a.txt", "readonly.txt", "sub/b.txt", "sub/deeper/c.txt"});
-    QVERIFY(QDir().mkpath(Path("root/sub/empty")));
-    QVERIFY(QFile::setPermissions(Path("root/readonly.txt"), QFile::ReadOwner));
+    MakeFiles({QStringLiteral("a.txt"), QStringLiteral("readonly.txt"), QStringLiteral("sub/b.txt"),
+               QStringLiteral("sub/deeper/c.txt")});
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("root/sub/empty"))));
+    QVERIFY(QFile::setPermissions(Path(QStringLiteral("root/readonly.txt")), QFile::ReadOwner));
 
     QVERIFY(CleanFolder(WindowsPath(Root()), true, true, -1));
     QVERIFY(!QFileInfo::exists(Root()));
@@ -113,30 +114,31 @@ void TestCleanFolder::removesWholeTree()
 
 void TestCleanFolder::undeletableFileKeepsItsFolders()
 {
-    MakeFiles({"a.txt", "sub/stuck.txt", "sub/b.txt", "other/c.txt"});
-    const ImmutableFile stuck(Path("root/sub/stuck.txt"));
+    MakeFiles({QStringLiteral("a.txt"), QStringLiteral("sub/stuck.txt"), QStringLiteral("sub/b.txt"),
+               QStringLiteral("other/c.txt")});
+    const ImmutableFile stuck(Path(QStringLiteral("root/sub/stuck.txt")));
     if (!stuck.IsSet())
         QSKIP("chattr +i is not available here, so no file can be made undeletable");
 
     QVERIFY(!CleanFolder(Root(), true, true, -1));
     const TreeSnapshot left = SnapshotTree(Root());
-    QCOMPARE(left.keys(), (QStringList{"sub", "sub/stuck.txt"}));
+    QCOMPARE(left.keys(), (QStringList{QStringLiteral("sub"), QStringLiteral("sub/stuck.txt")}));
 }
 
 void TestCleanFolder::withoutRecursionSubFoldersStay()
 {
-    MakeFiles({"a.txt", "b.txt", "sub/c.txt"});
+    MakeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("sub/c.txt")});
 
     QVERIFY(!CleanFolder(Root(), true, false, -1));
-    QCOMPARE(SnapshotTree(Root()).keys(), (QStringList{"sub", "sub/c.txt"}));
+    QCOMPARE(SnapshotTree(Root()).keys(), (QStringList{QStringLiteral("sub"), QStringLiteral("sub/c.txt")}));
 }
 
 void TestCleanFolder::keptFolderIsNoFailureWhenNotToBeRemoved()
 {
-    MakeFiles({"a.txt", "sub/c.txt"});
+    MakeFiles({QStringLiteral("a.txt"), QStringLiteral("sub/c.txt")});
 
     QVERIFY(CleanFolder(Root(), false, false, -1));
-    QCOMPARE(SnapshotTree(Root()).keys(), (QStringList{"sub", "sub/c.txt"}));
+    QCOMPARE(SnapshotTree(Root()).keys(), (QStringList{QStringLiteral("sub"), QStringLiteral("sub/c.txt")}));
     QVERIFY(CleanFolder(Root(), false, true, -1));
     QVERIFY(QFileInfo(Root()).isDir());
     QCOMPARE(SnapshotTree(Root()).keys(), QStringList());
@@ -144,13 +146,15 @@ void TestCleanFolder::keptFolderIsNoFailureWhenNotToBeRemoved()
 
 void TestCleanFolder::endingsSelectFilesAndFolders()
 {
-    MakeFiles({"a.upd", "keep.txt", "onlyupd/x.UPD", "onlyupd/y.upd", "mixed/z.upd", "mixed/z.txt",
-               "nested/deeper/n.upd", "gone.wz_original/any.txt"});
+    MakeFiles({QStringLiteral("a.upd"), QStringLiteral("keep.txt"), QStringLiteral("onlyupd/x.UPD"),
+               QStringLiteral("onlyupd/y.upd"), QStringLiteral("mixed/z.upd"), QStringLiteral("mixed/z.txt"),
+               QStringLiteral("nested/deeper/n.upd"), QStringLiteral("gone.wz_original/any.txt")});
 
-    const QStringList endings = {".upd", ".wz_original"};
+    const QStringList endings = {QStringLiteral(".upd"), QStringLiteral(".wz_original")};
     QVERIFY(CleanFolder(Root(), false, true, -1, &endings));
     // A folder whose sub-folder did not match stays, even when that sub-folder went.
-    QCOMPARE(SnapshotTree(Root()).keys(), (QStringList{"keep.txt", "mixed", "mixed/z.txt", "nested"}));
+    QCOMPARE(SnapshotTree(Root()).keys(), (QStringList{QStringLiteral("keep.txt"), QStringLiteral("mixed"),
+                                                       QStringLiteral("mixed/z.txt"), QStringLiteral("nested")}));
 }
 
 void TestCleanFolder::linksAreRemovedNeverFollowed_data()
@@ -170,40 +174,44 @@ void TestCleanFolder::linksAreRemovedNeverFollowed()
     QFETCH(bool, withEndings);
     QFETCH(QString, linkName);
     QFETCH(bool, linkRemoved);
-    QVERIFY(WriteTestFile(m_outside->filePath("precious.upd"), "keep me"));
-    QVERIFY(WriteTestFile(m_outside->filePath("deeper/precious.upd"), "keep me too"));
-    QVERIFY(WriteTestFile(m_outside->filePath("readonly.upd"), "keep my rights"));
-    QVERIFY(QFile::setPermissions(m_outside->filePath("readonly.upd"), QFile::ReadOwner));
+    QVERIFY(WriteTestFile(m_outside->filePath(QStringLiteral("precious.upd")), "keep me"));
+    QVERIFY(WriteTestFile(m_outside->filePath(QStringLiteral("deeper/precious.upd")), "keep me too"));
+    QVERIFY(WriteTestFile(m_outside->filePath(QStringLiteral("readonly.upd")), "keep my rights"));
+    QVERIFY(QFile::setPermissions(m_outside->filePath(QStringLiteral("readonly.upd")), QFile::ReadOwner));
     const TreeSnapshot outsideBefore = SnapshotTree(m_outside->path());
-    MakeFiles({"sub/a.upd"});
-    QVERIFY(QFile::link(m_outside->path(), Path("root/sub/" + linkName)));
-    QVERIFY(QFile::link(m_outside->filePath("readonly.upd"), Path("root/sub/file.upd")));
-    QVERIFY(QFile::link(m_outside->filePath("missing.upd"), Path("root/sub/broken.upd")));
+    MakeFiles({QStringLiteral("sub/a.upd")});
+    QVERIFY(QFile::link(m_outside->path(), Path(QStringLiteral("root/sub/") + linkName)));
+    QVERIFY(
+        QFile::link(m_outside->filePath(QStringLiteral("readonly.upd")), Path(QStringLiteral("root/sub/file.upd"))));
+    QVERIFY(
+        QFile::link(m_outside->filePath(QStringLiteral("missing.upd")), Path(QStringLiteral("root/sub/broken.upd"))));
 
-    const QStringList endings = {".upd"};
+    const QStringList endings = {QStringLiteral(".upd")};
     QVERIFY(CleanFolder(Root(), !withEndings, true, -1, withEndings ? &endings : nullptr));
 
     QCOMPARE(SnapshotTree(m_outside->path()), outsideBefore);
-    QCOMPARE(QFile::permissions(m_outside->filePath("readonly.upd")) & QFile::WriteOwner, QFile::Permissions());
-    QCOMPARE(QFileInfo::exists(Path("root/sub")), !linkRemoved);
+    QCOMPARE(QFile::permissions(m_outside->filePath(QStringLiteral("readonly.upd"))) & QFile::WriteOwner,
+             QFile::Permissions());
+    QCOMPARE(QFileInfo::exists(Path(QStringLiteral("root/sub"))), !linkRemoved);
     if (!linkRemoved) {
-        QCOMPARE(QDir(Path("root/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                 QStringList{linkName});
+        QCOMPARE(
+            QDir(Path(QStringLiteral("root/sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{linkName});
     }
 }
 
 // The root may itself be a link: it is followed, the links inside it are not.
 void TestCleanFolder::rootThatIsALinkIsFollowed()
 {
-    MakeFiles({"a.txt", "sub/b.txt"});
-    QVERIFY(WriteTestFile(m_outside->filePath("precious.txt"), "keep me"));
-    QVERIFY(QFile::link(m_outside->path(), Path("root/sub/link")));
-    QVERIFY(QFile::link(Root(), Path("rootlink")));
+    MakeFiles({QStringLiteral("a.txt"), QStringLiteral("sub/b.txt")});
+    QVERIFY(WriteTestFile(m_outside->filePath(QStringLiteral("precious.txt")), "keep me"));
+    QVERIFY(QFile::link(m_outside->path(), Path(QStringLiteral("root/sub/link"))));
+    QVERIFY(QFile::link(Root(), Path(QStringLiteral("rootlink"))));
 
-    QVERIFY(CleanFolder(Path("rootlink"), false, true, -1));
-    QVERIFY(QFileInfo(Path("rootlink")).isSymLink());
+    QVERIFY(CleanFolder(Path(QStringLiteral("rootlink")), false, true, -1));
+    QVERIFY(QFileInfo(Path(QStringLiteral("rootlink"))).isSymLink());
     QCOMPARE(QDir(Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
-    QCOMPARE(ReadTestFile(m_outside->filePath("precious.txt")), QByteArray("keep me"));
+    QCOMPARE(ReadTestFile(m_outside->filePath(QStringLiteral("precious.txt"))), QByteArray("keep me"));
 }
 
 QTEST_GUILESS_MAIN(TestCleanFolder)

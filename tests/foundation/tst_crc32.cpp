@@ -149,7 +149,7 @@ void TestCrc32::fileCrcReadsEveryBlock()
     QFETCH(int, size);
     QTemporaryDir dir;
     const QByteArray bytes = RandomBytes(size, 11);
-    const QString path = dir.filePath("data.bin");
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(size));
@@ -164,7 +164,7 @@ void TestCrc32::fileCrcFailsOnMissingFile()
 {
     QTemporaryDir dir;
     std::uint32_t crc = 0;
-    QVERIFY(!FileCrc32(dir.filePath("missing.bin"), &crc));
+    QVERIFY(!FileCrc32(dir.filePath(QStringLiteral("missing.bin")), &crc));
 }
 
 QTEST_GUILESS_MAIN(TestCrc32)

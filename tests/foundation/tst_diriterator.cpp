@@ -65,7 +65,7 @@ void TestDirIterator::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     for (const char *name : {"dir/app.log", "dir/App2.txt", "dir/other.dmp", "dir/sub/inner.txt"})
-        QVERIFY(WriteTestFile(Path(name), "data"));
+        QVERIFY(WriteTestFile(Path(QLatin1String(name)), "data"));
 }
 
 void TestDirIterator::listsFolderPatternOrFile_data()
@@ -74,16 +74,18 @@ void TestDirIterator::listsFolderPatternOrFile_data()
     QTest::addColumn<bool>("includeFolders");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("relativePrefix");
-    const QStringList files = {"App2.txt", "app.log", "other.dmp"};
-    QTest::newRow("folder") << "dir" << true << (files + QStringList{"sub"}) << "dir\\";
-    QTest::newRow("folder with backslash") << "dir\\" << true << (files + QStringList{"sub"}) << "dir\\";
-    QTest::newRow("folder with slash") << "dir/" << true << (files + QStringList{"sub"}) << "dir\\";
+    const QStringList files = {QStringLiteral("App2.txt"), QStringLiteral("app.log"), QStringLiteral("other.dmp")};
+    QTest::newRow("folder") << "dir" << true << (files + QStringList{QStringLiteral("sub")}) << "dir\\";
+    QTest::newRow("folder with backslash")
+        << "dir\\" << true << (files + QStringList{QStringLiteral("sub")}) << "dir\\";
+    QTest::newRow("folder with slash") << "dir/" << true << (files + QStringList{QStringLiteral("sub")}) << "dir\\";
     QTest::newRow("folders excluded") << "dir" << false << files << "dir\\";
-    QTest::newRow("star") << "dir\\*" << true << (files + QStringList{"sub"}) << "dir\\";
-    QTest::newRow("pattern ending in star") << "dir\\app*" << true << QStringList{"App2.txt", "app.log"} << "dir\\";
+    QTest::newRow("star") << "dir\\*" << true << (files + QStringList{QStringLiteral("sub")}) << "dir\\";
+    QTest::newRow("pattern ending in star")
+        << "dir\\app*" << true << QStringList{QStringLiteral("App2.txt"), QStringLiteral("app.log")} << "dir\\";
     QTest::newRow("other pattern is a folder") << "dir\\*.log" << true << QStringList() << "dir\\*.log\\";
-    QTest::newRow("single file") << "dir\\other.dmp" << false << QStringList{"other.dmp"} << "dir\\";
-    QTest::newRow("sub-folder") << "dir\\sub" << true << QStringList{"inner.txt"} << "dir\\sub\\";
+    QTest::newRow("single file") << "dir\\other.dmp" << false << QStringList{QStringLiteral("other.dmp")} << "dir\\";
+    QTest::newRow("sub-folder") << "dir\\sub" << true << QStringList{QStringLiteral("inner.txt")} << "dir\\sub\\";
     QTest::newRow("missing folder") << "missing" << true << QStringList() << "missing\\";
 }
 
@@ -112,23 +114,25 @@ void TestDirIterator::listsFolderPatternOrFile()
 void TestDirIterator::endingsFilterFilesOnly()
 {
     for (const char *name : {"dir/A.LOG", "dir/a.log.txt", "dir/x.DMP"})
-        QVERIFY(WriteTestFile(Path(name), "data"));
-    QVERIFY(QDir().mkpath(Path("dir/folder.log.d")));
+        QVERIFY(WriteTestFile(Path(QLatin1String(name)), "data"));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("dir/folder.log.d"))));
 
     CDirIterator it;
-    it.AddNameEnding(".log");
-    it.AddNameEnding(".dmp");
+    it.AddNameEnding(QStringLiteral(".log"));
+    it.AddNameEnding(QStringLiteral(".dmp"));
     it.AddNameEnding(QString());
-    it.Open(Path("dir"), true, false);
+    it.Open(Path(QStringLiteral("dir")), true, false);
     Walk walk = WalkAll(it);
     walk.names.sort();
-    QCOMPARE(walk.names, (QStringList{"A.LOG", "app.log", "folder.log.d", "other.dmp", "sub", "x.DMP"}));
+    QCOMPARE(walk.names,
+             (QStringList{QStringLiteral("A.LOG"), QStringLiteral("app.log"), QStringLiteral("folder.log.d"),
+                          QStringLiteral("other.dmp"), QStringLiteral("sub"), QStringLiteral("x.DMP")}));
 }
 
 void TestDirIterator::snapshotSurvivesDeletion()
 {
     CDirIterator it;
-    it.Open(Path("dir"), false, true);
+    it.Open(Path(QStringLiteral("dir")), false, true);
     QCOMPARE(it.Count(), 3);
     QStringList names;
     while (it.Next()) {
@@ -136,45 +140,47 @@ void TestDirIterator::snapshotSurvivesDeletion()
         names << it.FileName();
     }
     QCOMPARE(names.size(), 3);
-    QCOMPARE(QDir(Path("dir")).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(Path(QStringLiteral("dir"))).entryList(QDir::Files), QStringList());
 }
 
 void TestDirIterator::reportsTimeSizeAndKind()
 {
-    QVERIFY(WriteTestFile(Path("dir/five.bin"), "12345"));
-    QVERIFY(SetModificationTime(Path("dir/five.bin"), 1700000000));
+    QVERIFY(WriteTestFile(Path(QStringLiteral("dir/five.bin")), "12345"));
+    QVERIFY(SetModificationTime(Path(QStringLiteral("dir/five.bin")), 1700000000));
     QTemporaryDir outside;
-    QVERIFY(QFile::link(outside.path(), Path("dir/link")));
+    QVERIFY(QFile::link(outside.path(), Path(QStringLiteral("dir/link"))));
 
     for (const bool readAllFirst : {false, true}) {
         CDirIterator it;
-        it.Open(Path("dir"), true, readAllFirst);
+        it.Open(Path(QStringLiteral("dir")), true, readAllFirst);
         QMap<QString, QString> kinds;
         while (it.Next()) {
-            const QString kind = it.IsLink() ? "link" : it.IsFolder() ? "folder" : "file";
-            kinds.insert(it.FileName(), it.IsFolder() && it.IsLink() ? "folder link" : kind);
+            const QString kind = it.IsLink()     ? QStringLiteral("link")
+                                 : it.IsFolder() ? QStringLiteral("folder")
+                                                 : QStringLiteral("file");
+            kinds.insert(it.FileName(), it.IsFolder() && it.IsLink() ? QStringLiteral("folder link") : kind);
             if (it.FileName() == QLatin1String("five.bin")) {
                 QCOMPARE(it.FileTime().seconds, std::int64_t(1700000000));
                 QCOMPARE(it.FileSize(), std::int64_t(5));
             }
         }
-        QCOMPARE(kinds.value("five.bin"), QString("file"));
-        QCOMPARE(kinds.value("sub"), QString("folder"));
-        QCOMPARE(kinds.value("link"), QString("folder link"));
+        QCOMPARE(kinds.value(QStringLiteral("five.bin")), QStringLiteral("file"));
+        QCOMPARE(kinds.value(QStringLiteral("sub")), QStringLiteral("folder"));
+        QCOMPARE(kinds.value(QStringLiteral("link")), QStringLiteral("folder link"));
     }
 }
 
 void TestDirIterator::reopeningStartsAfresh()
 {
     CDirIterator it;
-    it.Open(Path("dir"), true, true);
+    it.Open(Path(QStringLiteral("dir")), true, true);
     QVERIFY(it.Next());
-    it.Open(Path("dir\\sub"), true, false);
+    it.Open(Path(QStringLiteral("dir\\sub")), true, false);
     QCOMPARE(it.Count(), 0);
     QVERIFY(it.Next());
-    QCOMPARE(it.FileName(), QString("inner.txt"));
-    it.Open(Path("dir\\sub"), true, false);
-    QCOMPARE(WalkAll(it).names, QStringList{"inner.txt"});
+    QCOMPARE(it.FileName(), QStringLiteral("inner.txt"));
+    it.Open(Path(QStringLiteral("dir\\sub")), true, false);
+    QCOMPARE(WalkAll(it).names, QStringList{QStringLiteral("inner.txt")});
 }
 
 // Long paths are searched in the long form; a path too long for it is not
@@ -182,18 +188,18 @@ void TestDirIterator::reopeningStartsAfresh()
 void TestDirIterator::searchesLongPaths()
 {
     const QString component(100, QLatin1Char('d'));
-    QString relative = "dir";
+    QString relative = QStringLiteral("dir");
     while (WindowsPath(Path(relative)).size() < 300)
         relative += QLatin1Char('/') + component;
-    QVERIFY(WriteTestFile(Path(relative + "/deep.txt"), "data"));
+    QVERIFY(WriteTestFile(Path(relative + QStringLiteral("/deep.txt")), "data"));
     CDirIterator it;
     it.Open(WindowsPath(Path(relative)), false, false);
     QVERIFY(it.Next());
-    QCOMPARE(it.FileName(), QString("deep.txt"));
+    QCOMPARE(it.FileName(), QStringLiteral("deep.txt"));
 
     while (WindowsPath(Path(relative)).size() < 520)
         relative += QLatin1Char('/') + component;
-    QVERIFY(WriteTestFile(Path(relative + "/deeper.txt"), "data"));
+    QVERIFY(WriteTestFile(Path(relative + QStringLiteral("/deeper.txt")), "data"));
     it.Open(WindowsPath(Path(relative)), false, false);
     QVERIFY(!it.Next());
 }

@@ -83,7 +83,7 @@ private slots:
     void writeFailureLeavesNoTarget();
 
 private:
-    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
     QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
     // Every file of the test folder: a copy leaves nothing of its own behind.
     QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -101,8 +101,8 @@ void TestFileCopy::init()
 
 void TestFileCopy::writeSource(const QByteArray &content)
 {
-    QVERIFY(WriteTestFile(hostPath("source.bin"), content));
-    SetModificationTime(hostPath("source.bin"), kSourceTime);
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("source.bin")), content));
+    SetModificationTime(hostPath(QStringLiteral("source.bin")), kSourceTime);
 }
 
 void TestFileCopy::addModes()
@@ -130,14 +130,16 @@ void TestFileCopy::copiesContentAndTime()
     QFETCH(int, size);
     const QByteArray content = Content(size);
     writeSource(content);
-    QVERIFY(WriteTestFile(hostPath("target.bin"), "an older and longer target content"));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("target.bin")), "an older and longer target content"));
 
-    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs), QString());
-    QCOMPARE(ReadTestFile(hostPath("target.bin")), content);
-    QCOMPARE(ModificationTime(hostPath("target.bin")), kSourceTime);
-    QCOMPARE(ReadTestFile(hostPath("source.bin")), content);
-    QCOMPARE(ModificationTime(hostPath("source.bin")), kSourceTime);
-    QCOMPARE(files(), (QStringList{"source.bin", "target.bin"}));
+    QCOMPARE(
+        CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs),
+        QString());
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), content);
+    QCOMPARE(ModificationTime(hostPath(QStringLiteral("target.bin"))), kSourceTime);
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("source.bin"))), content);
+    QCOMPARE(ModificationTime(hostPath(QStringLiteral("source.bin"))), kSourceTime);
+    QCOMPARE(files(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.bin")}));
 }
 
 void TestFileCopy::replacesReadOnlyTarget_data()
@@ -149,11 +151,13 @@ void TestFileCopy::replacesReadOnlyTarget()
 {
     QFETCH(int, pauseMs);
     writeSource("new");
-    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
-    QVERIFY(QFile::setPermissions(hostPath("target.bin"), QFile::ReadOwner));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("target.bin")), "old"));
+    QVERIFY(QFile::setPermissions(hostPath(QStringLiteral("target.bin")), QFile::ReadOwner));
 
-    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs), QString());
-    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("new"));
+    QCOMPARE(
+        CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs),
+        QString());
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("new"));
 }
 
 void TestFileCopy::copiesBetweenLongPaths_data()
@@ -164,16 +168,17 @@ void TestFileCopy::copiesBetweenLongPaths_data()
 void TestFileCopy::copiesBetweenLongPaths()
 {
     QFETCH(int, pauseMs);
-    QString folder = windowsPath("deep");
+    QString folder = windowsPath(QStringLiteral("deep"));
     while (folder.size() < 300)
-        folder += '\\' + QString(50, QLatin1Char('d'));
+        folder += QLatin1Char('\\') + QString(50, QLatin1Char('d'));
     QVERIFY(QDir().mkpath(HostPath(folder)));
-    QVERIFY(WriteTestFile(HostPath(folder + "\\source.bin"), "long"));
-    SetModificationTime(HostPath(folder + "\\source.bin"), kSourceTime);
+    QVERIFY(WriteTestFile(HostPath(folder + QStringLiteral("\\source.bin")), "long"));
+    SetModificationTime(HostPath(folder + QStringLiteral("\\source.bin")), kSourceTime);
 
-    QCOMPARE(CopyFilePlain(folder + "\\source.bin", folder + "\\target.bin", pauseMs), QString());
-    QCOMPARE(ReadTestFile(HostPath(folder + "\\target.bin")), QByteArray("long"));
-    QCOMPARE(ModificationTime(HostPath(folder + "\\target.bin")), kSourceTime);
+    QCOMPARE(CopyFilePlain(folder + QStringLiteral("\\source.bin"), folder + QStringLiteral("\\target.bin"), pauseMs),
+             QString());
+    QCOMPARE(ReadTestFile(HostPath(folder + QStringLiteral("\\target.bin"))), QByteArray("long"));
+    QCOMPARE(ModificationTime(HostPath(folder + QStringLiteral("\\target.bin"))), kSourceTime);
 }
 
 void TestFileCopy::missingSource_data()
@@ -184,10 +189,11 @@ void TestFileCopy::missingSource_data()
 void TestFileCopy::missingSource()
 {
     QFETCH(int, pauseMs);
-    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
-    QCOMPARE(CopyFilePlain(windowsPath("missing.bin"), windowsPath("target.bin"), pauseMs),
-             QString("Source file does not exist."));
-    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("target.bin")), "old"));
+    QCOMPARE(
+        CopyFilePlain(windowsPath(QStringLiteral("missing.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs),
+        QStringLiteral("Source file does not exist."));
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("old"));
 }
 
 void TestFileCopy::missingTargetFolder_data()
@@ -206,9 +212,10 @@ void TestFileCopy::missingTargetFolder()
     QFETCH(QString, suffix);
     writeSource("data");
     const QString expected = prefix + GetErrorTextW(ERROR_PATH_NOT_FOUND).ToQString() + suffix;
-    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), windowsPath("missing\\target.bin"), pauseMs),
+    QCOMPARE(CopyFilePlain(windowsPath(QStringLiteral("source.bin")),
+                           windowsPath(QStringLiteral("missing\\target.bin")), pauseMs),
              expected);
-    QVERIFY(!QFileInfo::exists(hostPath("missing")));
+    QVERIFY(!QFileInfo::exists(hostPath(QStringLiteral("missing"))));
 }
 
 void TestFileCopy::targetThatCannotBeDeleted_data()
@@ -220,14 +227,16 @@ void TestFileCopy::targetThatCannotBeDeleted()
 {
     QFETCH(int, pauseMs);
     writeSource("new");
-    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
-    const ImmutableFile immutable(hostPath("target.bin"));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("target.bin")), "old"));
+    const ImmutableFile immutable(hostPath(QStringLiteral("target.bin")));
     if (!immutable.IsSet())
         QSKIP("chattr +i is not available on the temporary folder's file system");
-    const QString error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs);
-    QCOMPARE(error, "Unable to delete file; " + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + '.');
-    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
-    QCOMPARE(files(), (QStringList{"source.bin", "target.bin"}));
+    const QString error =
+        CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs);
+    QCOMPARE(error, QStringLiteral("Unable to delete file; ") + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString()
+                        + QLatin1Char('.'));
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("old"));
+    QCOMPARE(files(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.bin")}));
 }
 
 void TestFileCopy::pathTooLong_data()
@@ -241,19 +250,21 @@ void TestFileCopy::pathTooLong()
 {
     QFETCH(int, pauseMs);
     writeSource("new");
-    QVERIFY(WriteTestFile(hostPath("target.bin"), "old"));
-    QString folder = windowsPath("deep");
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("target.bin")), "old"));
+    QString folder = windowsPath(QStringLiteral("deep"));
     while (folder.size() < 440)
-        folder += '\\' + QString(50, QLatin1Char('d'));
+        folder += QLatin1Char('\\') + QString(50, QLatin1Char('d'));
     QVERIFY(QDir().mkpath(HostPath(folder)));
-    const QString target = folder + '\\' + QString(510 - folder.size() - 1, QLatin1Char('x'));
+    const QString target = folder + QLatin1Char('\\') + QString(510 - folder.size() - 1, QLatin1Char('x'));
     const QString shortened = target.left(kMaxPathLength);
     QVERIFY(WriteTestFile(HostPath(shortened), "old"));
 
-    QCOMPARE(CopyFilePlain(windowsPath("source.bin"), target, pauseMs), PathTooLongText() + '.');
-    QCOMPARE(CopyFilePlain(target, windowsPath("target.bin"), pauseMs), PathTooLongText() + '.');
+    QCOMPARE(CopyFilePlain(windowsPath(QStringLiteral("source.bin")), target, pauseMs),
+             PathTooLongText() + QLatin1Char('.'));
+    QCOMPARE(CopyFilePlain(target, windowsPath(QStringLiteral("target.bin")), pauseMs),
+             PathTooLongText() + QLatin1Char('.'));
     QCOMPARE(ReadTestFile(HostPath(shortened)), QByteArray("old"));
-    QCOMPARE(ReadTestFile(hostPath("target.bin")), QByteArray("old"));
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("old"));
 }
 
 void TestFileCopy::writeFailureLeavesNoTarget_data()
@@ -279,11 +290,12 @@ void TestFileCopy::writeFailureLeavesNoTarget()
     QString error;
     {
         const FileSizeLimit fileSizeLimit(static_cast<rlim_t>(limit));
-        error = CopyFilePlain(windowsPath("source.bin"), windowsPath("target.bin"), pauseMs);
+        error = CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")),
+                              pauseMs);
     }
     QCOMPARE(error, GetErrorTextW(Win32ErrorFromErrno(EFBIG)).ToQString());
-    QCOMPARE(files(), QStringList{"source.bin"});
-    QCOMPARE(ReadTestFile(hostPath("source.bin")), content);
+    QCOMPARE(files(), QStringList{QStringLiteral("source.bin")});
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("source.bin"))), content);
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

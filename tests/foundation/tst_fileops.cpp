@@ -67,7 +67,7 @@ private slots:
     void pathTooLongIsRefused();
 
 private:
-    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
     QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
     // A real folder deep enough that the Windows form of path + name has the given length.
     QString deepPath(int length, const QString &name) const;
@@ -79,17 +79,17 @@ void TestFileOps::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
-    QVERIFY(WriteTestFile(hostPath("file.txt"), "content"));
-    QVERIFY(QDir().mkpath(hostPath("folder")));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("file.txt")), "content"));
+    QVERIFY(QDir().mkpath(hostPath(QStringLiteral("folder"))));
 }
 
 QString TestFileOps::deepPath(int length, const QString &name) const
 {
-    QString folder = windowsPath("deep");
+    QString folder = windowsPath(QStringLiteral("deep"));
     while (length - folder.size() > 60 + name.size())
-        folder += '\\' + QString(50, QLatin1Char('d'));
+        folder += QLatin1Char('\\') + QString(50, QLatin1Char('d'));
     QDir().mkpath(HostPath(folder));
-    return folder + '\\' + QString(length - folder.size() - 1 - name.size(), QLatin1Char('f')) + name;
+    return folder + QLatin1Char('\\') + QString(length - folder.size() - 1 - name.size(), QLatin1Char('f')) + name;
 }
 
 void TestFileOps::existence_data()
@@ -117,33 +117,33 @@ void TestFileOps::existence()
 
 void TestFileOps::existenceOfShortPaths()
 {
-    QVERIFY(!FolderExists("C:"));
-    QVERIFY(!FolderExists(""));
-    QVERIFY(!FileExists(""));
-    QVERIFY(!FolderExists("C:\\"));
+    QVERIFY(!FolderExists(QStringLiteral("C:")));
+    QVERIFY(!FolderExists(QStringLiteral("")));
+    QVERIFY(!FileExists(QStringLiteral("")));
+    QVERIFY(!FolderExists(QStringLiteral("C:\\")));
 }
 
 void TestFileOps::createFolderPathMakesDeepTree()
 {
-    const QString path = windowsPath("a\\b\\c\\d\\e");
+    const QString path = windowsPath(QStringLiteral("a\\b\\c\\d\\e"));
     QVERIFY(CreateFolderPath(path));
-    QVERIFY(QFileInfo(hostPath("a/b/c/d/e")).isDir());
+    QVERIFY(QFileInfo(hostPath(QStringLiteral("a/b/c/d/e"))).isDir());
     QVERIFY(CreateFolderPath(path));
-    QVERIFY(CreateFolderPath(windowsPath("a\\b\\x\\")));
-    QVERIFY(QFileInfo(hostPath("a/b/x")).isDir());
+    QVERIFY(CreateFolderPath(windowsPath(QStringLiteral("a\\b\\x\\"))));
+    QVERIFY(QFileInfo(hostPath(QStringLiteral("a/b/x"))).isDir());
 }
 
 void TestFileOps::createFolderPathLeavesShortPathsAlone()
 {
-    QVERIFY(CreateFolderPath("C:\\"));
-    QVERIFY(CreateFolderPath("ab"));
-    QVERIFY(!QFileInfo::exists("ab"));
+    QVERIFY(CreateFolderPath(QStringLiteral("C:\\")));
+    QVERIFY(CreateFolderPath(QStringLiteral("ab")));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("ab")));
 }
 
 void TestFileOps::createFolderPathFailsBelowFile()
 {
-    QVERIFY(!CreateFolderPath(windowsPath("file.txt\\sub\\deeper")));
-    QVERIFY(!CreateFolderPath(windowsPath("file.txt")));
+    QVERIFY(!CreateFolderPath(windowsPath(QStringLiteral("file.txt\\sub\\deeper"))));
+    QVERIFY(!CreateFolderPath(windowsPath(QStringLiteral("file.txt"))));
     QCOMPARE(GetLastError(), ERROR_ALREADY_EXISTS);
 }
 
@@ -166,60 +166,60 @@ void TestFileOps::removeFile()
     QCOMPARE(RemoveFile(windowsPath(name)), QString());
     QVERIFY(!QFileInfo::exists(HostPath(windowsPath(name))));
 
-    QCOMPARE(RemoveFile(windowsPath("folder")), QString());
-    QVERIFY(QFileInfo(hostPath("folder")).isDir());
+    QCOMPARE(RemoveFile(windowsPath(QStringLiteral("folder"))), QString());
+    QVERIFY(QFileInfo(hostPath(QStringLiteral("folder"))).isDir());
 }
 
 void TestFileOps::removeFileThatCannotBeDeleted()
 {
-    const ImmutableFile immutable(hostPath("file.txt"));
+    const ImmutableFile immutable(hostPath(QStringLiteral("file.txt")));
     if (!immutable.IsSet())
         QSKIP("chattr +i is not available on the temporary folder's file system");
-    const QString expected = "Unable to delete file; "
-                             + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + '.';
-    QCOMPARE(RemoveFile(windowsPath("file.txt")), expected);
-    QVERIFY(QFileInfo::exists(hostPath("file.txt")));
+    const QString expected = QStringLiteral("Unable to delete file; ")
+                             + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + QLatin1Char('.');
+    QCOMPARE(RemoveFile(windowsPath(QStringLiteral("file.txt"))), expected);
+    QVERIFY(QFileInfo::exists(hostPath(QStringLiteral("file.txt"))));
 }
 
 void TestFileOps::removeFileRemovesStream()
 {
-    const QByteArray file = QFile::encodeName(hostPath("file.txt"));
+    const QByteArray file = QFile::encodeName(hostPath(QStringLiteral("file.txt")));
     if (::setxattr(file.constData(), kZoneStream, "[ZoneTransfer]", 14, 0) != 0)
         QSKIP("The file system of the temporary folder keeps no user extended attributes");
-    const QString stream = windowsPath("file.txt:Zone.Identifier");
+    const QString stream = windowsPath(QStringLiteral("file.txt:Zone.Identifier"));
     QVERIFY(FileExists(stream));
     QCOMPARE(RemoveFile(stream), QString());
     QVERIFY(::getxattr(file.constData(), kZoneStream, nullptr, 0) < 0);
     QVERIFY(!FileExists(stream));
-    QVERIFY(FileExists(windowsPath("file.txt")));
+    QVERIFY(FileExists(windowsPath(QStringLiteral("file.txt"))));
     QCOMPARE(RemoveFile(stream), QString());
 }
 
 void TestFileOps::removeEmptyFolder()
 {
-    QVERIFY(WriteTestFile(hostPath("full/file.txt"), "x"));
-    QVERIFY(!RemoveEmptyFolder(windowsPath("full")));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("full/file.txt")), "x"));
+    QVERIFY(!RemoveEmptyFolder(windowsPath(QStringLiteral("full"))));
     QCOMPARE(GetLastError(), ERROR_DIR_NOT_EMPTY);
-    QVERIFY(!RemoveEmptyFolder(windowsPath("missing")));
+    QVERIFY(!RemoveEmptyFolder(windowsPath(QStringLiteral("missing"))));
     QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
 
-    QVERIFY(RemoveEmptyFolder(windowsPath("folder")));
-    QVERIFY(!QFileInfo::exists(hostPath("folder")));
+    QVERIFY(RemoveEmptyFolder(windowsPath(QStringLiteral("folder"))));
+    QVERIFY(!QFileInfo::exists(hostPath(QStringLiteral("folder"))));
 }
 
 void TestFileOps::timeAndSizeOfFile()
 {
-    SetModificationTime(hostPath("file.txt"), 1650000000);
+    SetModificationTime(hostPath(QStringLiteral("file.txt")), 1650000000);
     CTimeValue time;
     std::int64_t size = 0;
-    QVERIFY(GetFileTimeAndSize(windowsPath("file.txt"), &time, &size));
+    QVERIFY(GetFileTimeAndSize(windowsPath(QStringLiteral("file.txt")), &time, &size));
     QCOMPARE(time.seconds, std::int64_t(1650000000));
     QCOMPARE(size, std::int64_t(7));
 
     CTimeValue fixedTime;
-    QVERIFY(GetFileTimeAndSize(CFixedWString<500>(windowsPath("file.txt")), &fixedTime));
+    QVERIFY(GetFileTimeAndSize(CFixedWString<500>(windowsPath(QStringLiteral("file.txt"))), &fixedTime));
     QCOMPARE(fixedTime.seconds, std::int64_t(1650000000));
-    QVERIFY(GetFileTimeAndSize(windowsPath("file.txt")));
+    QVERIFY(GetFileTimeAndSize(windowsPath(QStringLiteral("file.txt"))));
 }
 
 void TestFileOps::timeAndSizeOfFolderOrMissingFile_data()
@@ -247,58 +247,58 @@ void TestFileOps::setFileTimes()
 {
     CTimeValue time;
     time.seconds = 1500000000;
-    QVERIFY(SetFileTimes(windowsPath("file.txt"), &time));
-    const struct stat stamped = StatusOf(hostPath("file.txt"));
+    QVERIFY(SetFileTimes(windowsPath(QStringLiteral("file.txt")), &time));
+    const struct stat stamped = StatusOf(hostPath(QStringLiteral("file.txt")));
     QCOMPARE(std::int64_t(stamped.st_mtime), time.seconds);
     QCOMPARE(std::int64_t(stamped.st_atime), time.seconds);
 
     const CTimeValue before(true);
-    QVERIFY(SetFileTimes(windowsPath("file.txt")));
+    QVERIFY(SetFileTimes(windowsPath(QStringLiteral("file.txt"))));
     const CTimeValue after(true);
-    const std::int64_t now = StatusOf(hostPath("file.txt")).st_mtime;
+    const std::int64_t now = StatusOf(hostPath(QStringLiteral("file.txt"))).st_mtime;
     QVERIFY(before.seconds <= now && now <= after.seconds);
 
-    QVERIFY(!SetFileTimes(windowsPath("missing.txt"), &time));
+    QVERIFY(!SetFileTimes(windowsPath(QStringLiteral("missing.txt")), &time));
     QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 void TestFileOps::appendLineToFile()
 {
-    const CFixedString<250> path(windowsPath("log.txt").toLatin1().constData());
+    const CFixedString<250> path(windowsPath(QStringLiteral("log.txt")).toLatin1().constData());
     const CTimeValue before(true);
     QVERIFY(AppendLineToFile(path, CFixedString<5000>("hello")));
     const CTimeValue after(true);
     QVERIFY(AppendLineToFile(path, CFixedString<5000>("world")));
 
-    const QString content = QString::fromLatin1(ReadTestFile(hostPath("log.txt")));
-    const QRegularExpression form("^(\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d\\.\\d\\d): hello\r\n"
-                                  "\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d\\.\\d\\d: world\r\n$");
+    const QString content = QString::fromLatin1(ReadTestFile(hostPath(QStringLiteral("log.txt"))));
+    const QRegularExpression form(QStringLiteral("^(\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d\\.\\d\\d): hello\r\n"
+                                                 "\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d\\.\\d\\d: world\r\n$"));
     const QRegularExpressionMatch match = form.match(content);
     QVERIFY2(match.hasMatch(), qPrintable(content));
     const QString stamp = match.captured(1);
-    QVERIFY(stamp == LogStampText(before).text || stamp == LogStampText(after).text);
+    QVERIFY(stamp == QLatin1String(LogStampText(before).text) || stamp == QLatin1String(LogStampText(after).text));
 }
 
 void TestFileOps::appendLineCutsLongText()
 {
-    const CFixedString<250> path(windowsPath("log.txt").toLatin1().constData());
+    const CFixedString<250> path(windowsPath(QStringLiteral("log.txt")).toLatin1().constData());
     const QByteArray text(5000, 'x');
     QVERIFY(AppendLineToFile(path, CFixedString<5000>(text.constData())));
-    const QByteArray content = ReadTestFile(hostPath("log.txt"));
+    const QByteArray content = ReadTestFile(hostPath(QStringLiteral("log.txt")));
     QCOMPARE(content.size(), 5001);
     QVERIFY(content.endsWith("xx\r\n"));
 }
 
 void TestFileOps::appendLineToMissingFolder()
 {
-    const CFixedString<250> path(windowsPath("missing\\log.txt").toLatin1().constData());
+    const CFixedString<250> path(windowsPath(QStringLiteral("missing\\log.txt")).toLatin1().constData());
     QVERIFY(!AppendLineToFile(path, CFixedString<5000>("hello")));
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 void TestFileOps::longPathReachesFile()
 {
-    const QString path = deepPath(300, "file.txt");
+    const QString path = deepPath(300, QStringLiteral("file.txt"));
     QCOMPARE(path.size(), 300);
     QVERIFY(WriteTestFile(HostPath(path), "long"));
 
@@ -314,7 +314,7 @@ void TestFileOps::longPathReachesFile()
     QCOMPARE(RemoveFile(path), QString());
     QVERIFY(!QFileInfo::exists(HostPath(path)));
 
-    const QString folder = deepPath(260, "new") + "\\a\\b";
+    const QString folder = deepPath(260, QStringLiteral("new")) + QStringLiteral("\\a\\b");
     QVERIFY(CreateFolderPath(folder));
     QVERIFY(QFileInfo(HostPath(folder)).isDir());
     QVERIFY(FolderExists(folder));
@@ -332,9 +332,9 @@ void TestFileOps::pathTooLongIsRefused_data()
 void TestFileOps::pathTooLongIsRefused()
 {
     QFETCH(int, length);
-    const QString file = deepPath(length, "file.txt");
+    const QString file = deepPath(length, QStringLiteral("file.txt"));
     QVERIFY(WriteTestFile(HostPath(file), "long"));
-    const QString folder = deepPath(length, "folder");
+    const QString folder = deepPath(length, QStringLiteral("folder"));
     QVERIFY(QDir().mkpath(HostPath(folder)));
     QCOMPARE(file.size(), length);
     QCOMPARE(folder.size(), length);
@@ -348,17 +348,17 @@ void TestFileOps::pathTooLongIsRefused()
     QVERIFY(!GetFileTimeAndSize(file, &time));
     QCOMPARE(time.seconds, std::int64_t(0));
     QCOMPARE(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
-    QCOMPARE(RemoveFile(file), "Unable to delete file; " + PathTooLongText() + '.');
-    QVERIFY(PathTooLongText().contains("500"));
+    QCOMPARE(RemoveFile(file), QStringLiteral("Unable to delete file; ") + PathTooLongText() + QLatin1Char('.'));
+    QVERIFY(PathTooLongText().contains(QStringLiteral("500")));
     QVERIFY(QFileInfo::exists(HostPath(file)));
 
-    QString missingTree = windowsPath("fresh");
+    QString missingTree = windowsPath(QStringLiteral("fresh"));
     while (missingTree.size() < length)
-        missingTree += '\\' + QString(50, QLatin1Char('e'));
+        missingTree += QLatin1Char('\\') + QString(50, QLatin1Char('e'));
     missingTree.truncate(length);
     QVERIFY(!CreateFolderPath(missingTree));
     QCOMPARE(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
-    QVERIFY(!QFileInfo::exists(hostPath("fresh")));
+    QVERIFY(!QFileInfo::exists(hostPath(QStringLiteral("fresh"))));
 }
 
 QTEST_GUILESS_MAIN(TestFileOps)

@@ -39,7 +39,7 @@ private slots:
 
 void TestPaths::toNativeSeparators()
 {
-    QCOMPARE(ToNativeSeparators("C:/dir/sub\\file.txt"), QString("C:\\dir\\sub\\file.txt"));
+    QCOMPARE(ToNativeSeparators(QStringLiteral("C:/dir/sub\\file.txt")), QStringLiteral("C:\\dir\\sub\\file.txt"));
 }
 
 void TestPaths::convertSlashes_data()
@@ -137,7 +137,7 @@ void TestPaths::copyWithBackslashes()
     CFixedWString<500> path(QStringLiteral("C:/dir/file.txt"));
     path.reserved = 7;
     const CFixedWString<500> copy = CopyWithBackslashes(path);
-    QCOMPARE(copy.ToQString(), QString("C:\\dir\\file.txt"));
+    QCOMPARE(copy.ToQString(), QStringLiteral("C:\\dir\\file.txt"));
     QCOMPARE(int(copy.reserved), 0);
 }
 
@@ -145,17 +145,20 @@ void TestPaths::longPathForm_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("longPath");
-    const QString drivePath = PathOfLength("C:", 260);
-    const QString sharePath = PathOfLength("\\\\srv\\share", 260);
-    const QString prefixed = PathOfLength("\\\\?\\C:", 260);
-    const QString shortPath = PathOfLength("C:", 249);
-    const QString slashPath = PathOfLength("C:/a/b", 260);
-    QTest::newRow("drive, 260") << drivePath << "\\\\?\\" + drivePath;
-    QTest::newRow("share, 260") << sharePath << "\\\\?\\UNC" + sharePath.mid(1);
+    const QString drivePath = PathOfLength(QStringLiteral("C:"), 260);
+    const QString sharePath = PathOfLength(QStringLiteral("\\\\srv\\share"), 260);
+    const QString prefixed = PathOfLength(QStringLiteral("\\\\?\\C:"), 260);
+    const QString shortPath = PathOfLength(QStringLiteral("C:"), 249);
+    const QString slashPath = PathOfLength(QStringLiteral("C:/a/b"), 260);
+    QTest::newRow("drive, 260") << drivePath << QStringLiteral("\\\\?\\") + drivePath;
+    QTest::newRow("share, 260") << sharePath << QStringLiteral("\\\\?\\UNC") + sharePath.mid(1);
     QTest::newRow("prefixed, 260") << prefixed << prefixed;
     QTest::newRow("249") << shortPath << shortPath;
-    QTest::newRow("250") << PathOfLength("C:", 250) << "\\\\?\\" + PathOfLength("C:", 250);
-    QTest::newRow("forward slashes") << slashPath << "\\\\?\\" + QString(slashPath).replace('/', '\\');
+    QTest::newRow("250") << PathOfLength(QStringLiteral("C:"), 250)
+                         << QStringLiteral("\\\\?\\") + PathOfLength(QStringLiteral("C:"), 250);
+    QTest::newRow("forward slashes") << slashPath
+                                     << QStringLiteral("\\\\?\\")
+                                            + QString(slashPath).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 void TestPaths::longPathForm()
@@ -179,14 +182,16 @@ void TestPaths::longPathFormMustFit_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("longForm");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("501 units") << PathOfLength("\\srv", 501) << false << false;
-    QTest::newRow("500 units as they are") << PathOfLength("\\srv", 500) << false << true;
-    QTest::newRow("500 units in long form") << PathOfLength("\\srv", 500) << true << false;
-    QTest::newRow("496 units in long form") << PathOfLength("\\srv", 496) << true << true;
-    QTest::newRow("497 units in long form") << PathOfLength("\\srv", 497) << true << false;
-    QTest::newRow("share, 494 units in long form") << PathOfLength("\\\\srv\\share", 494) << true << true;
-    QTest::newRow("share, 495 units in long form") << PathOfLength("\\\\srv\\share", 495) << true << false;
-    QTest::newRow("prefixed, 500 units") << PathOfLength("\\\\?\\\\srv", 500) << true << true;
+    QTest::newRow("501 units") << PathOfLength(QStringLiteral("\\srv"), 501) << false << false;
+    QTest::newRow("500 units as they are") << PathOfLength(QStringLiteral("\\srv"), 500) << false << true;
+    QTest::newRow("500 units in long form") << PathOfLength(QStringLiteral("\\srv"), 500) << true << false;
+    QTest::newRow("496 units in long form") << PathOfLength(QStringLiteral("\\srv"), 496) << true << true;
+    QTest::newRow("497 units in long form") << PathOfLength(QStringLiteral("\\srv"), 497) << true << false;
+    QTest::newRow("share, 494 units in long form")
+        << PathOfLength(QStringLiteral("\\\\srv\\share"), 494) << true << true;
+    QTest::newRow("share, 495 units in long form")
+        << PathOfLength(QStringLiteral("\\\\srv\\share"), 495) << true << false;
+    QTest::newRow("prefixed, 500 units") << PathOfLength(QStringLiteral("\\\\?\\\\srv"), 500) << true << true;
 }
 
 void TestPaths::longPathFormMustFit()

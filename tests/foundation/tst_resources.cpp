@@ -56,11 +56,12 @@ void TestResources::userAgreement()
     QFile file(QStringLiteral(":/internal_files/ReleaseInfos/EULA.htm"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(file.readAll());
-    QVERIFY(page.trimmed().startsWith("<html>"));
-    QVERIFY(page.trimmed().endsWith("</html>"));
-    QVERIFY(page.contains("Vantreo"));
+    QVERIFY(page.trimmed().startsWith(QStringLiteral("<html>")));
+    QVERIFY(page.trimmed().endsWith(QStringLiteral("</html>")));
+    QVERIFY(page.contains(QStringLiteral("Vantreo")));
 
-    const QSet<QString> allowed{"html", "body", "b", "br"};
+    const QSet<QString> allowed{QStringLiteral("html"), QStringLiteral("body"), QStringLiteral("b"),
+                                QStringLiteral("br")};
     const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*([A-Za-z0-9]+)"));
     QRegularExpressionMatchIterator matches = tag.globalMatch(page);
     QVERIFY(matches.hasNext());

@@ -145,14 +145,15 @@ void TestSystemCalls::getEnvVariable_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
 
-    const QStringList both{"ProgramFiles=/programs32", "ProgramW6432=/programs64"};
+    const QStringList both{QStringLiteral("ProgramFiles=/programs32"), QStringLiteral("ProgramW6432=/programs64")};
     QTest::newRow("ProgramFiles gives the 64-bit folder") << both << "ProgramFiles" << "/programs64";
     QTest::newRow("in any case") << both << "programfiles" << "/programs64";
-    QTest::newRow("without ProgramW6432") << QStringList{"ProgramFiles=/programs32"} << "ProgramFiles"
+    QTest::newRow("without ProgramW6432") << QStringList{QStringLiteral("ProgramFiles=/programs32")} << "ProgramFiles"
                                           << "/programs32";
     QTest::newRow("empty ProgramW6432 is unset")
-        << QStringList{"ProgramFiles=/programs32", "ProgramW6432="} << "ProgramFiles" << "/programs32";
-    QTest::newRow("only ProgramFiles itself") << (QStringList(both) << "ProgramFiles(x86)=/programs86")
+        << QStringList{QStringLiteral("ProgramFiles=/programs32"), QStringLiteral("ProgramW6432=")} << "ProgramFiles"
+        << "/programs32";
+    QTest::newRow("only ProgramFiles itself") << (QStringList(both) << QStringLiteral("ProgramFiles(x86)=/programs86"))
                                               << "ProgramFiles(x86)" << "/programs86";
     QTest::newRow("value beyond ASCII") << QStringList{QString::fromUtf8("WZ_TEST_VARIABLE=/farm/Zürich")}
                                         << "WZ_TEST_VARIABLE" << QString::fromUtf8("/farm/Zürich");
@@ -165,7 +166,8 @@ void TestSystemCalls::getEnvVariable()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     for (const QString &assignment : assignments)
-        qputenv(assignment.section('=', 0, 0).toLocal8Bit(), assignment.section('=', 1).toLocal8Bit());
+        qputenv(assignment.section(QLatin1Char('='), 0, 0).toLocal8Bit(),
+                assignment.section(QLatin1Char('='), 1).toLocal8Bit());
     QCOMPARE(GetEnvVariable(name), expected);
 }
 
@@ -180,7 +182,7 @@ void TestSystemCalls::sleepMsReturnsAtOnceWithoutTime()
 void TestSystemCalls::setExecutableRightsChangesNothing()
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("run.sh");
+    const QString script = dir.filePath(QStringLiteral("run.sh"));
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
