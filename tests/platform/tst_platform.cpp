@@ -70,8 +70,8 @@ void TestPlatform::resolveRefusesForeignPaths()
 void TestPlatform::lastErrorOfMissingFileAndFolder()
 {
     QTemporaryDir dir;
-    const QByteArray missingFile = QFile::encodeName(dir.path() + "/missing.txt");
-    const QByteArray missingFolder = QFile::encodeName(dir.path() + "/nofolder/missing.txt");
+    const QByteArray missingFile = QFile::encodeName(dir.path() + QStringLiteral("/missing.txt"));
+    const QByteArray missingFolder = QFile::encodeName(dir.path() + QStringLiteral("/nofolder/missing.txt"));
     SetLastErrorFromErrno(ENOENT, missingFile.constData());
     QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
     SetLastErrorFromErrno(ENOENT, missingFolder.constData());
@@ -99,8 +99,8 @@ void TestPlatform::formatMessageGivesOneLine()
     QVERIFY(wideCount > 2);
     QCOMPARE(narrowCount, wideCount);
     const QString text = QString::fromUtf16(wide, int(wideCount));
-    QVERIFY(text.endsWith("\r\n"));
-    QCOMPARE(text.count('\n'), 1);
+    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    QCOMPARE(text.count(QLatin1Char('\n')), 1);
     QCOMPARE(QString::fromLatin1(narrow), text);
 }
 
@@ -122,7 +122,7 @@ void TestPlatform::moduleFileNameHasBackslashes()
     const DWORD count = GetModuleFileNameA(nullptr, path, sizeof path);
     QVERIFY(count > 0 && count < sizeof path);
     const QString windowsPath = QString::fromLatin1(path, int(count));
-    QVERIFY(!windowsPath.contains('/'));
+    QVERIFY(!windowsPath.contains(QLatin1Char('/')));
     QCOMPARE(HostPath(windowsPath), QCoreApplication::applicationFilePath());
 
     char tiny[8];

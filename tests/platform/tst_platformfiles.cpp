@@ -91,7 +91,7 @@ private slots:
     void unknownHandleIsRefused();
 
 private:
-    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
     QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
 
     QScopedPointer<QTemporaryDir> m_dir;
@@ -101,13 +101,13 @@ void TestPlatformFiles::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
-    QVERIFY(WriteTestFile(hostPath("file.txt"), "content"));
-    QVERIFY(WriteTestFile(hostPath("readonly.txt"), "kept"));
-    QVERIFY(QFile::setPermissions(hostPath("readonly.txt"), QFile::ReadOwner | QFile::ReadGroup));
-    QVERIFY(QDir().mkpath(hostPath("folder")));
-    QVERIFY(QFile::link(hostPath("file.txt"), hostPath("link-to-file")));
-    QVERIFY(QFile::link(hostPath("folder"), hostPath("link-to-folder")));
-    QVERIFY(QFile::link(hostPath("gone"), hostPath("dangling-link")));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("file.txt")), "content"));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("readonly.txt")), "kept"));
+    QVERIFY(QFile::setPermissions(hostPath(QStringLiteral("readonly.txt")), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(QDir().mkpath(hostPath(QStringLiteral("folder"))));
+    QVERIFY(QFile::link(hostPath(QStringLiteral("file.txt")), hostPath(QStringLiteral("link-to-file"))));
+    QVERIFY(QFile::link(hostPath(QStringLiteral("folder")), hostPath(QStringLiteral("link-to-folder"))));
+    QVERIFY(QFile::link(hostPath(QStringLiteral("gone")), hostPath(QStringLiteral("dangling-link"))));
 }
 
 void TestPlatformFiles::attributes_data()
@@ -156,49 +156,50 @@ void TestPlatformFiles::missingFileAndMissingFolder()
     QCOMPARE(CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
              INVALID_HANDLE_VALUE);
     QCOMPARE(uint(GetLastError()), error);
-    QVERIFY(!CopyFileW(Wide(path), Wide(windowsPath("copy.txt")), FALSE));
+    QVERIFY(!CopyFileW(Wide(path), Wide(windowsPath(QStringLiteral("copy.txt"))), FALSE));
     QCOMPARE(uint(GetLastError()), error);
 }
 
 void TestPlatformFiles::longPrefixReachesFile()
 {
-    QCOMPARE(GetFileAttributesW(Wide("\\\\?\\" + windowsPath("file.txt"))), FILE_ATTRIBUTE_NORMAL);
+    QCOMPARE(GetFileAttributesW(Wide(QStringLiteral("\\\\?\\") + windowsPath(QStringLiteral("file.txt")))),
+             FILE_ATTRIBUTE_NORMAL);
     QCOMPARE(GetFileAttributesW(Wide(QStringLiteral("C:\\file.txt"))), INVALID_FILE_ATTRIBUTES);
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 void TestPlatformFiles::readOnlyAttributeRoundTrip()
 {
-    const QString path = windowsPath("file.txt");
+    const QString path = windowsPath(QStringLiteral("file.txt"));
     QVERIFY(SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_READONLY));
-    QCOMPARE(ModeOf(hostPath("file.txt")) & (S_IWUSR | S_IWGRP | S_IWOTH), mode_t(0));
+    QCOMPARE(ModeOf(hostPath(QStringLiteral("file.txt"))) & (S_IWUSR | S_IWGRP | S_IWOTH), mode_t(0));
     QCOMPARE(GetFileAttributesW(Wide(path)), FILE_ATTRIBUTE_READONLY);
 
     QVERIFY(SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_NORMAL));
-    QVERIFY(ModeOf(hostPath("file.txt")) & S_IWUSR);
+    QVERIFY(ModeOf(hostPath(QStringLiteral("file.txt"))) & S_IWUSR);
     QCOMPARE(GetFileAttributesW(Wide(path)), FILE_ATTRIBUTE_NORMAL);
 }
 
 void TestPlatformFiles::readOnlyAttributeLeavesFolderAlone()
 {
-    const mode_t before = ModeOf(hostPath("folder"));
-    QVERIFY(SetFileAttributesW(Wide(windowsPath("folder")), FILE_ATTRIBUTE_READONLY));
-    QCOMPARE(ModeOf(hostPath("folder")), before);
+    const mode_t before = ModeOf(hostPath(QStringLiteral("folder")));
+    QVERIFY(SetFileAttributesW(Wide(windowsPath(QStringLiteral("folder"))), FILE_ATTRIBUTE_READONLY));
+    QCOMPARE(ModeOf(hostPath(QStringLiteral("folder"))), before);
 }
 
 void TestPlatformFiles::deleteRefusesFolderAndReadOnlyFile()
 {
-    QVERIFY(!DeleteFileW(Wide(windowsPath("folder"))));
+    QVERIFY(!DeleteFileW(Wide(windowsPath(QStringLiteral("folder")))));
     QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
-    QVERIFY(QFileInfo(hostPath("folder")).isDir());
+    QVERIFY(QFileInfo(hostPath(QStringLiteral("folder"))).isDir());
 
-    QVERIFY(!DeleteFileW(Wide(windowsPath("readonly.txt"))));
+    QVERIFY(!DeleteFileW(Wide(windowsPath(QStringLiteral("readonly.txt")))));
     QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
-    QVERIFY(QFileInfo::exists(hostPath("readonly.txt")));
+    QVERIFY(QFileInfo::exists(hostPath(QStringLiteral("readonly.txt"))));
 
-    QVERIFY(DeleteFileW(Wide(windowsPath("file.txt"))));
+    QVERIFY(DeleteFileW(Wide(windowsPath(QStringLiteral("file.txt")))));
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
-    QVERIFY(!QFileInfo::exists(hostPath("file.txt")));
+    QVERIFY(!QFileInfo::exists(hostPath(QStringLiteral("file.txt"))));
 }
 
 void TestPlatformFiles::deleteLinkKeepsTarget_data()
@@ -228,17 +229,17 @@ void TestPlatformFiles::streams_data()
 void TestPlatformFiles::streams()
 {
     QFETCH(QString, streamName);
-    if (!SetStream(hostPath("file.txt"), kZoneStream))
+    if (!SetStream(hostPath(QStringLiteral("file.txt")), kZoneStream))
         QSKIP("The file system of the temporary folder keeps no user extended attributes");
-    const QString stream = windowsPath("file.txt") + streamName;
+    const QString stream = windowsPath(QStringLiteral("file.txt")) + streamName;
 
     QCOMPARE(GetFileAttributesW(Wide(stream)), FILE_ATTRIBUTE_NORMAL);
-    QCOMPARE(GetFileAttributesW(Wide(windowsPath("file.txt:Other"))), INVALID_FILE_ATTRIBUTES);
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath(QStringLiteral("file.txt:Other")))), INVALID_FILE_ATTRIBUTES);
     QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
 
     QVERIFY(DeleteFileW(Wide(stream)));
-    QVERIFY(!HasStream(hostPath("file.txt"), kZoneStream));
-    QCOMPARE(ReadTestFile(hostPath("file.txt")), QByteArray("content"));
+    QVERIFY(!HasStream(hostPath(QStringLiteral("file.txt")), kZoneStream));
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("file.txt"))), QByteArray("content"));
 
     QVERIFY(!DeleteFileW(Wide(stream)));
     QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -247,41 +248,43 @@ void TestPlatformFiles::streams()
 
 void TestPlatformFiles::streamOfMissingFile()
 {
-    QCOMPARE(GetFileAttributesW(Wide(windowsPath("missing.txt:Zone.Identifier"))),
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath(QStringLiteral("missing.txt:Zone.Identifier")))),
              INVALID_FILE_ATTRIBUTES);
     QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
-    QVERIFY(!DeleteFileW(Wide(windowsPath("nofolder\\missing.txt:Zone.Identifier"))));
+    QVERIFY(!DeleteFileW(Wide(windowsPath(QStringLiteral("nofolder\\missing.txt:Zone.Identifier")))));
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 void TestPlatformFiles::otherCallsRefuseStreams()
 {
-    QVERIFY(!CreateDirectoryW(Wide(windowsPath("folder:stream")), nullptr));
+    QVERIFY(!CreateDirectoryW(Wide(windowsPath(QStringLiteral("folder:stream"))), nullptr));
     QCOMPARE(GetLastError(), ERROR_NOT_SUPPORTED);
-    QVERIFY(!CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("copy.txt:stream")), FALSE));
+    QVERIFY(!CopyFileW(Wide(windowsPath(QStringLiteral("file.txt"))),
+                       Wide(windowsPath(QStringLiteral("copy.txt:stream"))), FALSE));
     QCOMPARE(GetLastError(), ERROR_NOT_SUPPORTED);
-    QVERIFY(!QFileInfo::exists(hostPath("copy.txt:stream")));
-    QCOMPARE(GetFileAttributesW(Wide(windowsPath("file.txt:"))), INVALID_FILE_ATTRIBUTES);
+    QVERIFY(!QFileInfo::exists(hostPath(QStringLiteral("copy.txt:stream"))));
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath(QStringLiteral("file.txt:")))), INVALID_FILE_ATTRIBUTES);
     QCOMPARE(GetLastError(), ERROR_INVALID_NAME);
 }
 
 void TestPlatformFiles::hostNameWithColonIsNoStream()
 {
-    QVERIFY(WriteTestFile(hostPath("odd:name"), "x"));
-    QCOMPARE(GetFileAttributesW(Wide(windowsPath("odd:name"))), FILE_ATTRIBUTE_NORMAL);
-    QVERIFY(DeleteFileW(Wide(windowsPath("odd:name"))));
-    QVERIFY(!QFileInfo::exists(hostPath("odd:name")));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("odd:name")), "x"));
+    QCOMPARE(GetFileAttributesW(Wide(windowsPath(QStringLiteral("odd:name")))), FILE_ATTRIBUTE_NORMAL);
+    QVERIFY(DeleteFileW(Wide(windowsPath(QStringLiteral("odd:name")))));
+    QVERIFY(!QFileInfo::exists(hostPath(QStringLiteral("odd:name"))));
 }
 
 void TestPlatformFiles::copyKeepsContentModeAndTime()
 {
-    const QString source = hostPath("file.txt");
+    const QString source = hostPath(QStringLiteral("file.txt"));
     QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     SetModificationTime(source, timespec{1700000000, 123456700});
 
-    QVERIFY(CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("folder\\copy.txt")), FALSE));
+    QVERIFY(CopyFileW(Wide(windowsPath(QStringLiteral("file.txt"))),
+                      Wide(windowsPath(QStringLiteral("folder\\copy.txt"))), FALSE));
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
-    const QString target = hostPath("folder/copy.txt");
+    const QString target = hostPath(QStringLiteral("folder/copy.txt"));
     QCOMPARE(ReadTestFile(target), QByteArray("content"));
     QCOMPARE(ModeOf(target), ModeOf(source));
     const timespec time = ModificationTime(target);
@@ -291,14 +294,16 @@ void TestPlatformFiles::copyKeepsContentModeAndTime()
 
 void TestPlatformFiles::copyOverwritesUnlessTold()
 {
-    const QString target = hostPath("target.txt");
+    const QString target = hostPath(QStringLiteral("target.txt"));
     QVERIFY(WriteTestFile(target, "a longer old content"));
 
-    QVERIFY(!CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("target.txt")), TRUE));
+    QVERIFY(!CopyFileW(Wide(windowsPath(QStringLiteral("file.txt"))), Wide(windowsPath(QStringLiteral("target.txt"))),
+                       TRUE));
     QCOMPARE(GetLastError(), ERROR_FILE_EXISTS);
     QCOMPARE(ReadTestFile(target), QByteArray("a longer old content"));
 
-    QVERIFY(CopyFileW(Wide(windowsPath("file.txt")), Wide(windowsPath("target.txt")), FALSE));
+    QVERIFY(CopyFileW(Wide(windowsPath(QStringLiteral("file.txt"))), Wide(windowsPath(QStringLiteral("target.txt"))),
+                      FALSE));
     QCOMPARE(ReadTestFile(target), QByteArray("content"));
 }
 
@@ -326,24 +331,24 @@ void TestPlatformFiles::copyRefuses()
     QVERIFY(!CopyFileW(Wide(windowsPath(source)), Wide(windowsPath(target)), FALSE));
     QCOMPARE(uint(GetLastError()), error);
     QCOMPARE(ReadTestFile(hostPath(target)), before);
-    QCOMPARE(ReadTestFile(hostPath("file.txt")), QByteArray("content"));
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("file.txt"))), QByteArray("content"));
 }
 
 void TestPlatformFiles::createDirectory()
 {
-    QVERIFY(CreateDirectoryW(Wide(windowsPath("new")), nullptr));
-    QVERIFY(QFileInfo(hostPath("new")).isDir());
-    QVERIFY(!CreateDirectoryW(Wide(windowsPath("new")), nullptr));
+    QVERIFY(CreateDirectoryW(Wide(windowsPath(QStringLiteral("new"))), nullptr));
+    QVERIFY(QFileInfo(hostPath(QStringLiteral("new"))).isDir());
+    QVERIFY(!CreateDirectoryW(Wide(windowsPath(QStringLiteral("new"))), nullptr));
     QCOMPARE(GetLastError(), ERROR_ALREADY_EXISTS);
-    QVERIFY(!CreateDirectoryW(Wide(windowsPath("missing\\new")), nullptr));
+    QVERIFY(!CreateDirectoryW(Wide(windowsPath(QStringLiteral("missing\\new"))), nullptr));
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 void TestPlatformFiles::handleReadsTimesAndSize()
 {
     const timespec written{1600000000, 500000000};
-    SetModificationTime(hostPath("file.txt"), written);
-    const HANDLE file = CreateFileW(Wide(windowsPath("file.txt")), 0, 0, nullptr, OPEN_EXISTING,
+    SetModificationTime(hostPath(QStringLiteral("file.txt")), written);
+    const HANDLE file = CreateFileW(Wide(windowsPath(QStringLiteral("file.txt"))), 0, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(file != INVALID_HANDLE_VALUE);
 
@@ -363,7 +368,7 @@ void TestPlatformFiles::handleReadsTimesAndSize()
 
 void TestPlatformFiles::handleSetsTimesOnlyWithAttributeAccess()
 {
-    const QString path = windowsPath("readonly.txt");
+    const QString path = windowsPath(QStringLiteral("readonly.txt"));
     const FILETIME time{0x12345670u, 0x01D00000u};
 
     const HANDLE queryOnly = CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -379,13 +384,13 @@ void TestPlatformFiles::handleSetsTimesOnlyWithAttributeAccess()
     FILETIME lastWrite{};
     QVERIFY(GetFileTime(stamping, nullptr, nullptr, &lastWrite));
     QCOMPARE(Ticks(lastWrite), Ticks(time));
-    QCOMPARE(TicksOf(ModificationTime(hostPath("readonly.txt"))), Ticks(time));
+    QCOMPARE(TicksOf(ModificationTime(hostPath(QStringLiteral("readonly.txt")))), Ticks(time));
     QVERIFY(CloseHandle(stamping));
 }
 
 void TestPlatformFiles::handleOnFolderNeedsBackupSemantics()
 {
-    const QString path = windowsPath("folder");
+    const QString path = windowsPath(QStringLiteral("folder"));
     QCOMPARE(CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
              INVALID_HANDLE_VALUE);
     QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
@@ -395,13 +400,14 @@ void TestPlatformFiles::handleOnFolderNeedsBackupSemantics()
     QVERIFY(folder != INVALID_HANDLE_VALUE);
     FILETIME lastWrite{};
     QVERIFY(GetFileTime(folder, nullptr, nullptr, &lastWrite));
-    QCOMPARE(Ticks(lastWrite), TicksOf(ModificationTime(hostPath("folder"))));
+    QCOMPARE(Ticks(lastWrite), TicksOf(ModificationTime(hostPath(QStringLiteral("folder")))));
     QVERIFY(CloseHandle(folder));
 }
 
 void TestPlatformFiles::unknownHandleIsRefused()
 {
-    const HANDLE file = CreateFileW(Wide(windowsPath("file.txt")), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(Wide(windowsPath(QStringLiteral("file.txt"))), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     QVERIFY(CloseHandle(file));
     QVERIFY(!CloseHandle(file));
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);

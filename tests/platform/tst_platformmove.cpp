@@ -29,7 +29,7 @@ private slots:
     void stampingHandleOutlivesChangeOfWorkingFolder();
 
 private:
-    QString hostPath(const QString &name) const { return m_dir->path() + '/' + name; }
+    QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
     QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
 
     QScopedPointer<QTemporaryDir> m_dir;
@@ -39,11 +39,11 @@ void TestPlatformMove::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
-    QVERIFY(WriteTestFile(hostPath("file.txt"), "content"));
-    QVERIFY(WriteTestFile(hostPath("other.txt"), "other"));
-    QVERIFY(WriteTestFile(hostPath("readonly.txt"), "kept"));
-    QVERIFY(QFile::setPermissions(hostPath("readonly.txt"), QFile::ReadOwner | QFile::ReadGroup));
-    QVERIFY(QDir().mkpath(hostPath("folder")));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("file.txt")), "content"));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("other.txt")), "other"));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("readonly.txt")), "kept"));
+    QVERIFY(QFile::setPermissions(hostPath(QStringLiteral("readonly.txt")), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(QDir().mkpath(hostPath(QStringLiteral("folder"))));
 }
 
 void TestPlatformMove::moves_data()
@@ -61,9 +61,9 @@ void TestPlatformMove::moves()
     QFETCH(QString, target);
     QFETCH(uint, flags);
     SetLastError(ERROR_INVALID_PARAMETER);
-    QVERIFY(MoveFileExW(Wide(windowsPath("file.txt")), Wide(windowsPath(target)), flags));
+    QVERIFY(MoveFileExW(Wide(windowsPath(QStringLiteral("file.txt"))), Wide(windowsPath(target)), flags));
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
-    QVERIFY(!QFile::exists(hostPath("file.txt")));
+    QVERIFY(!QFile::exists(hostPath(QStringLiteral("file.txt"))));
     QCOMPARE(ReadTestFile(hostPath(target)), QByteArray("content"));
 }
 
@@ -107,8 +107,8 @@ void TestPlatformMove::stampingHandleOutlivesChangeOfWorkingFolder()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     const HANDLE file = CreateFileW(Wide(QStringLiteral("file.txt")), FILE_WRITE_ATTRIBUTES, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
-    QVERIFY(QDir::setCurrent(hostPath("folder")));
-    QVERIFY(WriteTestFile(hostPath("folder/file.txt"), "decoy"));
+    QVERIFY(QDir::setCurrent(hostPath(QStringLiteral("folder"))));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("folder/file.txt")), "decoy"));
     // 2015-01-01 00:00:00 UTC
     const time_t seconds = 1420070400;
     const std::uint64_t ticks = (std::uint64_t(seconds) + 11644473600u) * 10000000u;
@@ -120,9 +120,9 @@ void TestPlatformMove::stampingHandleOutlivesChangeOfWorkingFolder()
     QVERIFY(CloseHandle(file));
 
     struct stat stamp;
-    QCOMPARE(::stat(QFile::encodeName(hostPath("file.txt")).constData(), &stamp), 0);
+    QCOMPARE(::stat(QFile::encodeName(hostPath(QStringLiteral("file.txt"))).constData(), &stamp), 0);
     QCOMPARE(stamp.st_mtim.tv_sec, seconds);
-    QCOMPARE(::stat(QFile::encodeName(hostPath("folder/file.txt")).constData(), &stamp), 0);
+    QCOMPARE(::stat(QFile::encodeName(hostPath(QStringLiteral("folder/file.txt"))).constData(), &stamp), 0);
     QVERIFY(stamp.st_mtim.tv_sec != seconds);
 }
 

@@ -95,26 +95,33 @@ void TestPlatformSearch::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     for (const char *name : {"App.log", "apple.txt", "Other.LOG", "a.log.txt", "b", "[x].dat"})
-        QVERIFY(WriteTestFile(Path(name), "data"));
-    QVERIFY(QDir(m_dir->path()).mkpath("sub/inner"));
+        QVERIFY(WriteTestFile(Path(QLatin1String(name)), "data"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sub/inner")));
 }
 
 void TestPlatformSearch::matchesLastComponent_data()
 {
     QTest::addColumn<QString>("relativePattern");
     QTest::addColumn<QStringList>("names");
-    const QStringList everything = {".", "..", "App.log", "Other.LOG", "[x].dat", "a.log.txt", "apple.txt", "b", "sub"};
+    const QStringList everything = {QStringLiteral("."),         QStringLiteral(".."),      QStringLiteral("App.log"),
+                                    QStringLiteral("Other.LOG"), QStringLiteral("[x].dat"), QStringLiteral("a.log.txt"),
+                                    QStringLiteral("apple.txt"), QStringLiteral("b"),       QStringLiteral("sub")};
     QTest::newRow("star") << "*" << everything;
-    QTest::newRow("prefix ignores case") << "APP*" << QStringList{"App.log", "apple.txt"};
-    QTest::newRow("ending ignores case") << "*.log" << QStringList{"App.log", "Other.LOG"};
-    QTest::newRow("question mark is one character") << "a?p*" << QStringList{"App.log", "apple.txt"};
-    QTest::newRow("star in the middle") << "*.*.txt" << QStringList{"a.log.txt"};
-    QTest::newRow("brackets are plain") << "[x]*" << QStringList{"[x].dat"};
-    QTest::newRow("single file") << "b" << QStringList{"b"};
-    QTest::newRow("single file in other case") << "OTHER.log" << QStringList{"Other.LOG"};
-    QTest::newRow("folder itself") << "sub" << QStringList{"sub"};
-    QTest::newRow("inside a sub-folder") << "sub\\*" << QStringList{".", "..", "inner"};
-    QTest::newRow("dots") << ".*" << QStringList{".", ".."};
+    QTest::newRow("prefix ignores case") << "APP*"
+                                         << QStringList{QStringLiteral("App.log"), QStringLiteral("apple.txt")};
+    QTest::newRow("ending ignores case") << "*.log"
+                                         << QStringList{QStringLiteral("App.log"), QStringLiteral("Other.LOG")};
+    QTest::newRow("question mark is one character")
+        << "a?p*" << QStringList{QStringLiteral("App.log"), QStringLiteral("apple.txt")};
+    QTest::newRow("star in the middle") << "*.*.txt" << QStringList{QStringLiteral("a.log.txt")};
+    QTest::newRow("brackets are plain") << "[x]*" << QStringList{QStringLiteral("[x].dat")};
+    QTest::newRow("single file") << "b" << QStringList{QStringLiteral("b")};
+    QTest::newRow("single file in other case") << "OTHER.log" << QStringList{QStringLiteral("Other.LOG")};
+    QTest::newRow("folder itself") << "sub" << QStringList{QStringLiteral("sub")};
+    QTest::newRow("inside a sub-folder") << "sub\\*"
+                                         << QStringList{QStringLiteral("."), QStringLiteral(".."),
+                                                        QStringLiteral("inner")};
+    QTest::newRow("dots") << ".*" << QStringList{QStringLiteral("."), QStringLiteral("..")};
 }
 
 void TestPlatformSearch::matchesLastComponent()
@@ -163,21 +170,21 @@ void TestPlatformSearch::refusesUnknownRequests()
 
 void TestPlatformSearch::describesFilesAndFolders()
 {
-    const QString big = Path("big.bin");
+    const QString big = Path(QStringLiteral("big.bin"));
     QVERIFY(WriteTestFile(big, QByteArray()));
     QCOMPARE(::truncate(QFile::encodeName(big).constData(), 0x100000005LL), 0);
-    QVERIFY(QFile::setPermissions(Path("b"), QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(Path(QStringLiteral("b")), QFile::ReadOwner));
 
     WIN32_FIND_DATAW data;
-    QVERIFY(FindEntry(m_dir->path(), "big.bin", &data));
+    QVERIFY(FindEntry(m_dir->path(), QStringLiteral("big.bin"), &data));
     QCOMPARE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, DWORD(0));
     QCOMPARE(data.nFileSizeHigh, DWORD(1));
     QCOMPARE(data.nFileSizeLow, DWORD(5));
 
-    QVERIFY(FindEntry(m_dir->path(), "b", &data));
+    QVERIFY(FindEntry(m_dir->path(), QStringLiteral("b"), &data));
     QVERIFY(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
 
-    QVERIFY(FindEntry(m_dir->path(), "sub", &data));
+    QVERIFY(FindEntry(m_dir->path(), QStringLiteral("sub"), &data));
     QVERIFY(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     QCOMPARE(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT, DWORD(0));
 }
@@ -185,10 +192,10 @@ void TestPlatformSearch::describesFilesAndFolders()
 void TestPlatformSearch::reportsTimesAsFileTimes()
 {
     const timespec times[2] = {{1000000000, 0}, {1600000000, 500}};
-    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(Path("b")).constData(), times, 0), 0);
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(Path(QStringLiteral("b"))).constData(), times, 0), 0);
 
     WIN32_FIND_DATAW data;
-    QVERIFY(FindEntry(m_dir->path(), "b", &data));
+    QVERIFY(FindEntry(m_dir->path(), QStringLiteral("b"), &data));
     constexpr std::uint64_t k1970 = 116444736000000000ULL;
     QCOMPARE(Ticks(data.ftLastAccessTime), k1970 + 1000000000ULL * 10000000ULL);
     QCOMPARE(Ticks(data.ftLastWriteTime), k1970 + 1600000000ULL * 10000000ULL + 5);
@@ -200,17 +207,17 @@ void TestPlatformSearch::reportsTimesAsFileTimes()
 void TestPlatformSearch::describesLinksThemselves()
 {
     QTemporaryDir outside;
-    QVERIFY(QFile::link(outside.path(), Path("toFolder")));
-    QVERIFY(QFile::link(Path("b"), Path("toFile")));
-    QVERIFY(QFile::link(Path("gone"), Path("broken")));
+    QVERIFY(QFile::link(outside.path(), Path(QStringLiteral("toFolder"))));
+    QVERIFY(QFile::link(Path(QStringLiteral("b")), Path(QStringLiteral("toFile"))));
+    QVERIFY(QFile::link(Path(QStringLiteral("gone")), Path(QStringLiteral("broken"))));
 
     WIN32_FIND_DATAW data;
-    QVERIFY(FindEntry(m_dir->path(), "toFolder", &data));
+    QVERIFY(FindEntry(m_dir->path(), QStringLiteral("toFolder"), &data));
     QCOMPARE(data.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
-    QVERIFY(FindEntry(m_dir->path(), "toFile", &data));
+    QVERIFY(FindEntry(m_dir->path(), QStringLiteral("toFile"), &data));
     QCOMPARE(data.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT);
     QCOMPARE(data.nFileSizeLow, DWORD(0));
-    QVERIFY(FindEntry(m_dir->path(), "broken", &data));
+    QVERIFY(FindEntry(m_dir->path(), QStringLiteral("broken"), &data));
     QCOMPARE(data.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
@@ -238,7 +245,7 @@ void TestPlatformSearch::invalidHandlesAreRefused()
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
 
     // A closed search and a file handle are no searches.
-    const HANDLE search = FindFirstFileW(Wide(WindowsPath(Path("b"))), &data);
+    const HANDLE search = FindFirstFileW(Wide(WindowsPath(Path(QStringLiteral("b")))), &data);
     QVERIFY(search != INVALID_HANDLE_VALUE);
     QVERIFY(FindClose(search));
     QCOMPARE(FindNextFileW(search, &data), FALSE);
@@ -246,7 +253,8 @@ void TestPlatformSearch::invalidHandlesAreRefused()
     QCOMPARE(FindClose(search), FALSE);
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
 
-    const HANDLE file = CreateFileW(Wide(WindowsPath(Path("b"))), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(Wide(WindowsPath(Path(QStringLiteral("b")))), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     QVERIFY(file != INVALID_HANDLE_VALUE);
     QCOMPARE(FindClose(file), FALSE);
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);

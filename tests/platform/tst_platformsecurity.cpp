@@ -24,7 +24,7 @@ namespace {
 // little-endian sub-authorities.
 QByteArray SidBytes(const QString &text)
 {
-    const QStringList parts = text.split('-');
+    const QStringList parts = text.split(QLatin1Char('-'));
     QByteArray sid(8, '\0');
     sid[0] = char(SID_REVISION);
     sid[1] = char(parts.size() - 3);
@@ -76,7 +76,7 @@ QByteArray BuildDacl(const QStringList &entries)
     ACL *acl = reinterpret_cast<ACL *>(dacl.data());
     InitializeAcl(acl, DWORD(dacl.size()), ACL_REVISION);
     for (const QString &entry : entries) {
-        const QStringList fields = entry.split(' ');
+        const QStringList fields = entry.split(QLatin1Char(' '));
         QByteArray sid = SidBytes(fields.at(0));
         if (!AddAccessAllowedAce(acl, ACL_REVISION, fields.at(2).toUInt(nullptr, 16), sid.data()))
             return QByteArray();
@@ -270,8 +270,8 @@ void TestPlatformSecurity::userNameIsTheEffectiveUser()
 
 void TestPlatformSecurity::aclEntriesInOrderAndWithinSize()
 {
-    QByteArray world = SidBytes("S-1-1-0");
-    QByteArray administrators = SidBytes("S-1-5-32-544");
+    QByteArray world = SidBytes(QStringLiteral("S-1-1-0"));
+    QByteArray administrators = SidBytes(QStringLiteral("S-1-5-32-544"));
     const DWORD size = 8 + (8 + 12) + (8 + 16);
     QByteArray buffer(int(size), '\0');
     ACL *acl = reinterpret_cast<ACL *>(buffer.data());
@@ -299,11 +299,11 @@ void TestPlatformSecurity::aclEntriesInOrderAndWithinSize()
     QCOMPARE(int(allowed->Header.AceFlags), 0);
     QCOMPARE(int(allowed->Header.AceSize), 20);
     QCOMPARE(allowed->Mask, DWORD(0x101F0000));
-    QCOMPARE(SidText(&allowed->SidStart), QString("S-1-1-0"));
+    QCOMPARE(SidText(&allowed->SidStart), QStringLiteral("S-1-1-0"));
     QCOMPARE(int(denied->Header.AceType), int(ACCESS_DENIED_ACE_TYPE));
     QCOMPARE(int(denied->Header.AceSize), 24);
     QCOMPARE(denied->Mask, GENERIC_WRITE);
-    QCOMPARE(SidText(&denied->SidStart), QString("S-1-5-32-544"));
+    QCOMPARE(SidText(&denied->SidStart), QStringLiteral("S-1-5-32-544"));
 
     LPVOID none;
     QVERIFY(!GetAce(acl, 2, &none));
@@ -318,7 +318,7 @@ void TestPlatformSecurity::descriptorSetters()
     QCOMPARE(int(descriptor.Revision), 1);
     QCOMPARE(int(descriptor.Control), 0);
 
-    QByteArray owner = SidBytes("S-1-5-18");
+    QByteArray owner = SidBytes(QStringLiteral("S-1-5-18"));
     ACL dacl;
     ACL sacl;
     QVERIFY(SetSecurityDescriptorOwner(&descriptor, owner.data(), TRUE));
@@ -348,17 +348,19 @@ void TestPlatformSecurity::fileSecurityBecomesModeAndAcls_data()
     QTest::addColumn<QString>("defaults");
     QTest::addColumn<int>("mode");
     QTest::newRow("full access for all, inherited")
-        << QStringList{"S-1-5-11 3 101F0000", "S-1-5-32-544 3 101F0000", "S-1-5-18 3 101F0000"}
+        << QStringList{QStringLiteral("S-1-5-11 3 101F0000"), QStringLiteral("S-1-5-32-544 3 101F0000"),
+                       QStringLiteral("S-1-5-18 3 101F0000")}
         << "user::rwx,group::rwx,other::rwx" << "user::rwx,group::rwx,other::rwx" << 0777;
     QTest::newRow("everyone reads, not inherited")
-        << QStringList{"S-1-1-0 0 A0000000"}
+        << QStringList{QStringLiteral("S-1-1-0 0 A0000000")}
         << "user::r-x,group::r-x,other::r-x" << "" << 0555;
     QTest::newRow("named user and group")
-        << QStringList{"S-1-22-1-4242 3 101F0000", "S-1-22-2-4343 3 101F0000", "S-1-1-0 3 1"}
+        << QStringList{QStringLiteral("S-1-22-1-4242 3 101F0000"), QStringLiteral("S-1-22-2-4343 3 101F0000"),
+                       QStringLiteral("S-1-1-0 3 1")}
         << "user::r--,user:4242:rwx,group::r--,group:4343:rwx,mask::rwx,other::r--"
         << "user::r--,user:4242:rwx,group::r--,group:4343:rwx,mask::rwx,other::r--" << 0474;
     QTest::newRow("inherit only")
-        << QStringList{"S-1-5-11 B 101F0000", "S-1-5-18 0 101F0000"}
+        << QStringList{QStringLiteral("S-1-5-11 B 101F0000"), QStringLiteral("S-1-5-18 0 101F0000")}
         << "user::---,group::---,other::---" << "user::rwx,group::rwx,other::rwx" << 0;
     QTest::newRow("the owner's own entry")
         << QStringList{QStringLiteral("S-1-22-1-%1 0 1F01FF").arg(geteuid())}
@@ -373,7 +375,7 @@ void TestPlatformSecurity::fileSecurityBecomesModeAndAcls()
     QFETCH(QString, defaults);
     QFETCH(int, mode);
     QTemporaryDir dir;
-    const QString folder = dir.filePath("farm");
+    const QString folder = dir.filePath(QStringLiteral("farm"));
     QVERIFY(QDir().mkdir(folder));
     if (!SupportsDefaultAcls(folder))
         QSKIP("The temporary folder's file system has no POSIX ACLs");
@@ -394,9 +396,9 @@ void TestPlatformSecurity::fileSecurityRefusesWhatTheHostCannotExpress_data()
     QTest::addColumn<uint>("information");
     QTest::addColumn<bool>("daclPresent");
     QTest::addColumn<uint>("error");
-    const QStringList full{"S-1-5-11 3 101F0000"};
+    const QStringList full{QStringLiteral("S-1-5-11 3 101F0000")};
     QTest::newRow("deny entry") << full << true << uint(DACL_SECURITY_INFORMATION) << true << uint(ERROR_NOT_SUPPORTED);
-    QTest::newRow("SID of no host account") << QStringList{"S-1-5-32-545 3 101F0000"} << false
+    QTest::newRow("SID of no host account") << QStringList{QStringLiteral("S-1-5-32-545 3 101F0000")} << false
                                             << uint(DACL_SECURITY_INFORMATION) << true << uint(ERROR_NONE_MAPPED);
     QTest::newRow("owner too") << full << false << uint(DACL_SECURITY_INFORMATION | 1) << true << uint(ERROR_NOT_SUPPORTED);
     QTest::newRow("no DACL") << full << false << uint(DACL_SECURITY_INFORMATION) << false << uint(ERROR_INVALID_PARAMETER);
@@ -415,7 +417,7 @@ void TestPlatformSecurity::fileSecurityRefusesWhatTheHostCannotExpress()
 
     QByteArray dacl = BuildDacl(entries);
     if (denyFirst) {
-        QByteArray sid = SidBytes("S-1-1-0");
+        QByteArray sid = SidBytes(QStringLiteral("S-1-1-0"));
         QVERIFY(AddAccessDeniedAce(reinterpret_cast<ACL *>(dacl.data()), ACL_REVISION, GENERIC_WRITE, sid.data()));
     }
     SECURITY_DESCRIPTOR descriptor = DescriptorWithDacl(dacl);
@@ -438,7 +440,7 @@ void TestPlatformSecurity::fileSecurityOnForeignOrMissingPaths()
 {
     QFETCH(QString, path);
     QFETCH(uint, error);
-    QByteArray dacl = BuildDacl({"S-1-5-11 3 101F0000"});
+    QByteArray dacl = BuildDacl({QStringLiteral("S-1-5-11 3 101F0000")});
     SECURITY_DESCRIPTOR descriptor = DescriptorWithDacl(dacl);
     QVERIFY(!SetFileSecurityW(Wide(path), DACL_SECURITY_INFORMATION, &descriptor));
     QCOMPARE(uint(GetLastError()), error);
@@ -447,10 +449,10 @@ void TestPlatformSecurity::fileSecurityOnForeignOrMissingPaths()
 void TestPlatformSecurity::fileSecurityFailsWhenModeCannotBeSet()
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath("locked");
+    const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const mode_t before = ModeOf(folder);
-    QByteArray dacl = BuildDacl({"S-1-5-11 3 101F0000"});
+    QByteArray dacl = BuildDacl({QStringLiteral("S-1-5-11 3 101F0000")});
     SECURITY_DESCRIPTOR descriptor = DescriptorWithDacl(dacl);
     const ImmutableFile locked(folder);
     if (!locked.IsSet())
@@ -494,7 +496,7 @@ void TestPlatformSecurity::successfulCallsClearTheLastError()
         [&] { return LookupAccountNameW(nullptr, u"SYSTEM", sid.data(), &sidSize, domain, &domainSize, &use); }));
 
     QTemporaryDir dir;
-    QByteArray dacl = BuildDacl({"S-1-5-11 3 101F0000"});
+    QByteArray dacl = BuildDacl({QStringLiteral("S-1-5-11 3 101F0000")});
     SECURITY_DESCRIPTOR withDacl = DescriptorWithDacl(dacl);
     QVERIFY(SucceedsAndClearsLastError(
         [&] { return SetFileSecurityW(Wide(WindowsPath(dir.path())), DACL_SECURITY_INFORMATION, &withDacl); }));

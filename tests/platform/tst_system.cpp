@@ -50,11 +50,11 @@ void TestSystem::cleanup()
 void TestSystem::environmentLookup()
 {
     qputenv("WZ_TEST_CASE", QByteArray("upper"));
-    QCOMPARE(DupEnv(u"WZ_TEST_CASE"), QString("upper"));
-    QCOMPARE(DupEnv(u"wz_test_case"), QString("upper"));
+    QCOMPARE(DupEnv(u"WZ_TEST_CASE"), QStringLiteral("upper"));
+    QCOMPARE(DupEnv(u"wz_test_case"), QStringLiteral("upper"));
 
     qputenv("WZ_TEST_Case", QByteArray("exact"));
-    QCOMPARE(DupEnv(u"WZ_TEST_Case"), QString("exact"));
+    QCOMPARE(DupEnv(u"WZ_TEST_Case"), QStringLiteral("exact"));
 
     qputenv("WZ_TEST_EMPTY", QByteArray());
     QVERIFY(DupEnv(u"WZ_TEST_EMPTY").isNull());
@@ -79,7 +79,7 @@ void TestSystem::computerNameIsANetBiosName()
     const QString name = QString::fromUtf16(buffer);
     QCOMPARE(DWORD(name.size()), size);
     QVERIFY(size > 0 && size <= MAX_COMPUTERNAME_LENGTH);
-    QVERIFY(!name.contains('.'));
+    QVERIFY(!name.contains(QLatin1Char('.')));
     QCOMPARE(name, name.toUpper());
 }
 
