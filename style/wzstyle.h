@@ -36,6 +36,11 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
 
+    // The sunken line-edit panel behind a spin box's edit field, open toward
+    // the step buttons, with a highlighted edge on that side while focused.
+    void DrawPartialFrame(QPainter *painter, const QStyleOptionComplex *option, const QRect &editField,
+                          const QWidget *widget) const;
+
     // Fill of widgets that carry the dynamic property "_SEARCH_COLOR_".
     QColor searchColour;
 

@@ -1,0 +1,309 @@
+#include "style/panels.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyleOption>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+// The colours that the painters read, as the program's dark scheme sets them.
+QPalette DarkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x444444));
+    palette.setColor(QPalette::Button, QColor(0x555555));
+    palette.setColor(QPalette::Base, QColor(0x2a2a2a));
+    palette.setColor(QPalette::Highlight, QColor(0x99aecc));
+    return palette;
+}
+
+QImage Canvas()
+{
+    QImage image(100, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QStyleOption Option(const QRect &rect, QStyle::State state = QStyle::State_Enabled)
+{
+    QStyleOption option;
+    option.rect = rect;
+    option.state = state;
+    option.palette = DarkPalette();
+    return option;
+}
+
+QString PanelKey(const QString &keyText, const QStyleOption &option)
+{
+    return QStringLiteral("%1-%2-0-%3-%4x%5")
+        .arg(keyText)
+        .arg(static_cast<uint>(option.state))
+        .arg(option.palette.cacheKey())
+        .arg(option.rect.width())
+        .arg(option.rect.height());
+}
+
+bool HasCached(const QString &key)
+{
+    QPixmap pixmap;
+    return QPixmapCache::find(key, &pixmap);
+}
+
+// Gradients are sampled at pixel centres, so their pixels may differ from the
+// stop colours by a step or two.
+bool Near(QRgb actual, QRgb expected, int tolerance)
+{
+    return qAbs(qRed(actual) - qRed(expected)) <= tolerance && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
+           && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance && qAlpha(actual) == qAlpha(expected);
+}
+
+#define COMPARE_NEAR(actual, expected)                                                                                 \
+    QVERIFY2(Near(actual, expected, 2),                                                                               \
+             qPrintable(QStringLiteral("%1 instead of %2").arg(actual, 8, 16).arg(expected, 8, 16)))
+
+// An opaque colour with alpha laid over an opaque one.
+QRgb Over(QRgb top, int alpha, QRgb under)
+{
+    const auto mix = [&](int t, int u) { return (t * alpha + u * (255 - alpha) + 127) / 255; };
+    return qRgb(mix(qRed(top), qRed(under)), mix(qGreen(top), qGreen(under)), mix(qBlue(top), qBlue(under)));
+}
+
+const QRect kPanel(5, 3, 80, 24); // left 5, right 84, top 3, bottom 26
+
+} // namespace
+
+class PanelsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QPixmapCache::clear(); }
+
+    // Colours at the panel's corner, edges, inside, glow lines and the
+    // column that is never painted.
+    void buttonPanel_data()
+    {
+        QTest::addColumn<bool>("sunken");
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<QRgb>("corner");
+        QTest::addColumn<QRgb>("topEdge");
+        QTest::addColumn<QRgb>("bottomEdge");
+        QTest::addColumn<QRgb>("leftEdge");
+        QTest::addColumn<QRgb>("rightEdge");
+        QTest::addColumn<QRgb>("middle");
+        QTest::addColumn<QRgb>("belowTop");
+        QTest::addColumn<QRgb>("twoBelowTop");
+        QTest::addColumn<QRgb>("insideLeft");
+
+        const QRgb sunken = qRgb(0x55, 0x55, 0x55);
+        QTest::newRow("raised") << false << false << qRgb(0x59, 0x59, 0x59) << qRgb(0x5f, 0x5f, 0x5f)
+                                << qRgb(0x41, 0x41, 0x41) << qRgb(0x50, 0x50, 0x50) << qRgb(0x4b, 0x4b, 0x4b)
+                                << qRgb(0x50, 0x50, 0x50) << qRgb(0x58, 0x58, 0x58) << qRgb(0x58, 0x58, 0x58)
+                                << qRgb(0x50, 0x50, 0x50);
+        const QRgb hoverTop = qRgb(0x55, 0x56, 0x58);
+        const QRgb hoverMiddle = qRgb(0x50, 0x51, 0x53);
+        const QRgb highlight = qRgb(0x99, 0xae, 0xcc);
+        QTest::newRow("hover") << false << true << hoverTop << qRgb(0x5b, 0x5c, 0x5e) << qRgb(0x44, 0x45, 0x47)
+                               << qRgb(0x50, 0x50, 0x50) << Over(highlight, 19, qRgb(0x4a, 0x4a, 0x4a)) << hoverMiddle
+                               << Over(highlight, 179, hoverTop) << Over(highlight, 115, hoverTop)
+                               << Over(highlight, 19, hoverMiddle);
+        QTest::newRow("sunken") << true << false << sunken << sunken << sunken << sunken << sunken << sunken << sunken
+                                << sunken << sunken;
+        QTest::newRow("sunken under the mouse") << true << true << sunken << sunken << sunken << sunken << sunken
+                                                << sunken << sunken << sunken << sunken;
+    }
+
+    void buttonPanel()
+    {
+        QFETCH(bool, sunken);
+        QFETCH(bool, hover);
+        QFETCH(QRgb, corner);
+        QFETCH(QRgb, topEdge);
+        QFETCH(QRgb, bottomEdge);
+        QFETCH(QRgb, leftEdge);
+        QFETCH(QRgb, rightEdge);
+        QFETCH(QRgb, middle);
+        QFETCH(QRgb, belowTop);
+        QFETCH(QRgb, twoBelowTop);
+        QFETCH(QRgb, insideLeft);
+
+        QImage image = Canvas();
+        QPainter painter(&image);
+        const QStyleOption option = Option(kPanel);
+        wzDrawButtonPanel(QStringLiteral("pushbutton-0"), sunken, hover, &option, &painter);
+        painter.end();
+
+        const int middleY = 15;
+        COMPARE_NEAR(image.pixel(5, 3), corner);
+        COMPARE_NEAR(image.pixel(40, 3), topEdge);
+        COMPARE_NEAR(image.pixel(40, 26), bottomEdge);
+        COMPARE_NEAR(image.pixel(5, middleY), leftEdge);
+        COMPARE_NEAR(image.pixel(83, middleY), rightEdge);
+        COMPARE_NEAR(image.pixel(40, middleY), middle);
+        COMPARE_NEAR(image.pixel(40, 4), belowTop);
+        COMPARE_NEAR(image.pixel(40, 5), twoBelowTop);
+        COMPARE_NEAR(image.pixel(6, middleY), insideLeft);
+        QCOMPARE(image.pixel(84, middleY), 0u);
+        QCOMPARE(image.pixel(4, middleY), 0u);
+        QCOMPARE(image.pixel(40, 2), 0u);
+        QCOMPARE(image.pixel(40, 27), 0u);
+    }
+    void panelIsCached()
+    {
+        QImage image = Canvas();
+        QPainter painter(&image);
+        painter.translate(3, 2); // moving the panel keeps the cache in use
+        const QStyleOption option = Option(kPanel);
+        wzDrawButtonPanel(QStringLiteral("pushbutton-1"), false, false, &option, &painter);
+        QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-1"), option)));
+        COMPARE_NEAR(image.pixel(8, 5), qRgb(0x59, 0x59, 0x59));
+    }
+
+    // A picture already cached under the key is drawn as it stands.
+    void cachedPanelIsUsed()
+    {
+        const QStyleOption option = Option(kPanel, QStyle::State_Enabled | QStyle::State_MouseOver);
+        QPixmap seeded(kPanel.size());
+        seeded.fill(Qt::red);
+        QVERIFY(QPixmapCache::insert(PanelKey(QStringLiteral("toolbutton-"), option), seeded));
+
+        QImage image = Canvas();
+        QPainter painter(&image);
+        wzDrawButtonPanel(QStringLiteral("toolbutton-"), false, true, &option, &painter);
+        QCOMPARE(image.pixel(5, 3), qRgb(0xff, 0, 0));
+        QCOMPARE(image.pixel(84, 26), qRgb(0xff, 0, 0));
+    }
+
+    // Each state, palette and size is a look of its own.
+    void looksAreCachedApart()
+    {
+        QImage image = Canvas();
+        QPainter painter(&image);
+        const QStyleOption raised = Option(kPanel);
+        QStyleOption pressed = Option(kPanel, QStyle::State_Enabled | QStyle::State_Sunken);
+        wzDrawButtonPanel(QStringLiteral("pushbutton-0"), false, false, &raised, &painter);
+        wzDrawButtonPanel(QStringLiteral("pushbutton-0"), true, false, &pressed, &painter);
+        COMPARE_NEAR(image.pixel(40, 3), qRgb(0x55, 0x55, 0x55));
+        QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-0"), raised)));
+        QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-0"), pressed)));
+    }
+
+    void scalingPainterBypassesCache_data()
+    {
+        QTest::addColumn<QTransform>("transform");
+        QTest::newRow("scaled") << QTransform::fromScale(1.0, 0.5);
+        QTest::newRow("rotated") << QTransform().translate(100, 40).rotate(180);
+    }
+
+    void scalingPainterBypassesCache()
+    {
+        QFETCH(QTransform, transform);
+
+        QImage image = Canvas();
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        const QStyleOption option = Option(kPanel);
+        wzDrawButtonPanel(QStringLiteral("pushbutton-0"), true, false, &option, &painter);
+        painter.end();
+        QVERIFY(!HasCached(PanelKey(QStringLiteral("pushbutton-0"), option)));
+        const QPoint inside = transform.map(kPanel.center());
+        COMPARE_NEAR(image.pixel(inside), qRgb(0x55, 0x55, 0x55));
+    }
+
+    void emptyPanelPaintsNothing_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("no width") << QRect(5, 3, 0, 24);
+        QTest::newRow("no height") << QRect(5, 3, 80, 0);
+    }
+
+    void emptyPanelPaintsNothing()
+    {
+        QFETCH(QRect, rect);
+
+        QImage image = Canvas();
+        QPainter painter(&image);
+        const QStyleOption option = Option(rect);
+        wzDrawButtonPanel(QStringLiteral("pushbutton-0"), false, true, &option, &painter);
+        painter.end();
+        QVERIFY(!HasCached(PanelKey(QStringLiteral("pushbutton-0"), option)));
+        QCOMPARE(image, Canvas());
+    }
+
+    void painterIsRestored_data()
+    {
+        QTest::addColumn<bool>("sunken");
+        QTest::addColumn<QTransform>("transform");
+        QTest::newRow("raised, cached") << false << QTransform();
+        QTest::newRow("sunken, cached") << true << QTransform();
+        QTest::newRow("sunken, direct") << true << QTransform::fromScale(2, 2);
+        QTest::newRow("raised, direct") << false << QTransform::fromScale(2, 2);
+    }
+
+    void painterIsRestored()
+    {
+        QFETCH(bool, sunken);
+        QFETCH(QTransform, transform);
+
+        QImage image = Canvas();
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        const QPen pen(Qt::green, 3);
+        painter.setPen(pen);
+        painter.setBrush(Qt::blue);
+        painter.setBrushOrigin(7, 9);
+        const QStyleOption option = Option(kPanel, QStyle::State_Enabled | QStyle::State_MouseOver);
+        wzDrawButtonPanel(QStringLiteral("pushbutton-0"), sunken, !sunken, &option, &painter);
+        QCOMPARE(painter.pen(), pen);
+        QCOMPARE(painter.brush(), QBrush(Qt::blue));
+        QCOMPARE(painter.brushOrigin(), QPoint(7, 9));
+        QCOMPARE(painter.transform(), transform);
+
+        wzDrawFrame(&painter, &option, nullptr);
+        QCOMPARE(painter.pen(), pen);
+    }
+
+    // A 10 x 10 frame at the origin: which pixels are dark, light, corner
+    // colour or untouched.
+    void frame_data()
+    {
+        QTest::addColumn<QPalette::ColorRole>("background");
+        QTest::addColumn<QRgb>("corner");
+
+        QTest::newRow("no widget") << QPalette::NoRole << qRgb(0x3d, 0x3d, 0x3d);
+        QTest::newRow("window background") << QPalette::Window << qRgb(0x3d, 0x3d, 0x3d);
+        QTest::newRow("base background") << QPalette::Base << qRgb(0x30, 0x30, 0x30);
+    }
+
+    void frame()
+    {
+        QFETCH(QPalette::ColorRole, background);
+        QFETCH(QRgb, corner);
+
+        QWidget widget;
+        widget.setBackgroundRole(background);
+        QImage image = Canvas();
+        QPainter painter(&image);
+        const QStyleOption option = Option(QRect(0, 0, 10, 10));
+        wzDrawFrame(&painter, &option, background == QPalette::NoRole ? nullptr : &widget);
+        painter.end();
+
+        const QRgb dark = qRgb(0x2a, 0x2a, 0x2a);
+        const QRgb light = qRgb(0x7f, 0x7f, 0x7f);
+        for (const QPoint &untouched : {QPoint(0, 0), QPoint(9, 0), QPoint(0, 9), QPoint(9, 9), QPoint(5, 5)})
+            QCOMPARE(image.pixel(untouched), 0u);
+        for (const QPoint &darkPoint : {QPoint(1, 1), QPoint(2, 0), QPoint(7, 0), QPoint(0, 2), QPoint(0, 7)})
+            QCOMPARE(image.pixel(darkPoint), dark);
+        for (const QPoint &lightPoint :
+             {QPoint(8, 1), QPoint(1, 8), QPoint(8, 8), QPoint(2, 9), QPoint(7, 9), QPoint(9, 2), QPoint(9, 7)})
+            QCOMPARE(image.pixel(lightPoint), light);
+        for (const QPoint &cornerPoint : {QPoint(1, 0), QPoint(8, 0), QPoint(1, 9), QPoint(8, 9), QPoint(0, 1),
+                                          QPoint(9, 1), QPoint(0, 8), QPoint(9, 8)})
+            QCOMPARE(image.pixel(cornerPoint), corner);
+    }
+};
+
+QTEST_MAIN(PanelsTest)
+#include "tst_panels.moc"
