@@ -1,4 +1,6 @@
 #include "style/panels.h"
+#include "style/wzstyle.h"
+#include "support/pixelcheck.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -21,9 +23,7 @@ QPalette DarkPalette()
 
 QImage Canvas()
 {
-    QImage image(100, 40, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
+    return TransparentCanvas(QSize(100, 40));
 }
 
 QStyleOption Option(const QRect &rect, QStyle::State state = QStyle::State_Enabled)
@@ -49,25 +49,6 @@ bool HasCached(const QString &key)
 {
     QPixmap pixmap;
     return QPixmapCache::find(key, &pixmap);
-}
-
-// Gradients are sampled at pixel centres, so their pixels may differ from the
-// stop colours by a step or two.
-bool Near(QRgb actual, QRgb expected, int tolerance)
-{
-    return qAbs(qRed(actual) - qRed(expected)) <= tolerance && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
-           && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance && qAlpha(actual) == qAlpha(expected);
-}
-
-#define COMPARE_NEAR(actual, expected)                                                                                 \
-    QVERIFY2(Near(actual, expected, 2),                                                                               \
-             qPrintable(QStringLiteral("%1 instead of %2").arg(actual, 8, 16).arg(expected, 8, 16)))
-
-// An opaque colour with alpha laid over an opaque one.
-QRgb Over(QRgb top, int alpha, QRgb under)
-{
-    const auto mix = [&](int t, int u) { return (t * alpha + u * (255 - alpha) + 127) / 255; };
-    return qRgb(mix(qRed(top), qRed(under)), mix(qGreen(top), qGreen(under)), mix(qBlue(top), qBlue(under)));
 }
 
 const QRect kPanel(5, 3, 80, 24); // left 5, right 84, top 3, bottom 26
@@ -106,9 +87,9 @@ private slots:
         const QRgb hoverMiddle = qRgb(0x50, 0x51, 0x53);
         const QRgb highlight = qRgb(0x99, 0xae, 0xcc);
         QTest::newRow("hover") << false << true << hoverTop << qRgb(0x5b, 0x5c, 0x5e) << qRgb(0x44, 0x45, 0x47)
-                               << qRgb(0x50, 0x50, 0x50) << Over(highlight, 19, qRgb(0x4a, 0x4a, 0x4a)) << hoverMiddle
-                               << Over(highlight, 179, hoverTop) << Over(highlight, 115, hoverTop)
-                               << Over(highlight, 19, hoverMiddle);
+                               << qRgb(0x50, 0x50, 0x50) << BlendOver(highlight, 19, qRgb(0x4a, 0x4a, 0x4a)) << hoverMiddle
+                               << BlendOver(highlight, 179, hoverTop) << BlendOver(highlight, 115, hoverTop)
+                               << BlendOver(highlight, 19, hoverMiddle);
         QTest::newRow("sunken") << true << false << sunken << sunken << sunken << sunken << sunken << sunken << sunken
                                 << sunken << sunken;
         QTest::newRow("sunken under the mouse") << true << true << sunken << sunken << sunken << sunken << sunken
@@ -136,15 +117,15 @@ private slots:
         painter.end();
 
         const int middleY = 15;
-        COMPARE_NEAR(image.pixel(5, 3), corner);
-        COMPARE_NEAR(image.pixel(40, 3), topEdge);
-        COMPARE_NEAR(image.pixel(40, 26), bottomEdge);
-        COMPARE_NEAR(image.pixel(5, middleY), leftEdge);
-        COMPARE_NEAR(image.pixel(83, middleY), rightEdge);
-        COMPARE_NEAR(image.pixel(40, middleY), middle);
-        COMPARE_NEAR(image.pixel(40, 4), belowTop);
-        COMPARE_NEAR(image.pixel(40, 5), twoBelowTop);
-        COMPARE_NEAR(image.pixel(6, middleY), insideLeft);
+        COMPARE_COLOUR_NEAR(image.pixel(5, 3), corner);
+        COMPARE_COLOUR_NEAR(image.pixel(40, 3), topEdge);
+        COMPARE_COLOUR_NEAR(image.pixel(40, 26), bottomEdge);
+        COMPARE_COLOUR_NEAR(image.pixel(5, middleY), leftEdge);
+        COMPARE_COLOUR_NEAR(image.pixel(83, middleY), rightEdge);
+        COMPARE_COLOUR_NEAR(image.pixel(40, middleY), middle);
+        COMPARE_COLOUR_NEAR(image.pixel(40, 4), belowTop);
+        COMPARE_COLOUR_NEAR(image.pixel(40, 5), twoBelowTop);
+        COMPARE_COLOUR_NEAR(image.pixel(6, middleY), insideLeft);
         QCOMPARE(image.pixel(84, middleY), 0u);
         QCOMPARE(image.pixel(4, middleY), 0u);
         QCOMPARE(image.pixel(40, 2), 0u);
@@ -158,7 +139,7 @@ private slots:
         const QStyleOption option = Option(kPanel);
         wzDrawButtonPanel(QStringLiteral("pushbutton-1"), false, false, &option, &painter);
         QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-1"), option)));
-        COMPARE_NEAR(image.pixel(8, 5), qRgb(0x59, 0x59, 0x59));
+        COMPARE_COLOUR_NEAR(image.pixel(8, 5), qRgb(0x59, 0x59, 0x59));
     }
 
     // A picture already cached under the key is drawn as it stands.
@@ -185,7 +166,7 @@ private slots:
         QStyleOption pressed = Option(kPanel, QStyle::State_Enabled | QStyle::State_Sunken);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), false, false, &raised, &painter);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), true, false, &pressed, &painter);
-        COMPARE_NEAR(image.pixel(40, 3), qRgb(0x55, 0x55, 0x55));
+        COMPARE_COLOUR_NEAR(image.pixel(40, 3), qRgb(0x55, 0x55, 0x55));
         QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-0"), raised)));
         QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-0"), pressed)));
     }
@@ -209,7 +190,7 @@ private slots:
         painter.end();
         QVERIFY(!HasCached(PanelKey(QStringLiteral("pushbutton-0"), option)));
         const QPoint inside = transform.map(kPanel.center());
-        COMPARE_NEAR(image.pixel(inside), qRgb(0x55, 0x55, 0x55));
+        COMPARE_COLOUR_NEAR(image.pixel(inside), qRgb(0x55, 0x55, 0x55));
     }
 
     void emptyPanelPaintsNothing_data()
@@ -302,6 +283,66 @@ private slots:
         for (const QPoint &cornerPoint : {QPoint(1, 0), QPoint(8, 0), QPoint(1, 9), QPoint(8, 9), QPoint(0, 1),
                                           QPoint(9, 1), QPoint(0, 8), QPoint(9, 8)})
             QCOMPARE(image.pixel(cornerPoint), corner);
+    }
+    // An edit field from (10, 5) to (49, 20); the panel is cut open toward
+    // the step buttons and, with the focus, gets a highlighted edge there.
+    void partialFrame_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("focus");
+        QTest::addColumn<int>("openSide");   // the outer highlighted column, or the first unpainted one
+        QTest::addColumn<int>("step");       // from the open side toward the field
+        QTest::addColumn<int>("closedSide"); // the panel's whole edge on the other side
+
+        QTest::newRow("left to right") << Qt::LeftToRight << false << 50 << -1 << 8;
+        QTest::newRow("left to right, focused") << Qt::LeftToRight << true << 50 << -1 << 8;
+        QTest::newRow("right to left") << Qt::RightToLeft << false << 9 << 1 << 51;
+        QTest::newRow("right to left, focused") << Qt::RightToLeft << true << 9 << 1 << 51;
+    }
+
+    void partialFrame()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, focus);
+        QFETCH(int, openSide);
+        QFETCH(int, step);
+        QFETCH(int, closedSide);
+
+        wzStyle style;
+        QStyleOptionSpinBox option;
+        option.rect = QRect(0, 0, 70, 26);
+        option.state = QStyle::State_Enabled | (focus ? QStyle::State_HasFocus : QStyle::State_None);
+        option.direction = direction;
+        option.palette = DarkPalette();
+        QImage image = Canvas();
+        QPainter painter(&image);
+        const QPen pen(Qt::green, 3);
+        painter.setPen(pen);
+        style.DrawPartialFrame(&painter, &option, QRect(QPoint(10, 5), QPoint(49, 20)), nullptr);
+        QCOMPARE(painter.pen(), pen);
+        QVERIFY(!painter.hasClipping());
+        painter.end();
+
+        const QRgb base = qRgb(0x2a, 0x2a, 0x2a);
+        const QRgb highlight = qRgb(0x99, 0xae, 0xcc);
+        const int middle = 12;
+        QCOMPARE(image.pixel(closedSide, middle), base);
+        QCOMPARE(image.pixel(closedSide, 3), 0u); // a corner of the panel
+        QCOMPARE(image.pixel(closedSide + step, middle), 0u);
+        QCOMPARE(image.pixel(30, middle), base);
+        QCOMPARE(image.pixel(30, 3), base);
+        QCOMPARE(image.pixel(30, 22), base);
+        QCOMPARE(image.pixel(openSide - step, middle), 0u);
+        if (focus) {
+            QCOMPARE(image.pixel(openSide, middle), highlight);
+            QCOMPARE(image.pixel(openSide, 4), highlight);
+            QCOMPARE(image.pixel(openSide, 21), highlight);
+            COMPARE_COLOUR_NEAR(image.pixel(openSide + step, middle), BlendOver(highlight, 166, base));
+            QCOMPARE(image.pixel(openSide + step, 4), base);
+        } else {
+            QCOMPARE(image.pixel(openSide, middle), base);
+            QCOMPARE(image.pixel(openSide + step, middle), base);
+        }
     }
 };
 
