@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+// Helpers for tests that paint style elements into images and sample them.
+
+// A transparent ARGB32 image to paint an element into.
+QImage TransparentImage(int width, int height);
+
+// The colour of one pixel, alpha included.
+QColor PixelAt(const QImage &image, int x, int y);
+
+// The bounding rectangle of the pixels of exactly that colour (alpha
+// included) inside the area; an empty rectangle when there is none.
+QRect BoundsOfColour(const QImage &image, const QColor &colour, const QRect &area = QRect());
+
+// The bounding rectangle of the pixels of any other colour than that one.
+QRect BoundsOtherThan(const QImage &image, const QColor &colour, const QRect &area = QRect());
+
+// The bounding rectangle of the pixels that are not fully transparent.
+QRect PaintedBounds(const QImage &image, const QRect &area = QRect());
+
+// Saves the image as <name>.png into the folder that WZ_STYLE_PICTURES
+// names, so that a developer can look at it; nothing without the variable.
+void SaveForViewing(const QImage &image, const QString &name);
