@@ -67,7 +67,7 @@ void DrawSeparator(QPainter *painter, const QStyleOptionComboBox &comboBox, cons
     }
 }
 
-void DrawArrowButton(const wzStyle &style, QPainter *painter, const QStyleOptionComboBox &comboBox,
+void DrawArrowButton(const wzStyle *style, QPainter *painter, const QStyleOptionComboBox &comboBox,
                      const QRect &arrowRect, bool sunken, const QWidget *widget)
 {
     QImage arrow(kArrowPicture);
@@ -78,21 +78,21 @@ void DrawArrowButton(const wzStyle &style, QPainter *painter, const QStyleOption
     if (!sunken)
         button.state &= ~QStyle::State_Sunken;
     button.rect = arrowRect;
-    style.proxy()->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, painter, widget);
+    style->proxy()->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, painter, widget);
 
     const QPoint centre = arrowRect.center();
     painter->drawImage(QPoint(centre.x() - arrow.width() / 2, centre.y() - arrow.height() / 2), arrow);
 }
 
-void DrawFocus(const wzStyle &style, QPainter *painter, const QStyleOptionComboBox &copy, const QWidget *widget)
+void DrawFocus(const wzStyle *style, QPainter *painter, const QStyleOptionComboBox &copy, const QWidget *widget)
 {
     QStyleOptionFocusRect focus;
-    focus.rect = style.subControlRect(QStyle::CC_ComboBox, &copy, QStyle::SC_ComboBoxEditField, widget)
+    focus.rect = style->subControlRect(QStyle::CC_ComboBox, &copy, QStyle::SC_ComboBoxEditField, widget)
                      .adjusted(0, 2, copy.direction == Qt::RightToLeft ? 1 : -1, -2);
-    style.drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
 }
 
-QPixmap PaintPicture(const wzStyle &style, const QStyleOptionComboBox &comboBox, const QWidget *widget)
+QPixmap PaintPicture(const wzStyle *style, const QStyleOptionComboBox &comboBox, const QWidget *widget)
 {
     const bool sunken = comboBox.state & QStyle::State_On;
     const bool enabled = comboBox.state & QStyle::State_Enabled;
@@ -106,20 +106,20 @@ QPixmap PaintPicture(const wzStyle &style, const QStyleOptionComboBox &comboBox,
     QStyleOptionComboBox copy = comboBox;
     copy.rect = pictureRect;
 
-    const QRect arrowRect = style.subControlRect(QStyle::CC_ComboBox, &copy, QStyle::SC_ComboBoxArrow, widget);
-    const QRect editRect = style.subControlRect(QStyle::CC_ComboBox, &copy, QStyle::SC_ComboBoxEditField, widget);
+    const QRect arrowRect = style->subControlRect(QStyle::CC_ComboBox, &copy, QStyle::SC_ComboBoxArrow, widget);
+    const QRect editRect = style->subControlRect(QStyle::CC_ComboBox, &copy, QStyle::SC_ComboBoxEditField, widget);
 
     painter.fillRect(editRect.adjusted(-2, 0, 0, 0), comboBox.palette.base());
     if (comboBox.editable) {
         const auto panel = PanelOption<QStyleOptionFrame>(comboBox, pictureRect, sunken);
-        style.drawPrimitive(QStyle::PE_Frame, &panel, &painter, widget);
-        style.drawPrimitive(QStyle::PE_PanelButtonCommand, &panel, &painter, widget);
+        style->drawPrimitive(QStyle::PE_Frame, &panel, &painter, widget);
+        style->drawPrimitive(QStyle::PE_PanelButtonCommand, &panel, &painter, widget);
         if (comboBox.direction != Qt::RightToLeft)
             painter.fillRect(QRect(editRect.left() - 1, editRect.top() + 1, editRect.left(), editRect.bottom() - 3),
                              comboBox.palette.base());
     } else {
         const auto panel = PanelOption<QStyleOptionButton>(comboBox, pictureRect, sunken);
-        style.drawPrimitive(QStyle::PE_Frame, &panel, &painter, widget);
+        style->drawPrimitive(QStyle::PE_Frame, &panel, &painter, widget);
     }
 
     DrawSeparator(&painter, comboBox, colours, arrowRect, sunken);
@@ -134,7 +134,7 @@ QPixmap PaintPicture(const wzStyle &style, const QStyleOptionComboBox &comboBox,
 
 } // namespace
 
-void wzDrawComboBox(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawComboBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                     const QWidget *widget)
 {
     const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);

@@ -1,5 +1,6 @@
 #include "style/complexcolours.h"
 
+#include "style/controlcolours.h"
 #include "style/drawinghelpers.h"
 
 #include <QPalette>
@@ -13,7 +14,7 @@ int ScaledComponent(int component, double factor)
     return scaled > 255 ? 255 : scaled;
 }
 
-// The button colour with its saturation and value scaled.
+// The Button colour with its saturation and value scaled, as for the button shade.
 QColor ScaledHsv(const QColor &button, double saturationFactor, double valueFactor)
 {
     QColor colour;
@@ -27,7 +28,7 @@ QColor ScaledHsv(const QColor &button, double saturationFactor, double valueFact
 wzComplexColours::wzComplexColours(const QPalette &palette)
 {
     const QColor button = palette.button().color();
-    buttonShade = ScaledHsv(button, 1.9, 0.7);
+    buttonShade = wzButtonShade(button);
     groove = ScaledHsv(button, 2.6, 0.9);
     grooveEdge = ScaledHsv(button, 3.0, 0.9);
     gripDark = groove.darker(110);

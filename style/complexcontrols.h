@@ -7,11 +7,11 @@ class wzStyle;
 
 // The complex controls that the style paints itself. Each one draws nothing
 // when the option is not of its kind, and leaves the painter as it found it.
-void wzDrawSpinBox(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawSpinBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                    const QWidget *widget);
-void wzDrawComboBox(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawComboBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                     const QWidget *widget);
-void wzDrawGroupBox(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawGroupBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                     const QWidget *widget);
-void wzDrawScrollBar(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawScrollBar(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                      const QWidget *widget);

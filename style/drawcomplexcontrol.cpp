@@ -7,16 +7,16 @@ void wzStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
 {
     switch (control) {
     case CC_SpinBox:
-        wzDrawSpinBox(*this, option, painter, widget);
+        wzDrawSpinBox(this, option, painter, widget);
         break;
     case CC_ComboBox:
-        wzDrawComboBox(*this, option, painter, widget);
+        wzDrawComboBox(this, option, painter, widget);
         break;
     case CC_ScrollBar:
-        wzDrawScrollBar(*this, option, painter, widget);
+        wzDrawScrollBar(this, option, painter, widget);
         break;
     case CC_GroupBox:
-        wzDrawGroupBox(*this, option, painter, widget);
+        wzDrawGroupBox(this, option, painter, widget);
         break;
     default:
         baseStyle()->drawComplexControl(control, option, painter, widget);

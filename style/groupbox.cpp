@@ -1,5 +1,6 @@
 #include "style/complexcontrols.h"
 
+#include "style/controllabels.h"
 #include "style/wzstyle.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ void DrawBackground(QPainter *painter, const QStyleOptionGroupBox &groupBox, con
 }
 
 // The frame is clipped so that it does not run through the title.
-void DrawFrame(const wzStyle &style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
+void DrawFrame(const wzStyle *style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
                const QRect &frameRect, const QRect &titleArea, const QWidget *widget)
 {
     QStyleOptionFrame frame;
@@ -51,7 +52,7 @@ void DrawFrame(const wzStyle &style, QPainter *painter, const QStyleOptionGroupB
     if (!groupBox.text.isEmpty())
         region -= titleArea;
     painter->setClipRegion(region);
-    style.drawPrimitive(QStyle::PE_FrameGroupBox, &frame, painter, widget);
+    style->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, painter, widget);
     painter->restore();
 }
 
@@ -63,25 +64,20 @@ QRect TitleArea(const QStyleOptionGroupBox &groupBox, const QRect &textRect, con
     return groupBox.direction == Qt::RightToLeft ? title.adjusted(0, 0, 4, 0) : title.adjusted(-4, 0, 0, 0);
 }
 
-bool CarriesSearchColour(const QWidget *widget)
-{
-    return widget && widget->property("_SEARCH_COLOR_").isValid();
-}
-
-void DrawTitle(const wzStyle &style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
+void DrawTitle(const wzStyle *style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
                const QRect &textRect, const QWidget *widget)
 {
     painter->save();
-    if (CarriesSearchColour(widget))
-        painter->fillRect(textRect, style.searchColour);
+    if (wzCarriesSearchColour(widget))
+        painter->fillRect(textRect, style->searchColour);
     const bool ownColour = groupBox.textColor.isValid();
     if (ownColour)
         painter->setPen(groupBox.textColor);
     int alignment = static_cast<int>(groupBox.textAlignment);
-    if (!style.styleHint(QStyle::SH_UnderlineShortcut, &groupBox, widget))
+    if (!style->styleHint(QStyle::SH_UnderlineShortcut, &groupBox, widget))
         alignment |= Qt::TextHideMnemonic;
     const bool enabled = groupBox.state & QStyle::State_Enabled;
-    style.drawItemText(painter, textRect, alignment | Qt::TextShowMnemonic | Qt::AlignHCenter, groupBox.palette,
+    style->drawItemText(painter, textRect, alignment | Qt::TextShowMnemonic | Qt::AlignHCenter, groupBox.palette,
                        enabled, groupBox.text,
                        ownColour ? QPalette::NoRole : QPalette::WindowText);
     painter->restore();
@@ -90,32 +86,32 @@ void DrawTitle(const wzStyle &style, QPainter *painter, const QStyleOptionGroupB
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(groupBox);
         focus.rect = textRect;
-        style.drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
 }
 
-void DrawCheckBox(const wzStyle &style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
+void DrawCheckBox(const wzStyle *style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
                   const QRect &checkBoxRect, const QWidget *widget)
 {
     QStyleOptionButton box;
     box.QStyleOption::operator=(groupBox);
     box.rect = checkBoxRect;
-    style.drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
 }
 
 } // namespace
 
-void wzDrawGroupBox(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawGroupBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                     const QWidget *widget)
 {
     const auto *groupBox = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
     if (!groupBox || groupBox->rect.isEmpty())
         return;
 
-    const QRect textRect = style.subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxLabel, widget);
+    const QRect textRect = style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxLabel, widget);
     const QRect checkBoxRect =
-        style.subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxCheckBox, widget);
-    const QRect frameRect = style.subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxFrame, widget);
+        style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxCheckBox, widget);
+    const QRect frameRect = style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxFrame, widget);
 
     DrawBackground(painter, *groupBox, frameRect, widget);
     if (groupBox->subControls & QStyle::SC_GroupBoxFrame)

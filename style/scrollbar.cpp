@@ -97,7 +97,7 @@ void DrawGrip(QPainter *painter, const QStyleOptionSlider &bar, const wzComplexC
 }
 
 // A step button looks the same pressed or not; only its arrow may differ.
-void DrawStepButton(const wzStyle &style, QPainter *painter, const QStyleOptionSlider &bar,
+void DrawStepButton(const wzStyle *style, QPainter *painter, const QStyleOptionSlider &bar,
                     const wzComplexColours &colours, const QRect &button, QStyle::PrimitiveElement arrow,
                     const QWidget *widget)
 {
@@ -112,10 +112,10 @@ void DrawStepButton(const wzStyle &style, QPainter *painter, const QStyleOptionS
     QStyleOption arrowOption = bar;
     arrowOption.rect = QRect(QPoint(button.left() + 3, button.top() + 3),
                              QPoint(button.right() - 2, button.bottom() - 2));
-    style.drawPrimitive(arrow, &arrowOption, painter, widget);
+    style->drawPrimitive(arrow, &arrowOption, painter, widget);
 }
 
-void DrawStepButtons(const wzStyle &style, QPainter *painter, const QStyleOptionSlider &bar,
+void DrawStepButtons(const wzStyle *style, QPainter *painter, const QStyleOptionSlider &bar,
                      const wzComplexColours &colours, const QWidget *widget)
 {
     if (!(bar.subControls & QStyle::SC_ScrollBarSubLine))
@@ -129,17 +129,17 @@ void DrawStepButtons(const wzStyle &style, QPainter *painter, const QStyleOption
         : rightToLeft                                           ? QStyle::PE_IndicatorArrowLeft
                                                                 : QStyle::PE_IndicatorArrowRight;
 
-    const QRect subLine = style.subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSubLine, widget);
+    const QRect subLine = style->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSubLine, widget);
     DrawStepButton(style, painter, bar, colours, subLine, towardStart, widget);
     if (bar.subControls & QStyle::SC_ScrollBarAddLine) {
-        const QRect addLine = style.subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarAddLine, widget);
+        const QRect addLine = style->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarAddLine, widget);
         DrawStepButton(style, painter, bar, colours, addLine, towardEnd, widget);
     }
 }
 
 } // namespace
 
-void wzDrawScrollBar(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawScrollBar(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                      const QWidget *widget)
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
@@ -151,8 +151,8 @@ void wzDrawScrollBar(const wzStyle &style, const QStyleOptionComplex *option, QP
     const bool horizontal = bar->orientation == Qt::Horizontal;
     painter->fillRect(bar->rect, bar->palette.window());
 
-    const QRect slider = style.subControlRect(QStyle::CC_ScrollBar, bar, QStyle::SC_ScrollBarSlider, widget);
-    const QRect groove = style.subControlRect(QStyle::CC_ScrollBar, bar, QStyle::SC_ScrollBarGroove, widget);
+    const QRect slider = style->subControlRect(QStyle::CC_ScrollBar, bar, QStyle::SC_ScrollBarSlider, widget);
+    const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, bar, QStyle::SC_ScrollBarGroove, widget);
     if (bar->subControls & QStyle::SC_ScrollBarGroove)
         DrawGroove(painter, colours, groove, horizontal);
     if (bar->subControls & QStyle::SC_ScrollBarSlider) {

@@ -127,7 +127,7 @@ void DrawSymbols(const QStyleOptionSpinBox &spinBox, QPainter *painter, const QR
 
 } // namespace
 
-void wzDrawSpinBox(const wzStyle &style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawSpinBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
                    const QWidget *widget)
 {
     const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
@@ -135,7 +135,7 @@ void wzDrawSpinBox(const wzStyle &style, const QStyleOptionComplex *option, QPai
         return;
     painter->save();
 
-    const QStyle *proxy = style.proxy();
+    const QStyle *proxy = style->proxy();
     const QRect up = proxy->subControlRect(QStyle::CC_SpinBox, spinBox, QStyle::SC_SpinBoxUp, widget);
     const QRect down = proxy->subControlRect(QStyle::CC_SpinBox, spinBox, QStyle::SC_SpinBoxDown, widget);
     const QRect buttons = up.united(down);
@@ -149,7 +149,7 @@ void wzDrawSpinBox(const wzStyle &style, const QStyleOptionComplex *option, QPai
     }
 
     const QRect editField = proxy->subControlRect(QStyle::CC_SpinBox, spinBox, QStyle::SC_SpinBoxEditField, widget);
-    style.DrawPartialFrame(painter, spinBox, editField, widget);
+    style->DrawPartialFrame(painter, spinBox, editField, widget);
 
     if (spinBox->direction == Qt::RightToLeft)
         DrawButtonOutlineRightToLeft(painter, up, down, buttons, border, corner);

@@ -45,14 +45,14 @@ bool IsRounded(QTabBar::Shape shape)
 
 } // namespace
 
-void wzDrawTabShape(const wzStyle &style, const QColor &highlightMixColour, const QStyleOption *option,
+void wzDrawTabShape(const wzStyle *style, const QColor &highlightMixColour, const QStyleOption *option,
                     QPainter *painter, const QWidget *widget)
 {
     const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
-    if (!tab)
+    if (!tab || tab->rect.isEmpty())
         return;
     if (!IsRounded(tab->shape)) {
-        style.baseStyle()->drawControl(QStyle::CE_TabBarTabShape, option, painter, widget);
+        style->baseStyle()->drawControl(QStyle::CE_TabBarTabShape, option, painter, widget);
         return;
     }
     painter->save();
@@ -66,7 +66,7 @@ void wzDrawTabShape(const wzStyle &style, const QColor &highlightMixColour, cons
     const bool atEnd = tab->position == QStyleOptionTab::End || tab->position == QStyleOptionTab::OnlyOneTab;
     const bool atBeginning = first && !leftCornerWidget;
     const int lowerTop = selected ? 0 : 3;
-    const int borderThickness = style.proxy()->pixelMetric(QStyle::PM_TabBarBaseOverlap, option, widget);
+    const int borderThickness = style->proxy()->pixelMetric(QStyle::PM_TabBarBaseOverlap, option, widget);
     const int marginLeft = ((atBeginning && !selected) || (selected && leftCornerWidget && first)) ? 1 : 0;
     QBrush border = tab->palette.shadow();
     wzBrushSetAlpha(&border, 0.4);
