@@ -1,11 +1,11 @@
 #include "style/drawinghelpers.h"
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QStyleFactory>
 #include <QStyleOption>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -22,8 +22,7 @@ const QColor kHighlight(0x99, 0xae, 0xcc);
 // Paints into a transparent image, so that untouched pixels stay at alpha 0.
 QImage Painted(const QSize &size, const std::function<void(QPainter *)> &paint)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = TransparentImage(size.width(), size.height());
     QPainter painter(&image);
     paint(&painter);
     return image;

@@ -1,4 +1,5 @@
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -60,8 +61,7 @@ private:
 
     QImage Painted(const QStyleOptionSlider &option) const
     {
-        QImage image(option.rect.size(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
+        QImage image = TransparentImage(option.rect.width(), option.rect.height());
         QPainter painter(&image);
         style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, nullptr);
         return image;

@@ -1,9 +1,12 @@
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionTab>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -36,8 +39,7 @@ QStyleOptionTab TabOption(QStyleOptionTab::TabPosition position, QStyle::State s
 
 QImage Painted(const std::function<void(QPainter *)> &paint)
 {
-    QImage image(kPictureSize, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = TransparentImage(kPictureSize.width(), kPictureSize.height());
     QPainter painter(&image);
     paint(&painter);
     return image;
@@ -50,6 +52,12 @@ struct Probe
     QPoint at;
     QColor colour;
 };
+
+// The pixels of the rectangle moved one by one.
+QRect MappedPixels(const QTransform &transform, const QRect &rect)
+{
+    return QRect(transform.map(rect.topLeft()), transform.map(rect.bottomRight())).normalized();
+}
 
 } // namespace
 
@@ -90,6 +98,7 @@ void TestTabShape::northTab_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("selectedPosition");
     QTest::addColumn<int>("state");
+    QTest::addColumn<int>("cornerWidgets");
     QTest::addColumn<QVector<Probe>>("probes");
 
     const int enabled = QStyle::State_Enabled;
@@ -102,7 +111,7 @@ void TestTabShape::northTab_data()
     const int middle = kTabRect.center().x();
 
     // Not selected: 3 pixels lower, a Button fill, the left line only.
-    QTest::newRow("middle") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << enabled
+    QTest::newRow("middle") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << enabled << 0
                             << QVector<Probe>{{{middle, y1 + 3}, kNothing},
                                               {{middle, y1 + 4}, kButton},
                                               {{middle, y2 - 1}, kButton},
@@ -115,22 +124,22 @@ void TestTabShape::northTab_data()
                                               {{x2 + 1, y1 + 10}, kNothing}};
     // Its left neighbour is selected: no left line.
     QTest::newRow("after the selected tab")
-        << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::PreviousIsSelected) << enabled
+        << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::PreviousIsSelected) << enabled << 0
         << QVector<Probe>{{{x1, y1 + 10}, kButton}, {{x1 + 1, y1 + 4}, kButton}};
     // At the end: one pixel narrower, with its right line.
-    QTest::newRow("end") << int(QStyleOptionTab::End) << int(QStyleOptionTab::NotAdjacent) << enabled
+    QTest::newRow("end") << int(QStyleOptionTab::End) << int(QStyleOptionTab::NotAdjacent) << enabled << 0
                          << QVector<Probe>{{{x2 - 1, y1 + 3}, kNothing},
                                            {{x2 - 1, y1 + 4}, kBorderOnButton},
                                            {{x2 - 1, y2 - 1}, kBorderOnButton},
                                            {{x2 - 2, y1 + 10}, kButton},
                                            {{x2, y1 + 10}, kNothing}};
     // At the beginning the tab keeps a margin of one pixel on the left.
-    QTest::newRow("beginning") << int(QStyleOptionTab::Beginning) << int(QStyleOptionTab::NotAdjacent) << enabled
+    QTest::newRow("beginning") << int(QStyleOptionTab::Beginning) << int(QStyleOptionTab::NotAdjacent) << enabled << 0
                                << QVector<Probe>{{{x1, y1 + 10}, kNothing},
                                                  {{x1 + 1, y1 + 10}, kBorderOnButton},
                                                  {{x1 + 2, y1 + 10}, kButton}};
     // Hover: a highlight line two pixels below the top, the fill one lower.
-    QTest::newRow("hovered") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << hovered
+    QTest::newRow("hovered") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << hovered << 0
                              << QVector<Probe>{{{middle, y1 + 4}, kNothing},
                                                {{middle, y1 + 5}, kHighlightMix},
                                                {{x1 + 1, y1 + 5}, kHighlightMix},
@@ -138,13 +147,13 @@ void TestTabShape::northTab_data()
                                                {{x2 + 2, y1 + 5}, kNothing},
                                                {{middle, y1 + 6}, kButton}};
     // Disabled: only the outline, in the disabled Shadow colour.
-    QTest::newRow("disabled") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << 0
+    QTest::newRow("disabled") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << 0 << 0
                               << QVector<Probe>{{{middle, y1 + 10}, kNothing},
                                                 {{x1, y1 + 10}, kDisabledBorder},
                                                 {{x1, y1 + 3}, kNothing}};
     // Selected: full height, its top line, a Window fill that runs 3 pixels
     // past the tab toward the base line, and both side lines.
-    QTest::newRow("selected") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << selected
+    QTest::newRow("selected") << int(QStyleOptionTab::Middle) << int(QStyleOptionTab::NotAdjacent) << selected << 0
                               << QVector<Probe>{{{middle, y1 - 1}, kNothing},
                                                 {{middle, y1}, kBorder},
                                                 {{x1 + 1, y1}, kBorder},
@@ -155,9 +164,26 @@ void TestTabShape::northTab_data()
                                                 {{middle, y2 + 3}, kNothing},
                                                 {{x1, y1 + 10}, kBorderOnWindow},
                                                 {{x2, y1 + 10}, kBorder},
-                                                {{x2 + 1, y2 + 1}, kWindow}};
+                                                // The points that join it to the base line.
+                                                {{x1, y2 - 2}, kBorderOnWindow},
+                                                {{x1, y2 - 1}, kWindow},
+                                                {{x1 - 1, y2}, kWindow},
+                                                {{x1 - 1, y2 - 1}, kNothing},
+                                                {{x2, y2 - 1}, kBorder},
+                                                {{x2, y2}, kWindow},
+                                                {{x2 + 1, y2 + 1}, kWindow},
+                                                {{x2 + 1, y2}, kNothing}};
+    // The first tab's left line runs down to the base line instead.
+    QTest::newRow("selected at the beginning")
+        << int(QStyleOptionTab::Beginning) << int(QStyleOptionTab::NotAdjacent) << selected << 0
+        << QVector<Probe>{{{x1, y2}, kBorderOnWindow}, {{x1 - 1, y2}, kNothing}, {{x1 + 1, y1}, kBorder}};
+    QTest::newRow("selected, left corner widget")
+        << int(QStyleOptionTab::Beginning) << int(QStyleOptionTab::NotAdjacent) << selected
+        << int(QStyleOptionTab::LeftCornerWidget)
+        << QVector<Probe>{{{x1 + 1, y1}, kNothing}, {{x1 + 2, y1}, kBorder}, {{x1 + 1, y1 + 10}, kBorderOnWindow},
+                          {{x1, y1 + 10}, kNothing}};
     QTest::newRow("selected at the end")
-        << int(QStyleOptionTab::End) << int(QStyleOptionTab::NotAdjacent) << selected
+        << int(QStyleOptionTab::End) << int(QStyleOptionTab::NotAdjacent) << selected << 0
         << QVector<Probe>{{{x2 - 2, y1}, kBorder}, {{x2 - 1, y1}, kNothing}, {{x2 - 1, y1 + 10}, kBorder}};
 }
 
@@ -166,9 +192,11 @@ void TestTabShape::northTab()
     QFETCH(int, position);
     QFETCH(int, selectedPosition);
     QFETCH(int, state);
+    QFETCH(int, cornerWidgets);
     QFETCH(QVector<Probe>, probes);
     QStyleOptionTab option = TabOption(static_cast<QStyleOptionTab::TabPosition>(position), QStyle::State(state));
     option.selectedPosition = static_cast<QStyleOptionTab::SelectedPosition>(selectedPosition);
+    option.cornerWidgets = QStyleOptionTab::CornerWidgets(cornerWidgets);
     if (!(option.state & QStyle::State_Enabled))
         option.palette.setCurrentColorGroup(QPalette::Disabled);
 
@@ -220,13 +248,9 @@ void TestTabShape::otherSidesTurnTheNorthTab()
         QStyleOptionTab other = north;
         other.shape = static_cast<QTabBar::Shape>(shape);
         other.direction = direction;
-        other.rect = fromNorth.mapRect(QRectF(kTabRect).adjusted(0, 0, -1, -1)).adjusted(0, 0, 1, 1).toRect();
-        const QSize otherSize = fromNorth.mapRect(QRectF(QPointF(), QSizeF(kPictureSize) - QSizeF(1, 1)))
-                                    .size()
-                                    .toSize()
-            + QSize(1, 1);
-        QImage otherImage(otherSize, QImage::Format_ARGB32);
-        otherImage.fill(Qt::transparent);
+        other.rect = MappedPixels(fromNorth, kTabRect);
+        const QRect otherPicture = MappedPixels(fromNorth, QRect(QPoint(), kPictureSize));
+        QImage otherImage = TransparentImage(otherPicture.width(), otherPicture.height());
         {
             QPainter painter(&otherImage);
             style->drawControl(QStyle::CE_TabBarTabShape, &other, &painter, nullptr);
