@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <utility>
+
 namespace {
 
 // The bytes of value from the least significant one up, each as two

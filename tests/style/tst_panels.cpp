@@ -193,14 +193,14 @@ private slots:
         COMPARE_COLOUR_NEAR(image.pixel(inside), qRgb(0x55, 0x55, 0x55));
     }
 
-    void emptyPanelPaintsNothing_data()
+    void emptyRectanglePaintsNothing_data()
     {
         QTest::addColumn<QRect>("rect");
         QTest::newRow("no width") << QRect(5, 3, 0, 24);
         QTest::newRow("no height") << QRect(5, 3, 80, 0);
     }
 
-    void emptyPanelPaintsNothing()
+    void emptyRectanglePaintsNothing()
     {
         QFETCH(QRect, rect);
 
@@ -208,8 +208,9 @@ private slots:
         QPainter painter(&image);
         const QStyleOption option = Option(rect);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), false, true, &option, &painter);
-        painter.end();
         QVERIFY(!HasCached(PanelKey(QStringLiteral("pushbutton-0"), option)));
+        wzDrawFrame(&painter, &option, nullptr);
+        painter.end();
         QCOMPARE(image, Canvas());
     }
 
