@@ -13,6 +13,7 @@
 void wzStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                           const QWidget *widget) const
 {
+    // Nothing here or in fusion can draw without both.
     if (!option || !painter)
         return;
     const wzControlColours colours = wzControlColoursFor(option, widget);

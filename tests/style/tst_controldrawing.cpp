@@ -1,4 +1,5 @@
 #include "support/paintedimage.h"
+#include "support/pixelcheck.h"
 #include "style/controlcolours.h"
 #include "style/headersection.h"
 #include "style/tableprogressbar.h"
@@ -44,12 +45,6 @@ QIcon ModeIcon()
     return icon;
 }
 
-bool SameColour(const QColor &a, const QColor &b, int tolerance = 1)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
-}
-
 // A progress bar either as a cell widget of a table or directly in a dialog.
 struct BarPlacement
 {
@@ -87,7 +82,7 @@ private:
     QImage Paint(QStyle::ControlElement element, const QStyleOption &option, const QWidget *widget, QSize size,
                  const QStyle *painterStyle = nullptr) const
     {
-        QImage image = TransparentImage(size.width(), size.height());
+        QImage image = TransparentCanvas(size);
         QPainter painter(&image);
         (painterStyle ? painterStyle : style)->drawControl(element, &option, &painter, widget);
         painter.end();
@@ -189,7 +184,7 @@ private slots:
         button.palette = QApplication::palette();
         button.state = QStyle::State_Enabled;
         button.text = QStringLiteral("&Install");
-        QImage expected = TransparentImage(90, 24);
+        QImage expected = TransparentCanvas(QSize(90, 24));
         QPainter painter(&expected);
         static_cast<QCommonStyle *>(style)->QCommonStyle::drawControl(QStyle::CE_PushButtonLabel, &button, &painter, nullptr);
         painter.end();
@@ -219,15 +214,15 @@ private slots:
         plain.rect = QRect(0, 0, 40, 20);
         plain.palette = QApplication::palette();
         plain.state = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus;
-        QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentImage(40, 20));
+        QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentCanvas(QSize(40, 20)));
 
         // No option at all draws nothing either, for these and for delegated elements.
-        QImage image = TransparentImage(40, 20);
+        QImage image = TransparentCanvas(QSize(40, 20));
         QPainter painter(&image);
         style->drawControl(element, nullptr, &painter, cell.bar);
         style->drawControl(QStyle::CE_PushButton, nullptr, &painter, nullptr);
         painter.end();
-        QCOMPARE(image, TransparentImage(40, 20));
+        QCOMPARE(image, TransparentCanvas(QSize(40, 20)));
     }
 
     void painterStateIsKept_data()
@@ -278,7 +273,7 @@ private slots:
         option->state |= QStyle::State_Enabled;
         const BarPlacement cell = BarPlacement::InTable();
 
-        QImage image = TransparentImage(120, 24);
+        QImage image = TransparentCanvas(QSize(120, 24));
         QPainter painter(&image);
         const QPen pen(Qt::magenta, 3);
         const QBrush brush(Qt::cyan, Qt::Dense3Pattern);
@@ -332,7 +327,7 @@ private slots:
         QStyleOptionButton indicator(option);
         indicator.rect = style->subElementRect(checkBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
                                                &option, nullptr);
-        QImage expected = TransparentImage(120, 20);
+        QImage expected = TransparentCanvas(QSize(120, 20));
         QPainter painter(&expected);
         if (band)
             painter.fillRect(option.rect, kHoverBand);
@@ -443,7 +438,7 @@ private slots:
         const QImage image = Paint(element, option, &widget, QSize(100, 20));
         const QColor corner = PixelAt(image, 98, 1);
         if (filled)
-            QVERIFY2(SameColour(corner, style->searchColour), qPrintable(corner.name(QColor::HexArgb)));
+            COMPARE_COLOUR_NEAR(corner.rgba(), style->searchColour.rgba());
         else
             QCOMPARE(corner.alpha(), 0);
         // The text is drawn either way; no widget means no search fill.
@@ -663,7 +658,7 @@ private slots:
         combo.palette = QApplication::palette();
         combo.state = QStyle::State_Enabled;
         combo.currentText = QStringLiteral("Update");
-        QImage expected = TransparentImage(120, 24);
+        QImage expected = TransparentCanvas(QSize(120, 24));
         QPainter painter(&expected);
         painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
         style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);
@@ -671,7 +666,7 @@ private slots:
         QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)), expected);
 
         combo.editable = true;
-        QImage editableExpected = TransparentImage(120, 24);
+        QImage editableExpected = TransparentCanvas(QSize(120, 24));
         painter.begin(&editableExpected);
         painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
         style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);
@@ -771,10 +766,10 @@ private slots:
         const QImage image = Paint(QStyle::CE_ProgressBarContents, option, cell.bar, QSize(110, 20));
         QCOMPARE(PaintedBounds(image), bar);
         if (!bar.isEmpty()) {
-            const QColor pixel = PixelAt(image, bar.center().x(), bar.center().y());
+            QColor pixel = PixelAt(image, bar.center().x(), bar.center().y());
             QCOMPARE(pixel.alpha(), 75);
-            QVERIFY2(SameColour(QColor(pixel.red(), pixel.green(), pixel.blue()), QColor(0x99, 0xae, 0xcc), 3),
-                     qPrintable(pixel.name()));
+            pixel.setAlpha(255);
+            QVERIFY2(NearColour(pixel.rgba(), qRgb(0x99, 0xae, 0xcc), 3), qPrintable(pixel.name()));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "support/paintedimage.h"
+#include "support/pixelcheck.h"
 #include "style/wzstyle.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ private:
 
     QImage Paint(const QStyleOptionMenuItem &item, const QWidget *widget = nullptr) const
     {
-        QImage image = TransparentImage(item.rect.width(), item.rect.height());
+        QImage image = TransparentCanvas(item.rect.size());
         QPainter painter(&image);
         style->drawControl(QStyle::CE_MenuItem, &item, &painter, widget);
         painter.end();

@@ -2,23 +2,18 @@
 
 #include <QDir>
 
-QImage TransparentImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 QColor PixelAt(const QImage &image, int x, int y)
 {
-    return QColor::fromRgba(image.pixel(x, y));
+    return image.pixelColor(x, y);
 }
 
 namespace {
 
+// Pixels are compared unpremultiplied, whatever the image's format.
 template <typename Matches>
-QRect BoundsOf(const QImage &image, const QRect &area, Matches matches)
+QRect BoundsOf(const QImage &painted, const QRect &area, Matches matches)
 {
+    const QImage image = painted.convertToFormat(QImage::Format_ARGB32);
     const QRect searched = area.isNull() ? image.rect() : area & image.rect();
     QRect bounds;
     for (int y = searched.top(); y <= searched.bottom(); ++y) {

@@ -5,12 +5,10 @@
 #include <QRect>
 #include <QString>
 
-// Helpers for tests that paint style elements into images and sample them.
+// Where a style painted: bounding rectangles of colours in an image, and
+// pictures saved for a look.
 
-// A transparent ARGB32 image to paint an element into.
-QImage TransparentImage(int width, int height);
-
-// The colour of one pixel, alpha included.
+// The colour of one pixel, alpha included, unpremultiplied.
 QColor PixelAt(const QImage &image, int x, int y);
 
 // The bounding rectangle of the pixels of exactly that colour (alpha
