@@ -13,16 +13,15 @@ int ScaledComponent(int component, double factor)
     return scaled > 255 ? 255 : scaled;
 }
 
-// The Button colour with a deeper saturation and a lower value.
-QColor ButtonShade(const QColor &button)
+} // namespace
+
+QColor wzButtonShade(const QColor &button)
 {
     QColor shade;
     shade.setHsv(button.hue(), ScaledComponent(button.saturation(), 1.9),
                  ScaledComponent(button.value(), 0.7));
     return shade;
 }
-
-} // namespace
 
 wzControlColours wzControlColoursFor(const QStyleOption *option, const QWidget *widget)
 {
@@ -31,7 +30,7 @@ wzControlColours wzControlColoursFor(const QStyleOption *option, const QWidget *
     const QColor background = widget ? palette.color(widget->backgroundRole()) : window;
 
     wzControlColours colours;
-    colours.buttonShadeColour = ButtonShade(palette.color(QPalette::Button));
+    colours.buttonShadeColour = wzButtonShade(palette.color(QPalette::Button));
     colours.buttonShadeLight = colours.buttonShadeColour.lighter(130);
     colours.windowShadeColour = window.darker(120);
     colours.lineColour = wzMixColors(colours.windowShadeColour, colours.buttonShadeLight, 60);

@@ -20,3 +20,6 @@ struct wzControlColours
 
 // The option must not be null; the widget may be.
 wzControlColours wzControlColoursFor(const QStyleOption *option, const QWidget *widget);
+
+// The Button colour with a deeper saturation and a lower value.
+QColor wzButtonShade(const QColor &button);
