@@ -2,6 +2,13 @@
 
 #include <QDir>
 
+QImage TransparentImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 QColor PixelAt(const QImage &image, int x, int y)
 {
     return image.pixelColor(x, y);

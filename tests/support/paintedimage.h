@@ -8,6 +8,9 @@
 // Where a style painted: bounding rectangles of colours in an image, and
 // pictures saved for a look.
 
+// A transparent ARGB32 image: QImage::pixel gives its colours unpremultiplied.
+QImage TransparentImage(int width, int height);
+
 // The colour of one pixel, alpha included, unpremultiplied.
 QColor PixelAt(const QImage &image, int x, int y);
 
