@@ -1,6 +1,6 @@
 #include "style/drawinghelpers.h"
 #include "style/wzstyle.h"
-#include "support/pixelcheck.h"
+#include "support/paintedimage.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -22,7 +22,7 @@ const QColor kHighlight(0x99, 0xae, 0xcc);
 // Paints into a transparent image, so that untouched pixels stay at alpha 0.
 QImage Painted(const QSize &size, const std::function<void(QPainter *)> &paint)
 {
-    QImage image = TransparentCanvas(size);
+    QImage image = TransparentImage(size.width(), size.height());
     QPainter painter(&image);
     paint(&painter);
     return image;
@@ -315,7 +315,7 @@ void TestComplexControls::comboBoxCacheKey()
     const QImage first = PaintedControl(style, QStyle::CC_ComboBox, option);
     QPixmap cached;
     QVERIFY(QPixmapCache::find(key, &cached));
-    QCOMPARE(cached.toImage().convertToFormat(first.format()), first);
+    QCOMPARE(cached.toImage().convertToFormat(QImage::Format_ARGB32), first);
     QCOMPARE(PaintedControl(style, QStyle::CC_ComboBox, option), first);
 }
 

@@ -1,5 +1,5 @@
 #include "style/wzstyle.h"
-#include "support/pixelcheck.h"
+#include "support/paintedimage.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -61,7 +61,7 @@ private:
 
     QImage Painted(const QStyleOptionSlider &option) const
     {
-        QImage image = TransparentCanvas(option.rect.size());
+        QImage image = TransparentImage(option.rect.width(), option.rect.height());
         QPainter painter(&image);
         style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, nullptr);
         return image;

@@ -1,5 +1,5 @@
 #include "style/wzstyle.h"
-#include "support/pixelcheck.h"
+#include "support/paintedimage.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -39,7 +39,7 @@ QStyleOptionTab TabOption(QStyleOptionTab::TabPosition position, QStyle::State s
 
 QImage Painted(const std::function<void(QPainter *)> &paint)
 {
-    QImage image = TransparentCanvas(kPictureSize);
+    QImage image = TransparentImage(kPictureSize.width(), kPictureSize.height());
     QPainter painter(&image);
     paint(&painter);
     return image;
@@ -201,14 +201,13 @@ void TestTabShape::northTab()
         option.palette.setCurrentColorGroup(QPalette::Disabled);
 
     const QImage image = PaintedTab(option);
-    for (const Probe &probe : probes) {
-        const QRgb actual = image.pixelColor(probe.at).rgba();
-        QVERIFY2(NearColour(actual, probe.colour.rgba(), 1),
+    for (const Probe &probe : probes)
+        QVERIFY2(image.pixelColor(probe.at) == probe.colour,
                  qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
                                 .arg(probe.at.x())
                                 .arg(probe.at.y())
-                                .arg(ColourText(actual), ColourText(probe.colour.rgba()))));
-    }
+                                .arg(image.pixelColor(probe.at).name(QColor::HexArgb))
+                                .arg(probe.colour.name(QColor::HexArgb))));
 }
 
 void TestTabShape::otherSidesTurnTheNorthTab_data()
@@ -251,7 +250,7 @@ void TestTabShape::otherSidesTurnTheNorthTab()
         other.direction = direction;
         other.rect = MappedPixels(fromNorth, kTabRect);
         const QRect otherPicture = MappedPixels(fromNorth, QRect(QPoint(), kPictureSize));
-        QImage otherImage = TransparentCanvas(otherPicture.size());
+        QImage otherImage = TransparentImage(otherPicture.width(), otherPicture.height());
         {
             QPainter painter(&otherImage);
             style->drawControl(QStyle::CE_TabBarTabShape, &other, &painter, nullptr);
