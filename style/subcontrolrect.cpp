@@ -99,11 +99,8 @@ QRect wzStyle::subControlRect(ComplexControl control, const QStyleOptionComplex 
     switch (control) {
     case CC_SpinBox:
         if (const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
-            if (subControl == SC_SpinBoxUp || subControl == SC_SpinBoxDown || subControl == SC_SpinBoxEditField) {
-                // The empty buttons of a spin box without buttons are not mirrored.
-                const QRect rect = SpinBoxRect(*spinBox, subControl);
-                return rect.isNull() ? rect : visualRect(option->direction, option->rect, rect);
-            }
+            if (subControl == SC_SpinBoxUp || subControl == SC_SpinBoxDown || subControl == SC_SpinBoxEditField)
+                return visualRect(option->direction, option->rect, SpinBoxRect(*spinBox, subControl));
         }
         return commonRect;
     case CC_ComboBox:

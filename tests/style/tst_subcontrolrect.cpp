@@ -67,8 +67,10 @@ void TestSubControlRect::spinBox_data()
                                            << Corners(10, 17, 26, 28) << Corners(28, 7, 87, 26);
     QTest::newRow("no buttons") << atOrigin << Qt::LeftToRight << false << QRect() << QRect()
                                 << Corners(2, 2, 97, 18);
-    QTest::newRow("no buttons, right to left") << offset << Qt::RightToLeft << false << QRect() << QRect()
-                                               << Corners(12, 7, 87, 26);
+    // The empty button rectangles are mirrored like the others: left and
+    // right of QRect() (0 and -1) become 10 + 89 - (-1) and 10 + 89 - 0.
+    QTest::newRow("no buttons, right to left") << offset << Qt::RightToLeft << false << QRect(100, 0, 0, 0)
+                                               << QRect(100, 0, 0, 0) << Corners(12, 7, 87, 26);
 }
 
 void TestSubControlRect::spinBox()
