@@ -3,8 +3,8 @@
 #include "setup/commandline.h"
 #include "setup/consoleattach.h"
 #include "setup/consoleroad.h"
+#include "setup/windowroad.h"
 
-#include <cstdio>
 #include <mutex>
 
 int main(int argc, char **argv)
@@ -20,7 +20,5 @@ int main(int argc, char **argv)
     }
     if (commandLine.console)
         return RunConsoleRoad(argc, argv, commandLine);
-
-    std::fputs("wzSetup: the setup window is not available in this build; use -console.\n", stderr);
-    return 1;
+    return RunWindowRoad(argc, argv, commandLine);
 }

@@ -107,8 +107,8 @@ private slots:
     void helpAsLaterWordIsIgnored();
     void redirectedOutput_data();
     void redirectedOutput();
-    void withoutConsoleNothingRuns_data();
-    void withoutConsoleNothingRuns();
+    void withoutConsoleTheWindowOpens_data();
+    void withoutConsoleTheWindowOpens();
 
 private:
     QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
@@ -436,7 +436,7 @@ void TestConsoleRoad::redirectedOutput()
     QCOMPARE(WithoutTimeStamp(ReadTestFile(outputFile)), expected);
 }
 
-void TestConsoleRoad::withoutConsoleNothingRuns_data()
+void TestConsoleRoad::withoutConsoleTheWindowOpens_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no words") << QStringList();
@@ -445,8 +445,9 @@ void TestConsoleRoad::withoutConsoleNothingRuns_data()
         << QStringList{QStringLiteral("-simulate"), QStringLiteral("-wzRoot"), QStringLiteral("<root>")};
 }
 
-// The window is not built yet: the program must say so instead of pretending to have run.
-void TestConsoleRoad::withoutConsoleNothingRuns()
+// Without -console the program waits in the wizard's start page (offscreen
+// here) and has touched nothing; it ends only when it is ended.
+void TestConsoleRoad::withoutConsoleTheWindowOpens()
 {
     QFETCH(QStringList, arguments);
     FreshPackage();
@@ -454,11 +455,14 @@ void TestConsoleRoad::withoutConsoleNothingRuns()
     const TreeSnapshot before = SnapshotTree(m_sandbox->Base());
     arguments.replaceInStrings(QStringLiteral("<root>"), RootFolder());
 
-    const RunResult result = m_program.Run(arguments);
+    QProcess process;
+    m_program.Start(process, arguments);
+    QVERIFY(process.waitForStarted());
+    QVERIFY(!process.waitForFinished(2000));
+    process.terminate();
+    QVERIFY(process.waitForFinished());
 
-    QVERIFY(result.exitCode > 0);
-    QCOMPARE(result.out, QByteArray());
-    QVERIFY(!result.err.isEmpty());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QCOMPARE(SnapshotTree(m_sandbox->Base()), before);
 }
 

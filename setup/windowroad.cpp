@@ -1,0 +1,23 @@
+#include "setup/windowroad.h"
+
+#include "setup/wzsetup.h"
+#include "style/wzstyle.h"
+
+#include <QApplication>
+
+int RunWindowRoad(int &argc, char **argv, const wzCommandLine &commandLine)
+{
+    auto *application = new QApplication(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvelix"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("korvelix.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantreo"));
+    QApplication::setStyle(new wzStyle);
+
+    auto *window = new wzSetup(commandLine.root, argc > 0 ? argv[0] : nullptr);
+    window->engine.simulate = commandLine.simulate;
+    window->show();
+    const int result = QApplication::exec();
+    delete window;
+    delete application;
+    return result;
+}

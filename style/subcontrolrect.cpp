@@ -1,0 +1,126 @@
+#include "style/wzstyle.h"
+
+#include "style/drawinghelpers.h"
+
+#include <QStyleOption>
+
+namespace {
+
+// Spin-box buttons are 17 pixels wide at the right; the rectangles are built
+// left to right and mirrored by the caller.
+constexpr int kSpinButtonOffset = 16;
+
+QRect SpinBoxRect(const QStyleOptionSpinBox &spinBox, QStyle::SubControl subControl)
+{
+    const QRect &rect = spinBox.rect;
+    const bool hasButtons = spinBox.buttonSymbols != QAbstractSpinBox::NoButtons;
+    const int half = (rect.bottom() - rect.top() + 1) / 2;
+    const int buttonLeft = rect.right() - kSpinButtonOffset;
+    switch (subControl) {
+    case QStyle::SC_SpinBoxUp:
+        return hasButtons ? QRect(QPoint(buttonLeft, rect.top()), QPoint(rect.right(), rect.top() + half)) : QRect();
+    case QStyle::SC_SpinBoxDown:
+        return hasButtons ? QRect(QPoint(buttonLeft, rect.top() + half), rect.bottomRight()) : QRect();
+    default: {
+        const QRect field = hasButtons ? QRect(rect.topLeft(), QPoint(buttonLeft, rect.bottom())) : rect;
+        return field.adjusted(2, 2, -2, -2);
+    }
+    }
+}
+
+QRect ComboBoxArrowRect(const QStyleOptionComplex &option, const QRect &commonRect)
+{
+    const QRect logical = QStyle::visualRect(option.direction, option.rect, commonRect);
+    const int size = static_cast<int>(wzDpiScaledBy(18, wzDpi(&option)));
+    const int left = logical.right() - size + 4;
+    return QRect(QPoint(left, logical.top() - 3), QPoint(left + size - 1, logical.bottom() + 3));
+}
+
+QRect ComboBoxEditFieldRect(const QStyleOptionComplex &option)
+{
+    const int arrowSpace = static_cast<int>(wzDpiScaled(19, &option));
+    QRect field(option.rect.x(), option.rect.y(), option.rect.width() - arrowSpace, option.rect.height());
+    const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(&option);
+    if (comboBox && !comboBox->editable) {
+        field.setLeft(field.left() + 2);
+        if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+            field.translate(1, 1);
+    }
+    return field;
+}
+
+// The check box and the label share the title line; both are computed from
+// the option alone.
+QRect GroupBoxTitleRect(const QStyle *proxy, const QStyleOptionGroupBox &groupBox, QStyle::SubControl subControl,
+                        const QWidget *widget)
+{
+    const int height = groupBox.fontMetrics.height();
+    const int textWidth =
+        groupBox.fontMetrics.size(Qt::TextShowMnemonic, groupBox.text + QLatin1Char(' ')).width();
+    QRect area = groupBox.rect.adjusted(2, 0, -2, 0);
+    area.setHeight(height);
+
+    const int indicatorWidth = proxy->pixelMetric(QStyle::PM_IndicatorWidth, &groupBox, widget);
+    const int indicatorSpace = proxy->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &groupBox, widget) - 1;
+    const bool hasCheckBox = groupBox.subControls & QStyle::SC_GroupBoxCheckBox;
+    const int checkBoxSize = hasCheckBox ? indicatorWidth + indicatorSpace : 0;
+
+    const Qt::Alignment alignment =
+        groupBox.textAlignment & Qt::AlignHorizontal_Mask ? groupBox.textAlignment : Qt::AlignLeft;
+    const QRect total =
+        QStyle::alignedRect(groupBox.direction, alignment, QSize(textWidth + checkBoxSize, height), area);
+    if (!hasCheckBox)
+        return total;
+
+    const bool leftToRight = groupBox.direction != Qt::RightToLeft;
+    if (subControl == QStyle::SC_GroupBoxCheckBox) {
+        const int indicatorHeight = proxy->pixelMetric(QStyle::PM_IndicatorHeight, &groupBox, widget);
+        const int left = leftToRight ? total.left() : total.right() - indicatorWidth;
+        return QRect(left, total.top() + (height - indicatorHeight) / 2, indicatorWidth, indicatorHeight);
+    }
+    const int left = leftToRight ? total.left() + checkBoxSize - 2 : total.left();
+    return QRect(left, total.top(), textWidth, total.height());
+}
+
+} // namespace
+
+QRect wzStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                              const QWidget *widget) const
+{
+    if (control != CC_SpinBox && control != CC_ComboBox && control != CC_ScrollBar && control != CC_GroupBox)
+        return baseStyle()->subControlRect(control, option, subControl, widget);
+
+    // QCommonStyle's rectangle, not fusion's, is the starting point. It is also
+    // the answer without an option: fusion would dereference a missing one.
+    const QRect commonRect = QCommonStyle::subControlRect(control, option, subControl, widget);
+    if (!option)
+        return commonRect;
+
+    switch (control) {
+    case CC_SpinBox:
+        if (const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
+            if (subControl == SC_SpinBoxUp || subControl == SC_SpinBoxDown || subControl == SC_SpinBoxEditField) {
+                // The empty buttons of a spin box without buttons are not mirrored.
+                const QRect rect = SpinBoxRect(*spinBox, subControl);
+                return rect.isNull() ? rect : visualRect(option->direction, option->rect, rect);
+            }
+        }
+        return commonRect;
+    case CC_ComboBox:
+        if (subControl == SC_ComboBoxArrow)
+            return visualRect(option->direction, option->rect, ComboBoxArrowRect(*option, commonRect));
+        if (subControl == SC_ComboBoxEditField)
+            return visualRect(option->direction, option->rect, ComboBoxEditFieldRect(*option));
+        return commonRect;
+    case CC_GroupBox:
+        if (const auto *groupBox = qstyleoption_cast<const QStyleOptionGroupBox *>(option)) {
+            if (subControl == SC_GroupBoxCheckBox || subControl == SC_GroupBoxLabel)
+                return GroupBoxTitleRect(proxy(), *groupBox, subControl, widget);
+            if (subControl == SC_GroupBoxContents || subControl == SC_GroupBoxFrame)
+                return baseStyle()->subControlRect(control, option, subControl, widget);
+        }
+        return commonRect;
+    default: // CC_ScrollBar
+        return commonRect;
+    }
+}
