@@ -1,10 +1,10 @@
 #include "setup/wzsetup.h"
 
 #include "foundation/paths.h"
+#include "foundation/systemcalls.h"
 #include "platform/hostpath.h"
 #include "setup/mappeddrive.h"
 #include "setup/messagebox.h"
-#include "foundation/systemcalls.h"
 
 #include <QFileDialog>
 

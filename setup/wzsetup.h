@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
+
 class QPlainTextEdit;
 
 // The setup wizard: start, user agreement, information, installation settings
@@ -65,8 +67,10 @@ public:
     // page has replaced it, so that late log lines find nothing.
     QPointer<QPlainTextEdit> editLog;
 
-    // The engine is not re-entrant, and a run processes events while it works:
-    // every engine operation started from an event checks this first.
+    // The engine is not re-entrant, and a run processes events while it works
+    // (the re-install button, the root field and Browse stay enabled): set
+    // while RunUpdate works, checked by every engine operation that an event
+    // can start.
     bool runInProgress = false;
 
 protected:

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMetaEnum>
+#include <QScrollBar>
 #include <QStyle>
 #include <QtTest>
 
@@ -302,6 +303,8 @@ private slots:
     void settings_data();
     void settings();
     void targetKeepsItsName();
+    void pageGeometry_data();
+    void pageGeometry();
 };
 
 void TestWizardForms::initTestCase()
@@ -568,6 +571,72 @@ void TestWizardForms::targetKeepsItsName()
     form.setupUi(&container);
     QCOMPARE(container.objectName(), QStringLiteral("widget_pages"));
     QCOMPARE(container.layout(), form.horizontalLayout_3);
+}
+
+void TestWizardForms::pageGeometry_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QSize>("windowSize");
+    for (const char *form : {"eula", "info", "install", "summary"}) {
+        QTest::addRow("%s, design size", form) << QString::fromLatin1(form) << QSize(1024, 733);
+        QTest::addRow("%s, large", form) << QString::fromLatin1(form) << QSize(1700, 1100);
+    }
+}
+
+// A page laid out in the window as the wizard builds it, at two window sizes:
+// the fixed sizes hold, and the filled labels show their palettes' colours.
+void TestWizardForms::pageGeometry()
+{
+    QFETCH(QString, form);
+    QFETCH(QSize, windowSize);
+    QMainWindow window;
+    Ui_wzSetupClass main;
+    main.setupUi(&window);
+    Ui_page_install install;
+    if (form == QLatin1String("install")) {
+        install.setupUi(main.widget_pages);
+    } else if (form == QLatin1String("eula")) {
+        Ui_page_eula().setupUi(main.widget_pages);
+    } else if (form == QLatin1String("info")) {
+        Ui_page_info().setupUi(main.widget_pages);
+    } else {
+        Ui_page_summary().setupUi(main.widget_pages);
+    }
+    window.resize(windowSize);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QWidget *pages = main.widget_pages;
+    auto widget = [pages](const char *name) { return pages->findChild<QWidget *>(QLatin1String(name)); };
+    const QImage picture = window.grab().toImage();
+    auto colourAt = [&](const QWidget *child, QPoint offset) {
+        return picture.pixelColor(child->mapTo(&window, offset)).rgb();
+    };
+
+    QCOMPARE(widget("label_3")->size(), QSize(120, 300));
+    QCOMPARE(widget("label_4")->width(), 120);
+    QVERIFY(widget("label_4")->height() >= 90);
+    QCOMPARE(widget("label")->height(), 40);
+    QCOMPARE(widget("label")->x(), 120);
+    QVERIFY(widget("label")->width() >= pages->width() - 120 - 10);
+    QCOMPARE(colourAt(widget("label"), QPoint(2, 2)), qRgb(0, 0, 0));
+    QCOMPARE(colourAt(widget("label_3"), QPoint(2, 2)), qRgb(0, 0, 0));
+    QCOMPARE(colourAt(main.widget_border, QPoint(2, 2)), qRgb(0, 0, 0));
+    if (form != QLatin1String("install"))
+        return;
+
+    install.labelUNCError->show();
+    QCOMPARE(install.groupgfiels->height(), 150);
+    QVERIFY(install.tableFilesAdd->height() <= 100);
+    QVERIFY(install.labelUNCError->height() >= 50);
+    QCOMPARE(install.label_7->height(), 30);
+    QCOMPARE(install.label_6->height(), 30);
+    // Fixed: its own size hint at any window size, never below its minimum.
+    QCOMPARE(install.buttonApplyExec->size(), install.buttonApplyExec->sizeHint().expandedTo(QSize(150, 30)));
+    QVERIFY(install.label_2->width() >= 171);
+    QCOMPARE(install.tableFilesAdd->horizontalScrollBar()->isVisible(), false);
+    QCOMPARE(colourAt(install.labelUNCError, QPoint(2, 2)), qRgb(255, 0, 0));
+    QCOMPARE(colourAt(install.labelInfo, QPoint(2, 2)), qRgb(205, 230, 255));
+    QCOMPARE(colourAt(install.label_7, QPoint(2, 2)), qRgb(0, 0, 0));
 }
 
 QTEST_MAIN(TestWizardForms)

@@ -1,0 +1,422 @@
+// The settings page: filled from the package, following the root field, the
+// drive-letter banner and the folder dialog. Every case runs in a child placed
+// in a package folder of its own (see packagefoldercase.h).
+
+#include "foundation/paths.h"
+#include "foundation/resources.h"
+#include "setup/mappeddrive.h"
+#include "setup/wzsetup.h"
+#include "style/wzstyle.h"
+#include "support/modalanswerer.h"
+#include "support/packagebuilder.h"
+#include "support/packagefoldercase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct PackageKind
+{
+    bool update = false;
+    QString from;
+    bool withDeletes = true;
+    bool clearLogs = false;
+};
+
+bool WritePackage(const PackageKind &kind)
+{
+    PackageBuilder package(PackageFolder());
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.23"));
+    package.SetKey(QStringLiteral("Update"), kind.update ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!kind.from.isEmpty())
+        package.SetKey(QStringLiteral("thisVersionFrom"), kind.from);
+    if (kind.clearLogs)
+        package.SetKey(QStringLiteral("ClearLogFiles"), QStringLiteral("1"));
+    package.AddFile(QStringLiteral("bin/win64/wzServerconsole.exe"), "server");
+    package.AddFolder(QStringLiteral("render_apps/_config"));
+    package.AddFile(QStringLiteral("render_apps/_submitplugins/maya/wzSubmit_Maya.py"), "plugin");
+    if (kind.withDeletes) {
+        package.AddDelete(QStringLiteral("bin/win64/old.dll"));
+        package.AddDelete(QStringLiteral("plugins64/old"), true);
+    }
+    return package.Write();
+}
+
+// An installation of `version` in a folder of the temporary directory.
+QString MakeInstallation(const QTemporaryDir &dir, const QString &name, const QString &version)
+{
+    const QString root = QDir(dir.path()).canonicalPath() + QLatin1Char('/') + name;
+    WriteTestFile(root + QLatin1String("/sub/cfg_global/globalconfig.ini"), "[global]\n");
+    WriteTestFile(root + QLatin1String("/sub/version.info"), version.toUtf8() + '\n');
+    return root;
+}
+
+QString Windows(const QString &hostPath)
+{
+    return ToNativeSeparators(hostPath);
+}
+
+std::unique_ptr<wzSetup> OpenSettingsPage(const QString &root = QString())
+{
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    auto window = std::make_unique<wzSetup>(root, program.constData());
+    window->show();
+    window->ui.buttonContinue->click();
+    window->uiEula.checkAccept->setChecked(true);
+    window->ui.buttonContinue->click();
+    window->ui.buttonContinue->click();
+    // A page's widgets show once the event loop runs.
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// Types a root into the field and presses Return, as the user does.
+void EnterRoot(wzSetup &window, const QString &root)
+{
+    QLineEdit *field = window.uiInstall.editWZRoot;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, root);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestSettingsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filledFromPackage_data();
+    void filledFromPackage();
+    void rootFieldFollowsInstallations();
+    void mismatchWarningOncePerText();
+    void noRootChangeDuringRun();
+    void rootArgument_data();
+    void rootArgument();
+    void driveLetterBanner_data();
+    void driveLetterBanner();
+    void shareSplice();
+    void browse_data();
+    void browse();
+};
+
+void TestSettingsPage::initTestCase()
+{
+    RegisterResources();
+    QApplication::setStyle(new wzStyle);
+}
+
+void TestSettingsPage::filledFromPackage_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("withDeletes");
+    QTest::addColumn<QString>("buttonText");
+    QTest::addColumn<QString>("versionLine");
+
+    QTest::newRow("installation") << false << QString() << true << "Install Vantreo"
+                                  << "You are installing WZ version 9.1.23";
+    QTest::newRow("installation without delete entries")
+        << false << QString() << false << "Install Vantreo" << "You are installing WZ version 9.1.23";
+    QTest::newRow("update") << true << "9.0.05+" << true << "Update Vantreo"
+                            << "Update from    9.0.05(+ all higher versions)    to    9.1.23.\n"
+                               "Found installed WZ version: ";
+    QTest::newRow("update from any version") << true << QString() << false << "Update Vantreo"
+                                             << "Update.\nInstalled WZ version is: ";
+}
+
+void TestSettingsPage::filledFromPackage()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(bool, update);
+    QFETCH(QString, from);
+    QFETCH(bool, withDeletes);
+    QFETCH(QString, buttonText);
+    QFETCH(QString, versionLine);
+    QVERIFY(WritePackage({update, from, withDeletes, update}));
+    auto window = OpenSettingsPage();
+    const Ui_page_install &page = window->uiInstall;
+
+    QCOMPARE(page.buttonInstall->text(), buttonText);
+    QCOMPARE(page.labelUpdateInfo->text(), versionLine);
+    QCOMPARE(page.groupUpdate->isVisible(), update);
+    QVERIFY(page.buttonInstall_2->isHidden());
+    QVERIFY(page.labelUNCError->isHidden());
+    QVERIFY(page.labelUpdateVersionError->isHidden());
+    QVERIFY(page.editLog->isHidden());
+    QVERIFY(!page.buttonApplyExec->isEnabled());
+
+    QCOMPARE(page.tableFilesAdd->toPlainText(),
+             QStringLiteral("bin\\win64\\wzServerconsole.exe\nrender_apps\\_config     (dir)\n"
+                            "render_apps\\_submitplugins\\maya\\wzSubmit_Maya.py"));
+    QCOMPARE(page.labelRemove->isVisible(), withDeletes);
+    QCOMPARE(page.tableFilesRemove->isVisible(), withDeletes);
+    if (withDeletes)
+        QCOMPARE(page.tableFilesRemove->toPlainText(),
+                 QStringLiteral("bin\\win64\\old.dll\nplugins64\\old     (dir)"));
+    else
+        QCOMPARE(page.tableFilesRemove->toPlainText(), QString());
+
+    // The boxes show the engine's plan; only the clients' box takes clicks.
+    QVERIFY(page.checkCopy->isChecked());
+    QCOMPARE(page.checkDelete->isChecked(), withDeletes);
+    QVERIFY(page.checkServer->isChecked());
+    QVERIFY(!page.checkClients->isChecked());
+    QCOMPARE(page.checkClearLog->isChecked(), update);
+    QVERIFY(page.checkUpdateSubmission->isChecked());
+    QVERIFY(page.checkClients->isEnabled());
+    QVERIFY(!page.checkServer->isEnabled());
+}
+
+// Return in the root field reads that root's installed state; the re-install
+// button, once shown, stays.
+void TestSettingsPage::rootFieldFollowsInstallations()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage({}));
+    QTemporaryDir dir;
+    const QString installation = MakeInstallation(dir, QStringLiteral("farm"), QStringLiteral("9.1.05rc"));
+    const QString empty = QDir(dir.path()).canonicalPath() + QLatin1String("/empty");
+    QVERIFY(QDir().mkpath(empty));
+    auto window = OpenSettingsPage();
+    const Ui_page_install &page = window->uiInstall;
+    QVERIFY(page.buttonInstall_2->isHidden());
+
+    EnterRoot(*window, empty);
+    QVERIFY(page.buttonInstall_2->isHidden());
+    QCOMPARE(window->engine.installedVersion, QString());
+
+    EnterRoot(*window, installation);
+    QCOMPARE(window->engine.root, Windows(installation) + QLatin1Char('\\'));
+    QCOMPARE(window->engine.installedVersion, QStringLiteral("9.1.04  [9.1.05 Release Candidate]"));
+    QVERIFY(page.buttonInstall_2->isVisible());
+    QCOMPARE(page.editWZRoot->text(), installation);
+
+    EnterRoot(*window, empty);
+    QCOMPARE(window->engine.installedVersion, QString());
+    QVERIFY(page.buttonInstall_2->isVisible());
+    QCOMPARE(page.labelUpdateInfo->text(), QStringLiteral("You are installing WZ version 9.1.23"));
+}
+
+// A text comparison of the update's "from" version with the installed one,
+// shown at most once for one root text.
+void TestSettingsPage::mismatchWarningOncePerText()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage({true, QStringLiteral("9.0.05+")}));
+    QTemporaryDir dir;
+    const QString same = MakeInstallation(dir, QStringLiteral("same"), QStringLiteral("9.0.05"));
+    const QString older = MakeInstallation(dir, QStringLiteral("older"), QStringLiteral("9.0.01"));
+    const QString newer = MakeInstallation(dir, QStringLiteral("newer"), QStringLiteral("9.0.10"));
+    auto window = OpenSettingsPage();
+    const Ui_page_install &page = window->uiInstall;
+
+    {
+        ModalAnswerer answerer;
+        answerer.AnswerBox(QMessageBox::Ok);
+        EnterRoot(*window, same);
+        QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+        const ModalBox box = answerer.boxes().at(0);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("Warning"));
+        QCOMPARE(box.text, QLatin1String("You are using an update from version 9.0.05(+ all higher versions).\n"
+                                         "But your installed WZ version is 9.0.05 (")
+                               + Windows(same)
+                               + QLatin1String("\\).\n\nThis update does not seem to fit for your installed WZ "
+                                               "version."));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+        QCOMPARE(window->warnedRoot, same);
+        QCOMPARE(page.labelUpdateInfo->text(),
+                 QStringLiteral("Update from    9.0.05(+ all higher versions)    to    9.1.23.\n"
+                                "Found installed WZ version: 9.0.05"));
+    }
+    {
+        ModalAnswerer answerer; // the same text again: no box
+        EnterRoot(*window, same);
+        EnterRoot(*window, newer);
+        QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+        QCOMPARE(window->warnedRoot, same);
+        QCOMPARE(window->engine.installedVersion, QStringLiteral("9.0.10"));
+    }
+    {
+        ModalAnswerer answerer;
+        answerer.AnswerBox(QMessageBox::Ok);
+        answerer.AnswerBox(QMessageBox::Ok);
+        EnterRoot(*window, older);
+        EnterRoot(*window, same);
+        QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+        QVERIFY(answerer.boxes().at(0).text.contains(QLatin1String("installed WZ version is 9.0.01 (")));
+        QCOMPARE(window->warnedRoot, same);
+    }
+    QVERIFY(page.labelUpdateVersionError->isHidden());
+}
+
+// While a run works inside its slot, the root field stays editable, but the
+// engine must not read another root.
+void TestSettingsPage::noRootChangeDuringRun()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage({}));
+    QTemporaryDir dir;
+    const QString installation = MakeInstallation(dir, QStringLiteral("farm"), QStringLiteral("9.1.00"));
+    auto window = OpenSettingsPage();
+    const QString rootBefore = window->engine.root;
+
+    window->runInProgress = true;
+    EnterRoot(*window, installation);
+    QCOMPARE(window->engine.root, rootBefore);
+    QCOMPARE(window->engine.installedVersion, QString());
+    QVERIFY(window->uiInstall.buttonInstall_2->isHidden());
+
+    window->runInProgress = false;
+    EnterRoot(*window, installation);
+    QCOMPARE(window->engine.installedVersion, QStringLiteral("9.1.00"));
+}
+
+void TestSettingsPage::rootArgument_data()
+{
+    QTest::addColumn<bool>("argumentIsInstallation");
+    QTest::addColumn<bool>("wzRootIsInstallation");
+    QTest::addColumn<QString>("shown"); // "argument" or "wzroot"
+    QTest::newRow("an installation") << true << true << "argument";
+    QTest::newRow("no installation, WZ_ROOT one") << false << true << "wzroot";
+    QTest::newRow("no installation, neither WZ_ROOT") << false << false << "argument";
+}
+
+void TestSettingsPage::rootArgument()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(bool, argumentIsInstallation);
+    QFETCH(bool, wzRootIsInstallation);
+    QFETCH(QString, shown);
+    QVERIFY(WritePackage({}));
+    QTemporaryDir dir;
+    const QString argument = argumentIsInstallation
+                                 ? MakeInstallation(dir, QStringLiteral("given"), QStringLiteral("9.1.00"))
+                                 : QDir(dir.path()).canonicalPath() + QLatin1String("/given");
+    QVERIFY(QDir().mkpath(argument));
+    const QString wzRoot = wzRootIsInstallation
+                               ? MakeInstallation(dir, QStringLiteral("environment"), QStringLiteral("9.0.00"))
+                               : QDir(dir.path()).canonicalPath() + QLatin1String("/environment");
+    qputenv("WZ_ROOT", Windows(wzRoot).toLocal8Bit());
+
+    auto window = OpenSettingsPage(argument);
+    QString expected = shown == QLatin1String("wzroot") ? Windows(wzRoot) + QLatin1Char('\\') : argument;
+    if (argumentIsInstallation)
+        expected = Windows(argument) + QLatin1Char('\\');
+    QCOMPARE(window->uiInstall.editWZRoot->text(), expected);
+    QCOMPARE(window->uiInstall.buttonInstall_2->isVisible(), argumentIsInstallation || wzRootIsInstallation);
+}
+
+void TestSettingsPage::driveLetterBanner_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<bool>("banner");
+    QTest::newRow("drive letter") << "C:\\farm\\" << true;
+    QTest::newRow("bare drive") << "X:" << true;
+    QTest::newRow("host folder") << "<host>" << false;
+    QTest::newRow("network path") << "\\\\server\\share\\farm\\" << false;
+}
+
+// No drive letter is mapped here: a drive-letter root keeps its text and
+// shows the banner; every other root hides it.
+void TestSettingsPage::driveLetterBanner()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(QString, root);
+    QFETCH(bool, banner);
+    QVERIFY(WritePackage({}));
+    QTemporaryDir dir;
+    root.replace(QLatin1String("<host>"), QDir(dir.path()).canonicalPath());
+    auto window = OpenSettingsPage();
+    const Ui_page_install &page = window->uiInstall;
+
+    EnterRoot(*window, QStringLiteral("C:\\before\\"));
+    QVERIFY(page.labelUNCError->isVisible());
+    EnterRoot(*window, root);
+    QCOMPARE(page.labelUNCError->isVisible(), banner);
+    QCOMPARE(page.editWZRoot->text(), root);
+}
+
+void TestSettingsPage::shareSplice()
+{
+    QCOMPARE(OnShare(QStringLiteral("\\\\server\\share"), QStringLiteral("X:\\farm\\")),
+             QStringLiteral("\\\\server\\share\\farm\\"));
+    QCOMPARE(OnShare(QStringLiteral("\\\\server\\share"), QStringLiteral("X:")), QStringLiteral("\\\\server\\share"));
+    QCOMPARE(RemoteNameOfDrive(QLatin1Char('X')), QString());
+}
+
+void TestSettingsPage::browse_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestSettingsPage::browse()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(bool, accept);
+    QVERIFY(WritePackage({}));
+    QTemporaryDir dir;
+    const QString start = QDir(dir.path()).canonicalPath();
+    const QString installation = MakeInstallation(dir, QStringLiteral("farm"), QStringLiteral("9.1.00"));
+    auto window = OpenSettingsPage();
+    const Ui_page_install &page = window->uiInstall;
+    // The field holds Windows-form text; the dialog starts in the host folder it names.
+    page.editWZRoot->setText(Windows(start));
+
+    QString caption;
+    QString startFolder;
+    bool dirsOnly = false;
+    bool keepsLinks = false;
+    ModalAnswerer answerer;
+    answerer.AnswerDialog([&](QDialog *dialog) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(fileDialog);
+        caption = fileDialog->windowTitle();
+        startFolder = fileDialog->directory().absolutePath();
+        dirsOnly = fileDialog->testOption(QFileDialog::ShowDirsOnly);
+        keepsLinks = fileDialog->testOption(QFileDialog::DontResolveSymlinks);
+        if (accept) {
+            fileDialog->setDirectory(installation);
+            dialog->accept(); // QFileDialog::accept through QDialog
+        } else {
+            fileDialog->reject();
+        }
+    });
+    page.buttonBrowse->click();
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+
+    QCOMPARE(caption, QStringLiteral("Browse Vantreo Root Directory"));
+    QCOMPARE(startFolder, start);
+    QVERIFY(dirsOnly);
+    QVERIFY(keepsLinks);
+    if (accept) {
+        QCOMPARE(page.editWZRoot->text(), installation);
+        QCOMPARE(window->engine.installedVersion, QStringLiteral("9.1.00"));
+        QVERIFY(page.buttonInstall_2->isVisible());
+    } else {
+        QCOMPARE(page.editWZRoot->text(), Windows(start));
+        QCOMPARE(window->engine.installedVersion, QString());
+    }
+}
+
+QTEST_MAIN(TestSettingsPage)
+#include "tst_settingspage.moc"
