@@ -68,9 +68,9 @@ public:
     QPointer<QPlainTextEdit> editLog;
 
     // The engine is not re-entrant, and a run processes events while it works
-    // (the re-install button, the root field and Browse stay enabled): set
-    // while RunUpdate works, checked by every engine operation that an event
-    // can start.
+    // (the re-install button, the root field and Browse stay enabled): set for
+    // the whole of RunInstall, and checked by every slot that an event can
+    // start (the runs, the root field, Browse, Continue, Close).
     bool runInProgress = false;
 
 protected:
