@@ -7,6 +7,7 @@
 #include "platform/hostpath.h"
 #include "setup/wzsetup.h"
 #include "style/wzstyle.h"
+#include "support/immutablefile.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
 #include "support/packagefoldercase.h"
@@ -212,7 +213,9 @@ private slots:
     void pathWarnings();
     void freshInstallation_data();
     void freshInstallation();
+    void rightsThatCannotBeChanged();
     void updateWithNotes();
+    void updateFromInsideTheRoot();
     void reinstall();
     void clientRestart_data();
     void clientRestart();
@@ -431,6 +434,42 @@ void TestRunInstall::freshInstallation()
         QCOMPARE(QFileInfo::exists(root + file), withContent && !emptied);
 }
 
+// Reported, and the installation goes on; here the run then finds the root
+// locked too.
+void TestRunInstall::rightsThatCannotBeChanged()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    const ImmutableFile locked(root);
+    if (!locked.IsSet())
+        QSKIP("chattr +i is not available here, so no folder keeps its rights");
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Apply);
+    answerer.AnswerBox(QMessageBox::Ok);
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Warning"),
+                                            QStringLiteral("Failure")}));
+    const ModalBox warning = answerer.boxes().at(1);
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    const QString prefix = QLatin1String("Unable to change access rights of folder '") + WindowsFolder(root)
+                           + QLatin1String("': ");
+    QVERIFY2(warning.text.startsWith(prefix + QLatin1String("Error 5: ")), qPrintable(warning.text));
+    const QStringList lines = LogLines(*window);
+    QVERIFY(!lines.contains(QStringLiteral("Access rights changed.")));
+    QVERIFY(lines.contains(QStringLiteral("Copying new files...")));
+    CheckButtons(*window, Outcome::Failed);
+}
+
 void TestRunInstall::updateWithNotes()
 {
     if (!InPackageFolder())
@@ -468,6 +507,26 @@ void TestRunInstall::updateWithNotes()
     QVERIFY(summary.contains(QStringLiteral("Not updated: sub\\cfg_global\\globalconfig.ini")));
     QVERIFY(summary.contains(QStringLiteral("wzSubmission plugins updated")));
     QVERIFY(window->ui.buttonContinue->isHidden());
+}
+
+// Only a fresh installation refuses a package folder inside the root.
+void TestRunInstall::updateFromInsideTheRoot()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Update));
+    const QString root = PackageFolder() + QLatin1Char('/');
+    WriteInstallation(root);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Done")});
+    QVERIFY(IsInstalled(root, Package::Update));
 }
 
 // A re-install moves what the package does not list aside; the window keeps
