@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -106,6 +107,9 @@ void TestWizard::pageSequence()
     QCOMPARE(window->ui.widget_pages->objectName(), QStringLiteral("widget_pages"));
     QCOMPARE(window->ui.widget_pages->findChild<QLabel *>(QStringLiteral("label")), window->uiStart.label);
     QVERIFY(window->ui.widget_border->isHidden());
+    // Centred on the whole screen in its design size.
+    const QPoint centre = window->screen()->geometry().center();
+    QCOMPARE(window->pos(), QPoint(centre.x() - 1024 / 2, centre.y() - 733 / 2));
     QCOMPARE(window->step, 1);
     QCOMPARE(window->currentPage, 0);
     // No log view yet: the line goes nowhere.
