@@ -6,7 +6,9 @@
 class QWidget;
 
 // The window's questions and reports: a modal standard box with an icon, a
-// title, a text, the given buttons and no default button. Returns the button
-// the user chose (the escape button when the box was closed otherwise).
+// title, a text, the given buttons and no default button unless one is given.
+// Returns the button the user chose (the escape button when the box was
+// closed otherwise).
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                           const QString &text, QMessageBox::StandardButtons buttons);
+                                           const QString &text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

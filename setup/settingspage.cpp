@@ -106,6 +106,8 @@ void wzSetup::editWZRoot_editingFinished()
 
 void wzSetup::buttonBrowse_clicked()
 {
+    if (runInProgress)
+        return;
     // The field holds Windows-form text; the dialog needs a folder of this host.
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Browse Vantreo Root Directory"), HostPath(uiInstall.editWZRoot->text()),

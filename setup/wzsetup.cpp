@@ -4,6 +4,7 @@
 #include "platform/hostpath.h"
 #include "setup/messagebox.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QScreen>
@@ -167,10 +168,22 @@ void wzSetup::WriteLog(const QString &msg)
 
 void wzSetup::on_buttonContinue_clicked()
 {
+    // The next page would delete the settings page under the running code.
+    if (runInProgress)
+        return;
     ShowNextPage();
 }
 
 void wzSetup::on_buttonClose_clicked()
 {
     close();
+}
+
+void wzSetup::closeEvent(QCloseEvent *event)
+{
+    if (runInProgress) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

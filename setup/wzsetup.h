@@ -11,6 +11,7 @@
 #include "ui_wzsetup.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 
@@ -41,6 +42,13 @@ public:
 
     // The installation run from the settings page (runinstall.cpp).
     void RunInstall(bool reinstall);
+    bool AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder);
+    void PrepareFreshRoot(const QString &rootFolder);
+    void ReportSuccess();
+    // Asks in a box; true only when the user chose `goOn`.
+    bool GoOn(QMessageBox::Icon icon, const QString &title, const QString &text,
+              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton goOn,
+              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     wzSetupConsole engine;
     Ui_wzSetupClass ui{};
@@ -60,10 +68,14 @@ public:
     QPointer<QPlainTextEdit> editLog;
 
     // The engine is not re-entrant, and a run processes events while it works
-    // (the re-install button, the root field and Browse stay enabled): set
-    // while RunUpdate works, checked by every engine operation that an event
-    // can start.
+    // (the re-install button, the root field and Browse stay enabled): set for
+    // the whole of RunInstall, and checked by every slot that an event can
+    // start (the runs, the root field, Browse, Continue, Close).
     bool runInProgress = false;
+
+protected:
+    // Refused while a run is in progress: the run works inside this window's slots.
+    void closeEvent(QCloseEvent *event) override;
 
 public slots:
     void WriteLog(const QString &msg);

@@ -8,6 +8,7 @@
 #include "style/menuitem.h"
 #include "style/resizehandles.h"
 #include "style/tableprogressbar.h"
+#include "style/tabshape.h"
 
 void wzStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                           const QWidget *widget) const
@@ -51,6 +52,9 @@ void wzStyle::drawControl(ControlElement element, const QStyleOption *option, QP
         return;
     case CE_DockWidgetTitle:
         wzDrawDockWidgetTitle(this, option, painter, widget, colours.lineColour);
+        return;
+    case CE_TabBarTabShape:
+        wzDrawTabShape(this, colours.highlightMixColour, option, painter, widget);
         return;
     case CE_MenuItem:
         wzDrawMenuItem(this, option, painter, widget, colours.controlCornerColour);

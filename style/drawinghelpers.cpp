@@ -85,6 +85,10 @@ QColor wzMixColors(const QColor &first, const QColor &second, int factor)
     const auto mix = [factor](int firstComponent, int secondComponent) {
         return secondComponent * (100 - factor) / 100 + firstComponent * factor / 100;
     };
-    return QColor(mix(first.red(), second.red()), mix(first.green(), second.green()),
-                  mix(first.blue(), second.blue()), first.alpha());
+    // A copy of the first colour keeps its alpha at full precision.
+    QColor mixed = first;
+    mixed.setRed(mix(first.red(), second.red()));
+    mixed.setGreen(mix(first.green(), second.green()));
+    mixed.setBlue(mix(first.blue(), second.blue()));
+    return mixed;
 }

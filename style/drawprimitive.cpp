@@ -186,6 +186,9 @@ bool Hovered(const QStyleOption *option)
 void wzStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                             const QWidget *widget) const
 {
+    // Nothing to draw from, and fusion would dereference the missing option.
+    if (!option)
+        return;
     switch (element) {
     case PE_Frame:
         return;
@@ -209,7 +212,7 @@ void wzStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
         }
         return;
     case PE_PanelButtonTool:
-        if (option && ((option->state & (State_Enabled | State_On)) || !(option->state & State_AutoRaise)))
+        if ((option->state & (State_Enabled | State_On)) || !(option->state & State_AutoRaise))
             wzDrawButtonPanel(QStringLiteral("toolbutton-"), option->state & State_Sunken, Hovered(option), option,
                               painter);
         return;
@@ -220,24 +223,21 @@ void wzStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
         }
         return;
     case PE_IndicatorBranch:
-        if (option)
-            DrawBranch(option, painter, widget);
+        DrawBranch(option, painter, widget);
         return;
     case PE_IndicatorCheckBox:
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option))
             DrawCheckBox(button, painter);
         return;
     case PE_IndicatorRadioButton:
-        if (option)
-            DrawRadioButton(option, painter);
+        DrawRadioButton(option, painter);
         return;
-    case PE_IndicatorDockWidgetResizeHandle:
-        if (option) {
-            QStyleOption handle = *option;
-            handle.state ^= State_Horizontal;
-            proxy()->drawControl(CE_Splitter, &handle, painter, widget);
-        }
+    case PE_IndicatorDockWidgetResizeHandle: {
+        QStyleOption handle = *option;
+        handle.state ^= State_Horizontal;
+        proxy()->drawControl(CE_Splitter, &handle, painter, widget);
         return;
+    }
     case PE_IndicatorHeaderArrow:
         if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option))
             DrawHeaderArrow(header, painter);

@@ -87,23 +87,22 @@ QRect GroupBoxTitleRect(const QStyle *proxy, const QStyleOptionGroupBox &groupBo
 QRect wzStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
                               const QWidget *widget) const
 {
+    // Without an option there is nothing to measure: fusion and QCommonStyle
+    // answer an empty rectangle, except for the sub-window buttons, where they
+    // would read the missing option.
+    if (!option)
+        return QRect();
     if (control != CC_SpinBox && control != CC_ComboBox && control != CC_ScrollBar && control != CC_GroupBox)
         return baseStyle()->subControlRect(control, option, subControl, widget);
 
-    // QCommonStyle's rectangle, not fusion's, is the starting point. It is also
-    // the answer without an option: fusion would dereference a missing one.
+    // QCommonStyle's rectangle, not fusion's, is the starting point.
     const QRect commonRect = QCommonStyle::subControlRect(control, option, subControl, widget);
-    if (!option)
-        return commonRect;
 
     switch (control) {
     case CC_SpinBox:
         if (const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
-            if (subControl == SC_SpinBoxUp || subControl == SC_SpinBoxDown || subControl == SC_SpinBoxEditField) {
-                // The empty buttons of a spin box without buttons are not mirrored.
-                const QRect rect = SpinBoxRect(*spinBox, subControl);
-                return rect.isNull() ? rect : visualRect(option->direction, option->rect, rect);
-            }
+            if (subControl == SC_SpinBoxUp || subControl == SC_SpinBoxDown || subControl == SC_SpinBoxEditField)
+                return visualRect(option->direction, option->rect, SpinBoxRect(*spinBox, subControl));
         }
         return commonRect;
     case CC_ComboBox:

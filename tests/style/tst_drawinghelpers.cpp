@@ -62,6 +62,7 @@ private slots:
     void mapBrushToRect();
     void mixColors_data();
     void mixColors();
+    void mixColorsKeepsTheFirstAlphaExactly();
 };
 
 void TestDrawingHelpers::dpiScaledBy_data()
@@ -274,6 +275,17 @@ void TestDrawingHelpers::mixColors()
     const QColor result = wzMixColors(first, second, factor);
     QCOMPARE(result, mixed);
     QCOMPARE(result.spec(), QColor::Rgb);
+}
+
+// The result is the first colour with new red, green and blue: an alpha set
+// finer than 8 bits survives unrounded, so a later alpha product starts from it.
+void TestDrawingHelpers::mixColorsKeepsTheFirstAlphaExactly()
+{
+    QColor first(10, 20, 30);
+    first.setAlphaF(0.65);
+    const QColor result = wzMixColors(first, QColor(200, 100, 0), 50);
+    QCOMPARE(result.rgb(), qRgb(105, 60, 15));
+    QCOMPARE(result.alphaF(), first.alphaF());
 }
 
 QTEST_MAIN(TestDrawingHelpers)

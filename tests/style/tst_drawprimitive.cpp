@@ -554,6 +554,30 @@ private slots:
         QCOMPARE(Draw(element, option), Canvas());
     }
 
+    // Without an option nothing is drawn, for the style's own elements and
+    // for those that fusion would draw.
+    void missingOptionDrawsNothing_data()
+    {
+        QTest::addColumn<QStyle::PrimitiveElement>("element");
+        QTest::newRow("tool button") << QStyle::PE_PanelButtonTool;
+        QTest::newRow("branch") << QStyle::PE_IndicatorBranch;
+        QTest::newRow("radio button") << QStyle::PE_IndicatorRadioButton;
+        QTest::newRow("dock resize handle") << QStyle::PE_IndicatorDockWidgetResizeHandle;
+        QTest::newRow("arrow down") << QStyle::PE_IndicatorArrowDown;
+        QTest::newRow("focus rectangle") << QStyle::PE_FrameFocusRect;
+    }
+
+    void missingOptionDrawsNothing()
+    {
+        QFETCH(QStyle::PrimitiveElement, element);
+
+        QImage image = Canvas();
+        QPainter painter(&image);
+        style->drawPrimitive(element, nullptr, &painter);
+        painter.end();
+        QCOMPARE(image, Canvas());
+    }
+
     void painterIsRestored_data()
     {
         QTest::addColumn<QStyle::PrimitiveElement>("element");

@@ -39,6 +39,8 @@ private slots:
     void optionOfAnotherKind_data();
     void optionOfAnotherKind();
     void otherControlsAreFusions();
+    void otherControlsWithoutOption_data();
+    void otherControlsWithoutOption();
 
 private:
     wzStyle style;
@@ -67,8 +69,10 @@ void TestSubControlRect::spinBox_data()
                                            << Corners(10, 17, 26, 28) << Corners(28, 7, 87, 26);
     QTest::newRow("no buttons") << atOrigin << Qt::LeftToRight << false << QRect() << QRect()
                                 << Corners(2, 2, 97, 18);
-    QTest::newRow("no buttons, right to left") << offset << Qt::RightToLeft << false << QRect() << QRect()
-                                               << Corners(12, 7, 87, 26);
+    // The empty button rectangles are mirrored like the others: left and
+    // right of QRect() (0 and -1) become 10 + 89 - (-1) and 10 + 89 - 0.
+    QTest::newRow("no buttons, right to left") << offset << Qt::RightToLeft << false << QRect(100, 0, 0, 0)
+                                               << QRect(100, 0, 0, 0) << Corners(12, 7, 87, 26);
 }
 
 void TestSubControlRect::spinBox()
@@ -336,9 +340,8 @@ void TestSubControlRect::optionOfAnotherKind()
     const auto complexControl = static_cast<QStyle::ComplexControl>(control);
     QCOMPARE(style.subControlRect(complexControl, &option, subControl, nullptr), expected);
 
-    // Without any option: QCommonStyle's rectangle, never a crash.
-    QCOMPARE(style.subControlRect(complexControl, nullptr, subControl, nullptr),
-             QCommonStyle().subControlRect(complexControl, nullptr, subControl, nullptr));
+    // Without any option: an empty rectangle, as QCommonStyle gives, never a crash.
+    QCOMPARE(style.subControlRect(complexControl, nullptr, subControl, nullptr), QRect());
 }
 
 void TestSubControlRect::otherControlsAreFusions()
@@ -352,6 +355,28 @@ void TestSubControlRect::otherControlsAreFusions()
         QCOMPARE(style.subControlRect(QStyle::CC_Slider, &slider, subControl, nullptr),
                  fusion->subControlRect(QStyle::CC_Slider, &slider, subControl, nullptr));
     }
+}
+
+// Without an option every control gets an empty rectangle, the sub-window
+// buttons included, where fusion would read the missing option.
+void TestSubControlRect::otherControlsWithoutOption_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::addColumn<QStyle::SubControl>("subControl");
+    QTest::newRow("sub-window close") << int(QStyle::CC_MdiControls) << QStyle::SC_MdiCloseButton;
+    QTest::newRow("sub-window minimise") << int(QStyle::CC_MdiControls) << QStyle::SC_MdiMinButton;
+    QTest::newRow("title bar label") << int(QStyle::CC_TitleBar) << QStyle::SC_TitleBarLabel;
+    QTest::newRow("slider handle") << int(QStyle::CC_Slider) << QStyle::SC_SliderHandle;
+    QTest::newRow("tool button menu") << int(QStyle::CC_ToolButton) << QStyle::SC_ToolButtonMenu;
+    QTest::newRow("dial") << int(QStyle::CC_Dial) << QStyle::SC_DialHandle;
+}
+
+void TestSubControlRect::otherControlsWithoutOption()
+{
+    QFETCH(int, control);
+    QFETCH(QStyle::SubControl, subControl);
+    const auto complexControl = static_cast<QStyle::ComplexControl>(control);
+    QCOMPARE(style.subControlRect(complexControl, nullptr, subControl, nullptr), QRect());
 }
 
 QTEST_MAIN(TestSubControlRect)

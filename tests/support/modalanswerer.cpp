@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -31,12 +32,17 @@ ModalAnswerer::ModalAnswerer()
 
 void ModalAnswerer::AnswerBox(QMessageBox::StandardButton button)
 {
-    m_answers.append(Answer{button, {}});
+    m_answers.append(Answer{button, {}, Qt::Key_unknown});
+}
+
+void ModalAnswerer::AnswerBoxByKey(Qt::Key key)
+{
+    m_answers.append(Answer{QMessageBox::NoButton, {}, key});
 }
 
 void ModalAnswerer::AnswerDialog(const std::function<void(QDialog *)> &handler)
 {
-    m_answers.append(Answer{QMessageBox::NoButton, handler});
+    m_answers.append(Answer{QMessageBox::NoButton, handler, Qt::Key_unknown});
 }
 
 QString ModalAnswerer::Report() const
@@ -69,6 +75,14 @@ void ModalAnswerer::Poll()
         if (!dialog || box)
             return Reject(modal, QStringLiteral("expected a dialog, got ") + what);
         answer.handler(dialog);
+        return;
+    }
+    if (answer.key != Qt::Key_unknown) {
+        if (!box)
+            return Reject(modal, QStringLiteral("expected a box, got ") + what);
+        QTest::keyClick(box, answer.key);
+        if (box->isVisible())
+            Reject(box, QStringLiteral("the key left open ") + what);
         return;
     }
     QAbstractButton *button = box ? box->button(answer.button) : nullptr;

@@ -44,6 +44,9 @@ public:
 
     // The next modal widget must be a QMessageBox holding `button`; it is clicked.
     void AnswerBox(QMessageBox::StandardButton button);
+    // The next modal widget must be a QMessageBox; `key` (Return, Escape) is
+    // pressed on it, as a user would answer it from the keyboard.
+    void AnswerBoxByKey(Qt::Key key);
     // The next modal widget must be a QDialog; `handler` answers it and must
     // close it (accept, reject or a click on one of its buttons).
     void AnswerDialog(const std::function<void(QDialog *)> &handler);
@@ -58,8 +61,9 @@ public:
 private:
     struct Answer
     {
-        QMessageBox::StandardButton button = QMessageBox::NoButton; // NoButton: a dialog answer
+        QMessageBox::StandardButton button = QMessageBox::NoButton; // NoButton: a key or a dialog answer
         std::function<void(QDialog *)> handler;
+        Qt::Key key = Qt::Key_unknown;
     };
 
     void Poll();

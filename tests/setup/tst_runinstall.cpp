@@ -1,0 +1,719 @@
+// Installation, update and re-install from the window. Every case runs in a
+// child placed in a package folder of its own with a fresh window on real
+// folders; it answers and records every box, and checks the boxes, the log
+// view, the page's buttons and the files on disk.
+
+#include "foundation/resources.h"
+#include "platform/hostpath.h"
+#include "setup/wzsetup.h"
+#include "style/wzstyle.h"
+#include "support/immutablefile.h"
+#include "support/modalanswerer.h"
+#include "support/packagebuilder.h"
+#include "support/packagefoldercase.h"
+#include "support/treesnapshot.h"
+#include "support/windowspath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kVersion = QStringLiteral("9.2.0");
+const QString kInstalledVersion = QStringLiteral("9.1.0");
+
+const QString kDone = QStringLiteral("Installation Done.\n");
+const QString kDoneWithNotes = QStringLiteral("Installation Done.\n\n\nPlease continue to next page as ...\n");
+const QString kRemovedNote = QStringLiteral(" - some file have been REMOVED. IMPORTANT!\n");
+const QString kNotUpdatedNote = QStringLiteral(" - some customized files that have NOT been updated\n");
+const QString kPluginsNote = QStringLiteral(" - some updated submission plugins might need a reinstallation\n");
+
+const QString kRightsText = QStringLiteral(
+    "The installer can change the user access rights for the WZ folder.\n\nIt will enable the 'inherit permissions "
+    "for subfolders' flag (highly recommended/required).\n.");
+const QString kEmptyText = QStringLiteral(
+    "Installation folder is not empty.\nShould setup delete all files and folders in '%1'? (recommended)");
+const QString kBlankText = QStringLiteral(
+    "It is recommended to have no spaces in the path to WZ!\n\n(A plugin or render config could have problems)");
+const QString kLengthText =
+    QStringLiteral("It is highly recommended that the base path of WZ has less than 100 characters.");
+const QString kRestartText = QStringLiteral(
+    "You have choosen NOT to restart wzClients automatically.\n\nPlease create a 'Restart client executable' job "
+    "via wzControl menu Clients/Command Job after the update.");
+
+enum class Package { Fresh, Update, UpdateWithPrograms };
+
+// The package's files; an update also brings a submission plug-in, and the
+// one with programs replaces the farm's client and server.
+QMap<QString, QByteArray> PackageFiles(Package kind)
+{
+    QMap<QString, QByteArray> files{
+        {QStringLiteral("bin/win64/wzControl.exe"), "control " + kVersion.toUtf8()},
+        {QStringLiteral("bin/lx64/wzControl"), "control lx " + kVersion.toUtf8()},
+        {QStringLiteral("sub/cfg_global/globalconfig.ini"), "[global]\r\nnew=1\r\n"},
+        {QStringLiteral("render_apps/_config/maya.ini"), "[maya]\r\nnew=1\r\n"},
+        {QStringLiteral("sub/version.info"), kVersion.toUtf8() + '\n'},
+    };
+    if (kind == Package::Update)
+        files.insert(QStringLiteral("render_apps/_submitplugins/maya/wzSubmit_Maya.py"), "# submit\n");
+    if (kind == Package::UpdateWithPrograms) {
+        files.insert(QStringLiteral("bin/win64/wzClientconsole.exe"), "client " + kVersion.toUtf8());
+        files.insert(QStringLiteral("bin/win64/wzServerconsole.exe"), "server " + kVersion.toUtf8());
+    }
+    return files;
+}
+
+bool WritePackage(Package kind)
+{
+    PackageBuilder package(PackageFolder());
+    const bool update = kind != Package::Fresh;
+    package.SetKey(QStringLiteral("Update"), QLatin1String(update ? "1" : "0"));
+    package.SetKey(QStringLiteral("thisVersionFrom"), update ? kInstalledVersion : QString());
+    package.SetKey(QStringLiteral("thisVersion"), kVersion);
+    package.AddFolder(QStringLiteral("sub/log"));
+    const QMap<QString, QByteArray> files = PackageFiles(kind);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        package.AddFile(it.key(), it.value());
+    return package.Write();
+}
+
+bool IsInstalled(const QString &root, Package kind)
+{
+    const QMap<QString, QByteArray> files = PackageFiles(kind);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (ReadTestFile(root + it.key()) != it.value()) {
+            qWarning().noquote() << "not installed:" << root + it.key();
+            return false;
+        }
+    }
+    return true;
+}
+
+// An installation of the older version, as the window's test accepts it.
+void WriteInstallation(const QString &root)
+{
+    WriteTestFile(root + QLatin1String("sub/cfg_global/globalconfig.ini"), "[global]\r\nold=1\r\n");
+    WriteTestFile(root + QLatin1String("bin/win64/wzControl.exe"), "old control");
+    WriteTestFile(root + QLatin1String("bin/lx64/wzControl"), "old control lx");
+    WriteTestFile(root + QLatin1String("render_apps/_config/maya.ini"), "[maya]\r\nold=1\r\n");
+    WriteTestFile(root + QLatin1String("sub/version.info"), kInstalledVersion.toUtf8() + '\n');
+}
+
+// A folder below the case's temporary folder, created, as a host path ending in '/'.
+QString NewFolder(const QTemporaryDir &dir, const QString &name)
+{
+    const QString folder = QDir(dir.path()).canonicalPath() + QLatin1Char('/') + name + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+std::unique_ptr<wzSetup> OpenSettingsPage()
+{
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    auto window = std::make_unique<wzSetup>(QString(), program.constData());
+    window->show();
+    window->ui.buttonContinue->click();
+    window->uiEula.checkAccept->setChecked(true);
+    window->ui.buttonContinue->click();
+    window->ui.buttonContinue->click();
+    return window;
+}
+
+// The user types the root and leaves the field.
+void EnterRoot(wzSetup &window, const QString &text)
+{
+    window.uiInstall.editWZRoot->setText(text);
+    emit window.uiInstall.editWZRoot->editingFinished();
+}
+
+QStringList LogLines(const wzSetup &window)
+{
+    const QString text = window.uiInstall.editLog->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QStringList Titles(const ModalAnswerer &answerer)
+{
+    QStringList titles;
+    for (const ModalBox &box : answerer.boxes())
+        titles << box.title;
+    return titles;
+}
+
+// The page's buttons after a click, as the run left them.
+enum class Outcome { Stopped, StoppedAtRestart, Failed, DoneWithNotes, Done };
+
+void CheckButtons(const wzSetup &window, Outcome outcome)
+{
+    QVERIFY(window.uiInstall.groupgfiels->isHidden());
+    QVERIFY(!window.uiInstall.editLog->isHidden());
+    QCOMPARE(window.uiInstall.buttonInstall->isEnabled(), outcome != Outcome::StoppedAtRestart);
+    QPushButton *next = window.ui.buttonContinue;
+    QPushButton *close = window.ui.buttonClose;
+    switch (outcome) {
+    case Outcome::Stopped:
+    case Outcome::StoppedAtRestart:
+    case Outcome::Failed:
+        QVERIFY(!next->isHidden());
+        QVERIFY(!next->isEnabled());
+        QCOMPARE(next->text(), QStringLiteral("Please use the button above"));
+        QVERIFY(!close->isHidden());
+        QVERIFY(close->isEnabled());
+        QCOMPARE(close->text(), QStringLiteral("Abort && Close"));
+        break;
+    case Outcome::DoneWithNotes:
+        QVERIFY(!next->isHidden());
+        QVERIFY(next->isEnabled());
+        QCOMPARE(next->text(), QStringLiteral("Continue"));
+        QVERIFY(close->isHidden());
+        break;
+    case Outcome::Done:
+        QVERIFY(next->isHidden());
+        QVERIFY(!close->isHidden());
+        QVERIFY(close->isEnabled());
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        break;
+    }
+}
+
+void CheckBox(const ModalBox &box, QMessageBox::Icon icon, const QString &title, const QString &text,
+              QMessageBox::StandardButtons buttons)
+{
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, buttons);
+}
+
+int CountOf(const QStringList &lines, const QString &line)
+{
+    return static_cast<int>(lines.count(line));
+}
+
+} // namespace
+
+class TestRunInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusals_data();
+    void refusals();
+    void pathWarnings_data();
+    void pathWarnings();
+    void freshInstallation_data();
+    void freshInstallation();
+    void rightsThatCannotBeChanged();
+    void updateWithNotes();
+    void updateFromInsideTheRoot();
+    void reinstall();
+    void clientRestart_data();
+    void clientRestart();
+    void failingRun();
+    void guardDuringRun();
+};
+
+void TestRunInstall::initTestCase()
+{
+    RegisterResources();
+    QApplication::setStyle(new wzStyle);
+}
+
+void TestRunInstall::refusals_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("root"); // "<package>", "<missing>", an installation "<installed>", or as typed
+    QTest::addColumn<QString>("text"); // %1: the root as the box quotes it
+
+    QTest::newRow("package inside the root")
+        << false << "<package>"
+        << "This setup application cannot be placed inside the WZ root folder! Please copy the setup to any other "
+           "temporaly folder.";
+    QTest::newRow("missing folder") << false << "<missing>" << "Unable to access directory '%1' !";
+    QTest::newRow("missing folder of an update") << true << "<missing>" << "Unable to access directory '%1' !";
+    QTest::newRow("drive letter") << false << "C:\\farm" << "Unable to access directory '%1' !";
+    QTest::newRow("update into no installation")
+        << true << "<empty>" << "'%1' is not an existing WZ installation path!";
+}
+
+void TestRunInstall::refusals()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(bool, update);
+    QFETCH(QString, root);
+    QFETCH(QString, text);
+    QVERIFY(WritePackage(update ? Package::Update : Package::Fresh));
+    QTemporaryDir dir;
+    if (root == QLatin1String("<package>"))
+        root = PackageFolder();
+    else if (root == QLatin1String("<missing>"))
+        root = QDir(dir.path()).canonicalPath() + QLatin1String("/missing");
+    else if (root == QLatin1String("<empty>"))
+        root = NewFolder(dir, QStringLiteral("root"));
+    if (root.startsWith(QLatin1Char('/')) && QFileInfo::exists(root))
+        QVERIFY(WriteTestFile(root + QLatin1String("/keep.txt"), "customer's"));
+    const TreeSnapshot before = SnapshotTree(dir.path());
+    const TreeSnapshot packageBefore = SnapshotTree(PackageFolder());
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(answerer.boxes().size(), 1);
+    CheckBox(answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Failure"),
+             text.arg(WindowsFolder(root)), QMessageBox::Ok);
+    CheckButtons(*window, Outcome::Stopped);
+    QCOMPARE(LogLines(*window), QStringList());
+    QCOMPARE(SnapshotTree(dir.path()), before);
+    QCOMPARE(SnapshotTree(PackageFolder()), packageBefore);
+}
+
+void TestRunInstall::pathWarnings_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("name"); // of the root folder; a number: a name that makes the root this long
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::addColumn<int>("answer");
+
+    const int ok = QMessageBox::Ok;
+    const int ignore = QMessageBox::Ignore;
+    QTest::newRow("blank, Ok stops") << false << "farm root" << kBlankText << ok;
+    QTest::newRow("blank, Ignore goes on") << false << "farm root" << kBlankText << ignore;
+    QTest::newRow("blank in an update") << true << "farm root" << QString() << 0;
+    QTest::newRow("101 characters, Ok stops") << false << "101" << kLengthText << ok;
+    QTest::newRow("101 characters, Ignore goes on") << false << "101" << kLengthText << ignore;
+    QTest::newRow("100 characters") << false << "100" << QString() << 0;
+    QTest::newRow("101 characters in an update") << true << "101" << QString() << 0;
+}
+
+void TestRunInstall::pathWarnings()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(bool, update);
+    QFETCH(QString, name);
+    QFETCH(QString, warning);
+    QFETCH(int, answer);
+    const Package kind = update ? Package::Update : Package::Fresh;
+    QVERIFY(WritePackage(kind));
+    QTemporaryDir dir;
+    bool isLength = false;
+    const int length = name.toInt(&isLength);
+    if (isLength) {
+        // The root as the boxes quote it: the folder, a separator and the name's backslash.
+        const int taken = int(QDir(dir.path()).canonicalPath().size()) + 2;
+        QVERIFY(length > taken);
+        name = QString(length - taken, QLatin1Char('r'));
+    }
+    const QString root = NewFolder(dir, name);
+    if (isLength)
+        QCOMPARE(WindowsFolder(root).size(), length);
+    if (update)
+        WriteInstallation(root);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    QStringList titles;
+    if (!warning.isEmpty()) {
+        answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+        titles << QStringLiteral("Warning");
+    }
+    const bool goesOn = warning.isEmpty() || answer == QMessageBox::Ignore;
+    if (goesOn && !update) {
+        answerer.AnswerBox(QMessageBox::No);
+        titles << QStringLiteral("Access rights");
+    }
+    if (goesOn) {
+        answerer.AnswerBox(QMessageBox::Ok);
+        titles << QStringLiteral("Done");
+    }
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), titles);
+    if (!warning.isEmpty()) {
+        CheckBox(answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Warning"), warning,
+                 QMessageBox::Ok | QMessageBox::Ignore);
+    }
+    QCOMPARE(IsInstalled(root, kind), goesOn);
+    QCOMPARE(LogLines(*window).contains(QStringLiteral("Installation Done.")), goesOn);
+    if (!goesOn)
+        CheckButtons(*window, Outcome::Stopped);
+}
+
+void TestRunInstall::freshInstallation_data()
+{
+    QTest::addColumn<bool>("withContent");
+    QTest::addColumn<int>("rightsAnswer"); // a button, or a key when negative
+    QTest::addColumn<int>("emptyAnswer");
+    QTest::addColumn<bool>("rightsChanged");
+    QTest::addColumn<bool>("emptied");
+
+    const int apply = QMessageBox::Apply;
+    const int ok = QMessageBox::Ok;
+    const int no = QMessageBox::No;
+    const int enter = -Qt::Key_Return;
+    const int escape = -Qt::Key_Escape;
+    QTest::newRow("rights applied, folder emptied") << true << apply << ok << true << true;
+    QTest::newRow("content kept") << true << no << no << false << false;
+    QTest::newRow("Enter changes nothing") << true << enter << enter << false << false;
+    QTest::newRow("Escape changes nothing") << true << escape << escape << false << false;
+    QTest::newRow("empty folder is not asked about") << false << apply << 0 << true << false;
+}
+
+void TestRunInstall::freshInstallation()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(bool, withContent);
+    QFETCH(int, rightsAnswer);
+    QFETCH(int, emptyAnswer);
+    QFETCH(bool, rightsChanged);
+    QFETCH(bool, emptied);
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList content{QStringLiteral("notes.txt"), QStringLiteral("old/tree/deep.bin")};
+    if (withContent) {
+        for (const QString &file : content)
+            QVERIFY(WriteTestFile(root + file, "customer's"));
+    }
+    // Typed without its trailing separator.
+    const QString typed = root.chopped(1);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, typed);
+    ModalAnswerer answerer;
+    for (int answer : {rightsAnswer, emptyAnswer}) {
+        if (answer < 0)
+            answerer.AnswerBoxByKey(static_cast<Qt::Key>(-answer));
+        else if (answer > 0)
+            answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+    }
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    const QList<ModalBox> boxes = answerer.boxes();
+    QCOMPARE(boxes.size(), withContent ? 3 : 2);
+    CheckBox(boxes.at(0), QMessageBox::Question, QStringLiteral("Access rights"), kRightsText,
+             QMessageBox::Apply | QMessageBox::No);
+    QCOMPARE(boxes.at(0).defaultButton, QMessageBox::No);
+    if (withContent) {
+        CheckBox(boxes.at(1), QMessageBox::Question, QStringLiteral("Empty Folder"),
+                 kEmptyText.arg(WindowsFolder(root)), QMessageBox::Ok | QMessageBox::No);
+        QCOMPARE(boxes.at(1).defaultButton, QMessageBox::No);
+    }
+    CheckBox(boxes.constLast(), QMessageBox::Information, QStringLiteral("Done"), kDone, QMessageBox::Ok);
+    CheckButtons(*window, Outcome::Done);
+
+    const QStringList lines = LogLines(*window);
+    QCOMPARE(lines.contains(QStringLiteral("Access rights changed.")), rightsChanged);
+    QCOMPARE(lines.constLast(), QStringLiteral("Installation Done."));
+    QCOMPARE(window->engine.root, typed);
+    QVERIFY(IsInstalled(root, Package::Fresh));
+    // Every account gets full rights, which this host gives to everybody.
+    QCOMPARE(QFileInfo(root).permission(QFile::WriteOther), rightsChanged);
+    for (const QString &file : content)
+        QCOMPARE(QFileInfo::exists(root + file), withContent && !emptied);
+}
+
+// Reported, and the installation goes on; here the run then finds the root
+// locked too.
+void TestRunInstall::rightsThatCannotBeChanged()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    const ImmutableFile locked(root);
+    if (!locked.IsSet())
+        QSKIP("chattr +i is not available here, so no folder keeps its rights");
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Apply);
+    answerer.AnswerBox(QMessageBox::Ok);
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Warning"),
+                                            QStringLiteral("Failure")}));
+    const ModalBox warning = answerer.boxes().at(1);
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    const QString prefix = QLatin1String("Unable to change access rights of folder '") + WindowsFolder(root)
+                           + QLatin1String("': ");
+    QVERIFY2(warning.text.startsWith(prefix + QLatin1String("Error 5: ")), qPrintable(warning.text));
+    const QStringList lines = LogLines(*window);
+    QVERIFY(!lines.contains(QStringLiteral("Access rights changed.")));
+    QVERIFY(lines.contains(QStringLiteral("Copying new files...")));
+    CheckButtons(*window, Outcome::Failed);
+}
+
+void TestRunInstall::updateWithNotes()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Update));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    WriteInstallation(root);
+    // The customer changed the configuration since the last run put its reference copy.
+    QVERIFY(WriteTestFile(root + QLatin1String("sub/cfg_global/wz_original/globalconfig.ini"), "[global]\r\n"));
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(answerer.boxes().size(), 1);
+    CheckBox(answerer.boxes().at(0), QMessageBox::Information, QStringLiteral("Done"),
+             kDoneWithNotes + kNotUpdatedNote + kPluginsNote, QMessageBox::Ok);
+    CheckButtons(*window, Outcome::DoneWithNotes);
+    QCOMPARE(LogLines(*window).constLast(), QStringLiteral("Installation Done."));
+    QCOMPARE(ReadTestFile(root + QLatin1String("sub/cfg_global/globalconfig.ini")), QByteArray("[global]\r\nold=1\r\n"));
+    QCOMPARE(ReadTestFile(root + QLatin1String("sub/cfg_global/wz_original/globalconfig.ini")),
+             QByteArray("[global]\r\nnew=1\r\n"));
+    QCOMPARE(ReadTestFile(root + QLatin1String("bin/win64/wzControl.exe")), "control " + kVersion.toUtf8());
+    const QString summaryFile = window->engine.summaryFile;
+    QVERIFY(summaryFile.startsWith(WindowsFolder(root) + QLatin1String("UpdateInfo_")));
+    QVERIFY(QFileInfo::exists(HostPath(summaryFile)));
+
+    window->ui.buttonContinue->click();
+    const QString summary = window->uiSummary.textSummary->toPlainText();
+    QVERIFY2(summary.contains(QStringLiteral("Files NOT updated")), qPrintable(summary));
+    QVERIFY(summary.contains(QStringLiteral("Not updated: sub\\cfg_global\\globalconfig.ini")));
+    QVERIFY(summary.contains(QStringLiteral("wzSubmission plugins updated")));
+    QVERIFY(window->ui.buttonContinue->isHidden());
+}
+
+// Only a fresh installation refuses a package folder inside the root.
+void TestRunInstall::updateFromInsideTheRoot()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Update));
+    const QString root = PackageFolder() + QLatin1Char('/');
+    WriteInstallation(root);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Done")});
+    QVERIFY(IsInstalled(root, Package::Update));
+}
+
+// A re-install moves what the package does not list aside; the window keeps
+// the update mode and the REMOVED note for a later click in the same window.
+void TestRunInstall::reinstall()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm root"));
+    WriteInstallation(root);
+    QVERIFY(WriteTestFile(root + QLatin1String("render_apps/_config/old.ini"), "[old]\r\n"));
+    QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    QVERIFY(!window->uiInstall.buttonInstall_2->isHidden());
+    {
+        ModalAnswerer answerer;
+        answerer.AnswerBox(QMessageBox::Ok);
+        window->uiInstall.buttonInstall_2->click();
+
+        // No blank warning, no access rights, no emptying: the root is an installation.
+        QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+        QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Done")});
+        QCOMPARE(answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
+    }
+    CheckButtons(*window, Outcome::DoneWithNotes);
+    QVERIFY(window->engine.reinstall);
+    QVERIFY(window->engine.isUpdate);
+    QVERIFY(LogLines(*window).contains(QStringLiteral("      1/  1 Moving render_apps\\_config/old.ini")));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("render_apps/_config/old.ini")));
+    QCOMPARE(ReadTestFile(root + QLatin1String("render_apps/_config/deprecated/old.ini")), QByteArray("[old]\r\n"));
+    QVERIFY(QFileInfo::exists(root + QLatin1String("notes.txt")));
+    QVERIFY(IsInstalled(root, Package::Fresh));
+
+    // The install button now updates, and the note of the earlier run stays.
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Done")});
+    QCOMPARE(answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
+    QVERIFY(!window->engine.reinstall);
+    QCOMPARE(CountOf(LogLines(*window), QStringLiteral("Installation Done.")), 2);
+
+    window->ui.buttonContinue->click();
+    QVERIFY(window->uiSummary.textSummary->toPlainText().contains(QStringLiteral("Files removed")));
+}
+
+void TestRunInstall::clientRestart_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("command"); // of autoload/setup.cmd; empty: none written
+
+    QTest::newRow("clients restart") << true << 0 << QByteArray("RestartServerAndClients\r\n\r\n");
+    QTest::newRow("no restart, Ignore") << false << int(QMessageBox::Ignore) << QByteArray("RestartServer\r\n\r\n");
+    QTest::newRow("no restart, Abort") << false << int(QMessageBox::Abort) << QByteArray();
+}
+
+void TestRunInstall::clientRestart()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(bool, ticked);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, command);
+    QVERIFY(WritePackage(Package::UpdateWithPrograms));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    WriteInstallation(root);
+    QVERIFY(QDir().mkpath(root + QLatin1String("autoload")));
+    const TreeSnapshot before = SnapshotTree(root);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    QVERIFY(window->uiInstall.checkClients->isChecked());
+    window->uiInstall.checkClients->setChecked(ticked);
+    ModalAnswerer answerer;
+    if (!ticked)
+        answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+    const bool runs = answer != QMessageBox::Abort;
+    if (runs)
+        answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    if (!ticked) {
+        CheckBox(answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Warning"), kRestartText,
+                 QMessageBox::Abort | QMessageBox::Ignore);
+    }
+    QCOMPARE(ReadTestFile(root + QLatin1String("autoload/setup.cmd")), command);
+    if (runs) {
+        QVERIFY(IsInstalled(root, Package::UpdateWithPrograms));
+        CheckButtons(*window, Outcome::Done);
+    } else {
+        QCOMPARE(SnapshotTree(root), before);
+        QCOMPARE(LogLines(*window), QStringList());
+        CheckButtons(*window, Outcome::StoppedAtRestart);
+    }
+}
+
+void TestRunInstall::failingRun()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    // The write test needs bin\lx64 beside bin\win64.
+    QVERIFY(QDir().mkpath(root + QLatin1String("bin/win64")));
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::No);
+    answerer.AnswerBox(QMessageBox::No);
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Empty Folder"),
+                                            QStringLiteral("Failure")}));
+    const ModalBox failure = answerer.boxes().at(2);
+    CheckBox(failure, QMessageBox::Warning, QStringLiteral("Failure"), window->engine.errorText, QMessageBox::Ok);
+    const QString expectedStart = QLatin1String("Testing write access failed. Upate cancelled.\n\nUnable to "
+                                                "rename/access file '")
+                                  + WindowsFolder(root) + QLatin1String("bin\\lx64\\setupRenameTest'\n");
+    QVERIFY2(failure.text.startsWith(expectedStart), qPrintable(failure.text));
+    CheckButtons(*window, Outcome::Failed);
+    QVERIFY(!LogLines(*window).contains(QStringLiteral("Installation Done.")));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("bin/win64/wzControl.exe")));
+}
+
+// Log lines let events run: whatever the user does meanwhile must not reach
+// the engine or take the page away.
+void TestRunInstall::guardDuringRun()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    const QString other = NewFolder(dir, QStringLiteral("other"));
+    WriteInstallation(other);
+    const TreeSnapshot otherBefore = SnapshotTree(other);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    wzSetup *setup = window.get();
+    bool fired = false;
+    bool closed = true;
+    QObject::connect(&setup->engine, &wzSetupConsole::WriteLogSignal, setup, [&](const QString &line) {
+        if (fired || line != QLatin1String("Copying new files..."))
+            return;
+        fired = true;
+        setup->buttonInstall_clicked();
+        setup->buttonInstall_2_clicked();
+        EnterRoot(*setup, other);
+        setup->uiInstall.buttonBrowse->click();
+        setup->on_buttonContinue_clicked();
+        setup->ui.buttonClose->click();
+        closed = setup->close();
+    });
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::No);
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY(fired);
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Done")}));
+    QVERIFY(!closed);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->step, 4);
+    QVERIFY(window->editLog);
+    QCOMPARE(CountOf(LogLines(*window), QStringLiteral("Installation Done.")), 1);
+    QVERIFY(window->engine.installedVersion.isEmpty());
+    QVERIFY(window->uiInstall.buttonInstall_2->isHidden());
+    QVERIFY(IsInstalled(root, Package::Fresh));
+    QCOMPARE(SnapshotTree(other), otherBefore);
+    CheckButtons(*window, Outcome::Done);
+
+    QVERIFY(window->close());
+}
+
+QTEST_MAIN(TestRunInstall)
+#include "tst_runinstall.moc"
