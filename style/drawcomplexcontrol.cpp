@@ -5,6 +5,9 @@
 void wzStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                  QPainter *painter, const QWidget *widget) const
 {
+    // Nothing to draw from, and fusion would dereference the missing option.
+    if (!option)
+        return;
     switch (control) {
     case CC_SpinBox:
         wzDrawSpinBox(this, option, painter, widget);

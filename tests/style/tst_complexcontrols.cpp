@@ -114,6 +114,8 @@ private slots:
 
     void wrongOptionDrawsNothing_data();
     void wrongOptionDrawsNothing();
+    void missingOptionDrawsNothing_data();
+    void missingOptionDrawsNothing();
 };
 
 void TestComplexControls::otherControlsAreTheBaseStyles_data()
@@ -485,10 +487,28 @@ void TestComplexControls::wrongOptionDrawsNothing()
     option.palette = QApplication::palette();
     const QImage empty = Painted(option.rect.size(), [](QPainter *) {});
     QCOMPARE(PaintedControl(style, static_cast<QStyle::ComplexControl>(control), option), empty);
-    QCOMPARE(Painted(option.rect.size(), [&](QPainter *painter) {
+}
+
+// Without an option nothing is drawn, for the style's own controls and for
+// those that fusion would draw.
+void TestComplexControls::missingOptionDrawsNothing_data()
+{
+    wrongOptionDrawsNothing_data();
+    QTest::newRow("slider") << int(QStyle::CC_Slider);
+    QTest::newRow("tool button") << int(QStyle::CC_ToolButton);
+    QTest::newRow("title bar") << int(QStyle::CC_TitleBar);
+    QTest::newRow("dial") << int(QStyle::CC_Dial);
+    QTest::newRow("MDI controls") << int(QStyle::CC_MdiControls);
+}
+
+void TestComplexControls::missingOptionDrawsNothing()
+{
+    QFETCH(int, control);
+    const QSize size(40, 20);
+    QCOMPARE(Painted(size, [&](QPainter *painter) {
                  style->drawComplexControl(static_cast<QStyle::ComplexControl>(control), nullptr, painter, nullptr);
              }),
-             empty);
+             Painted(size, [](QPainter *) {}));
 }
 
 QTEST_MAIN(TestComplexControls)
