@@ -101,23 +101,19 @@ void DrawCheckBox(const wzStyle *style, QPainter *painter, const QStyleOptionGro
 
 } // namespace
 
-void wzDrawGroupBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawGroupBox(const wzStyle *style, const QStyleOptionGroupBox &groupBox, QPainter *painter,
                     const QWidget *widget)
 {
-    const auto *groupBox = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-    if (!groupBox || groupBox->rect.isEmpty())
-        return;
-
-    const QRect textRect = style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxLabel, widget);
+    const QRect textRect = style->subControlRect(QStyle::CC_GroupBox, &groupBox, QStyle::SC_GroupBoxLabel, widget);
     const QRect checkBoxRect =
-        style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxCheckBox, widget);
-    const QRect frameRect = style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxFrame, widget);
+        style->subControlRect(QStyle::CC_GroupBox, &groupBox, QStyle::SC_GroupBoxCheckBox, widget);
+    const QRect frameRect = style->subControlRect(QStyle::CC_GroupBox, &groupBox, QStyle::SC_GroupBoxFrame, widget);
 
-    DrawBackground(painter, *groupBox, frameRect, widget);
-    if (groupBox->subControls & QStyle::SC_GroupBoxFrame)
-        DrawFrame(style, painter, *groupBox, frameRect, TitleArea(*groupBox, textRect, checkBoxRect), widget);
-    if ((groupBox->subControls & QStyle::SC_GroupBoxLabel) && !groupBox->text.isEmpty())
-        DrawTitle(style, painter, *groupBox, textRect, widget);
-    if (groupBox->subControls & QStyle::SC_GroupBoxCheckBox)
-        DrawCheckBox(style, painter, *groupBox, checkBoxRect, widget);
+    DrawBackground(painter, groupBox, frameRect, widget);
+    if (groupBox.subControls & QStyle::SC_GroupBoxFrame)
+        DrawFrame(style, painter, groupBox, frameRect, TitleArea(groupBox, textRect, checkBoxRect), widget);
+    if ((groupBox.subControls & QStyle::SC_GroupBoxLabel) && !groupBox.text.isEmpty())
+        DrawTitle(style, painter, groupBox, textRect, widget);
+    if (groupBox.subControls & QStyle::SC_GroupBoxCheckBox)
+        DrawCheckBox(style, painter, groupBox, checkBoxRect, widget);
 }
