@@ -109,20 +109,10 @@ void DrawSymbols(const QStyleOptionSpinBox &spinBox, QPainter *painter, const QR
     const bool plusMinus = spinBox.buttonSymbols == QAbstractSpinBox::PlusMinus;
 
     painter->setPen(QPen(wzMapBrushToRect(spinBox.palette.buttonText(), QRectF(buttons)), 0));
-    if (spinBox.subControls & QStyle::SC_SpinBoxUp) {
-        const QPoint c = SymbolCentre(up, upActive);
-        if (plusMinus)
-            DrawPlus(painter, c);
-        else
-            DrawArrowUp(painter, c);
-    }
-    if (spinBox.subControls & QStyle::SC_SpinBoxDown) {
-        const QPoint c = SymbolCentre(down, downActive);
-        if (plusMinus)
-            DrawMinus(painter, c);
-        else
-            DrawArrowDown(painter, c);
-    }
+    if (spinBox.subControls & QStyle::SC_SpinBoxUp)
+        (plusMinus ? DrawPlus : DrawArrowUp)(painter, SymbolCentre(up, upActive));
+    if (spinBox.subControls & QStyle::SC_SpinBoxDown)
+        (plusMinus ? DrawMinus : DrawArrowDown)(painter, SymbolCentre(down, downActive));
 }
 
 } // namespace
