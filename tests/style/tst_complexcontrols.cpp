@@ -28,6 +28,12 @@ QImage Painted(const QSize &size, const std::function<void(QPainter *)> &paint)
     return image;
 }
 
+// What a control that draws nothing leaves.
+QImage Blank(const QSize &size)
+{
+    return Painted(size, [](QPainter *) {});
+}
+
 QImage PaintedControl(QStyle *style, QStyle::ComplexControl control, const QStyleOptionComplex &option,
                       const QWidget *widget = nullptr)
 {
@@ -81,6 +87,11 @@ private:
     QRect SpinBoxRect(const QStyleOptionSpinBox &option, QStyle::SubControl subControl) const
     {
         return style->subControlRect(QStyle::CC_SpinBox, &option, subControl, nullptr);
+    }
+
+    QRect ComboBoxRect(const QStyleOptionComboBox &option, QStyle::SubControl subControl) const
+    {
+        return style->subControlRect(QStyle::CC_ComboBox, &option, subControl, nullptr);
     }
 
 private slots:
@@ -170,7 +181,7 @@ void TestComplexControls::otherControlsAreTheBaseStyles()
         style->baseStyle()->drawComplexControl(complexControl, option.get(), painter, nullptr);
     });
     QCOMPARE(drawn, base);
-    QVERIFY(drawn != Painted(drawn.size(), [](QPainter *) {}));
+    QVERIFY(drawn != Blank(drawn.size()));
 }
 
 void TestComplexControls::spinBoxSymbols_data()
@@ -327,7 +338,7 @@ void TestComplexControls::comboBoxArrow()
 {
     const QStyleOptionComboBox option = ComboBoxOption();
     const QImage image = PaintedControl(style, QStyle::CC_ComboBox, option);
-    const QRect arrowRect = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, nullptr);
+    const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint topLeft = arrowRect.center() - QPoint(3, 2);
 
     const char *const rows[] = {"*******", " ***** ", "  ***  ", "   *   "};
@@ -349,7 +360,7 @@ void TestComplexControls::comboBoxArrow()
 void TestComplexControls::comboBoxOpenShowsPressedArrowPanel()
 {
     QStyleOptionComboBox option = ComboBoxOption();
-    const QRect arrowRect = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, nullptr);
+    const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint beside(arrowRect.left() + 2, arrowRect.center().y());
     const QColor sunken(0x55, 0x55, 0x55);
     QVERIFY(PaintedControl(style, QStyle::CC_ComboBox, option).pixelColor(beside) != sunken);
@@ -361,7 +372,7 @@ void TestComplexControls::comboBoxOpenShowsPressedArrowPanel()
 void TestComplexControls::comboBoxPictureFollowsPalette()
 {
     QStyleOptionComboBox option = ComboBoxOption();
-    const QRect arrowRect = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, nullptr);
+    const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint arrowTip = arrowRect.center() + QPoint(0, 1);
     QCOMPARE(PaintedControl(style, QStyle::CC_ComboBox, option).pixelColor(arrowTip), kButtonText);
 
@@ -395,7 +406,7 @@ void TestComplexControls::comboBoxFocusOnlyAfterKeyboardNavigation()
 
     option.state = QStyle::State(state);
     const QImage image = PaintedControl(style, QStyle::CC_ComboBox, option);
-    const QRect editField = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, nullptr);
+    const QRect editField = ComboBoxRect(option, QStyle::SC_ComboBoxEditField);
     const QRect focusRect = editField.adjusted(0, 2, -1, -2);
     QCOMPARE(image.copy(focusRect) != plain.copy(focusRect), focusShown);
     QCOMPARE(image, focusShown ? image : plain);
@@ -485,8 +496,7 @@ void TestComplexControls::wrongOptionDrawsNothing()
     QStyleOptionComplex option;
     option.rect = QRect(0, 0, 40, 20);
     option.palette = QApplication::palette();
-    const QImage empty = Painted(option.rect.size(), [](QPainter *) {});
-    QCOMPARE(PaintedControl(style, static_cast<QStyle::ComplexControl>(control), option), empty);
+    QCOMPARE(PaintedControl(style, static_cast<QStyle::ComplexControl>(control), option), Blank(option.rect.size()));
 }
 
 // Without an option nothing is drawn, for the style's own controls and for
@@ -508,7 +518,7 @@ void TestComplexControls::missingOptionDrawsNothing()
     QCOMPARE(Painted(size, [&](QPainter *painter) {
                  style->drawComplexControl(static_cast<QStyle::ComplexControl>(control), nullptr, painter, nullptr);
              }),
-             Painted(size, [](QPainter *) {}));
+             Blank(size));
 }
 
 QTEST_MAIN(TestComplexControls)
