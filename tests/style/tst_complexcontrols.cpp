@@ -1,3 +1,4 @@
+#include "style/complexcolours.h"
 #include "style/drawinghelpers.h"
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
@@ -101,6 +102,9 @@ private slots:
         QApplication::setStyle(style);
     }
 
+    void sharedColoursOfTheProgramPalette();
+    void sharedColoursCapScaledComponents();
+
     void otherControlsAreTheBaseStyles_data();
     void otherControlsAreTheBaseStyles();
 
@@ -128,6 +132,31 @@ private slots:
     void missingOptionDrawsNothing_data();
     void missingOptionDrawsNothing();
 };
+
+void TestComplexControls::sharedColoursOfTheProgramPalette()
+{
+    const wzComplexColours colours(QApplication::palette());
+    QCOMPARE(colours.buttonShade.name(), QStringLiteral("#3b3b3b"));
+    QCOMPARE(colours.groove.name(), QStringLiteral("#4c4c4c"));
+    QCOMPARE(colours.grooveEdge.name(), QStringLiteral("#4c4c4c"));
+    QCOMPARE(colours.gripDark.name(), QStringLiteral("#454545"));
+    QCOMPARE(colours.buttonDark.name(), QStringLiteral("#4d4d4d"));
+    QCOMPARE(colours.sliderLight.name(), QStringLiteral("#5c5c5c"));
+    QCOMPARE(colours.sliderShade.name(), QStringLiteral("#515151"));
+}
+
+// A saturated Button colour: the groove's saturation products pass 255 and
+// are capped there, the others are truncated.
+void TestComplexControls::sharedColoursCapScaledComponents()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor::fromHsv(200, 120, 201));
+    const wzComplexColours colours(palette);
+    QCOMPARE(colours.buttonShade.rgba(), QColor::fromHsv(200, 228, 140).rgba());
+    QCOMPARE(colours.groove.rgba(), QColor::fromHsv(200, 255, 180).rgba());
+    QCOMPARE(colours.grooveEdge.rgba(), QColor::fromHsv(200, 255, 180).rgba());
+    QCOMPARE(colours.gripDark.rgba(), QColor::fromHsv(200, 255, 180).darker(110).rgba());
+}
 
 void TestComplexControls::otherControlsAreTheBaseStyles_data()
 {
