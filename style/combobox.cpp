@@ -134,21 +134,14 @@ QPixmap PaintPicture(const wzStyle *style, const QStyleOptionComboBox &comboBox,
 
 } // namespace
 
-void wzDrawComboBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawComboBox(const wzStyle *style, const QStyleOptionComboBox &comboBox, QPainter *painter,
                     const QWidget *widget)
 {
-    const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(option);
-    if (!comboBox || comboBox->rect.isEmpty())
-        return;
-    painter->save();
-
-    const QString key = CacheKey(*comboBox);
+    const QString key = CacheKey(comboBox);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
-        picture = PaintPicture(style, *comboBox, widget);
+        picture = PaintPicture(style, comboBox, widget);
         QPixmapCache::insert(key, picture);
     }
-    painter->drawPixmap(comboBox->rect.topLeft(), picture);
-
-    painter->restore();
+    painter->drawPixmap(comboBox.rect.topLeft(), picture);
 }

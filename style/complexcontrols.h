@@ -1,17 +1,20 @@
 #pragma once
 
 class QPainter;
-class QStyleOptionComplex;
+class QStyleOptionComboBox;
+class QStyleOptionGroupBox;
+class QStyleOptionSlider;
+class QStyleOptionSpinBox;
 class QWidget;
 class wzStyle;
 
-// The complex controls that the style paints itself. Each one draws nothing
-// when the option is not of its kind, and leaves the painter as it found it.
-void wzDrawSpinBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+// The complex controls that the style paints itself, each from an option of
+// its own kind. The caller saves the painter before and restores it after.
+void wzDrawSpinBox(const wzStyle *style, const QStyleOptionSpinBox &spinBox, QPainter *painter,
                    const QWidget *widget);
-void wzDrawComboBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawComboBox(const wzStyle *style, const QStyleOptionComboBox &comboBox, QPainter *painter,
                     const QWidget *widget);
-void wzDrawGroupBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawGroupBox(const wzStyle *style, const QStyleOptionGroupBox &groupBox, QPainter *painter,
                     const QWidget *widget);
-void wzDrawScrollBar(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawScrollBar(const wzStyle *style, const QStyleOptionSlider &bar, QPainter *painter,
                      const QWidget *widget);

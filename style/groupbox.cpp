@@ -64,6 +64,18 @@ QRect TitleArea(const QStyleOptionGroupBox &groupBox, const QRect &textRect, con
     return groupBox.direction == Qt::RightToLeft ? title.adjusted(0, 0, 4, 0) : title.adjusted(-4, 0, 0, 0);
 }
 
+// A primitive drawn with the group box's state, palette and direction over
+// one of its parts.
+template <typename PartOption>
+void DrawPartPrimitive(const wzStyle *style, QStyle::PrimitiveElement element, const QStyleOptionGroupBox &groupBox,
+                       const QRect &part, QPainter *painter, const QWidget *widget)
+{
+    PartOption option;
+    option.QStyleOption::operator=(groupBox);
+    option.rect = part;
+    style->drawPrimitive(element, &option, painter, widget);
+}
+
 void DrawTitle(const wzStyle *style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
                const QRect &textRect, const QWidget *widget)
 {
@@ -82,42 +94,26 @@ void DrawTitle(const wzStyle *style, QPainter *painter, const QStyleOptionGroupB
                        ownColour ? QPalette::NoRole : QPalette::WindowText);
     painter->restore();
 
-    if (groupBox.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(groupBox);
-        focus.rect = textRect;
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
-    }
-}
-
-void DrawCheckBox(const wzStyle *style, QPainter *painter, const QStyleOptionGroupBox &groupBox,
-                  const QRect &checkBoxRect, const QWidget *widget)
-{
-    QStyleOptionButton box;
-    box.QStyleOption::operator=(groupBox);
-    box.rect = checkBoxRect;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    if (groupBox.state & QStyle::State_HasFocus)
+        DrawPartPrimitive<QStyleOptionFocusRect>(style, QStyle::PE_FrameFocusRect, groupBox, textRect, painter, widget);
 }
 
 } // namespace
 
-void wzDrawGroupBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawGroupBox(const wzStyle *style, const QStyleOptionGroupBox &groupBox, QPainter *painter,
                     const QWidget *widget)
 {
-    const auto *groupBox = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-    if (!groupBox || groupBox->rect.isEmpty())
-        return;
-
-    const QRect textRect = style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxLabel, widget);
+    const QRect textRect = style->subControlRect(QStyle::CC_GroupBox, &groupBox, QStyle::SC_GroupBoxLabel, widget);
     const QRect checkBoxRect =
-        style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxCheckBox, widget);
-    const QRect frameRect = style->subControlRect(QStyle::CC_GroupBox, groupBox, QStyle::SC_GroupBoxFrame, widget);
+        style->subControlRect(QStyle::CC_GroupBox, &groupBox, QStyle::SC_GroupBoxCheckBox, widget);
+    const QRect frameRect = style->subControlRect(QStyle::CC_GroupBox, &groupBox, QStyle::SC_GroupBoxFrame, widget);
 
-    DrawBackground(painter, *groupBox, frameRect, widget);
-    if (groupBox->subControls & QStyle::SC_GroupBoxFrame)
-        DrawFrame(style, painter, *groupBox, frameRect, TitleArea(*groupBox, textRect, checkBoxRect), widget);
-    if ((groupBox->subControls & QStyle::SC_GroupBoxLabel) && !groupBox->text.isEmpty())
-        DrawTitle(style, painter, *groupBox, textRect, widget);
-    if (groupBox->subControls & QStyle::SC_GroupBoxCheckBox)
-        DrawCheckBox(style, painter, *groupBox, checkBoxRect, widget);
+    DrawBackground(painter, groupBox, frameRect, widget);
+    if (groupBox.subControls & QStyle::SC_GroupBoxFrame)
+        DrawFrame(style, painter, groupBox, frameRect, TitleArea(groupBox, textRect, checkBoxRect), widget);
+    if ((groupBox.subControls & QStyle::SC_GroupBoxLabel) && !groupBox.text.isEmpty())
+        DrawTitle(style, painter, groupBox, textRect, widget);
+    if (groupBox.subControls & QStyle::SC_GroupBoxCheckBox)
+        DrawPartPrimitive<QStyleOptionButton>(style, QStyle::PE_IndicatorCheckBox, groupBox, checkBoxRect, painter,
+                                              widget);
 }

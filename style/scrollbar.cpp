@@ -139,29 +139,22 @@ void DrawStepButtons(const wzStyle *style, QPainter *painter, const QStyleOption
 
 } // namespace
 
-void wzDrawScrollBar(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawScrollBar(const wzStyle *style, const QStyleOptionSlider &bar, QPainter *painter,
                      const QWidget *widget)
 {
-    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
-    if (!bar || bar->rect.isEmpty())
-        return;
-    painter->save();
+    const wzComplexColours colours(bar.palette);
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    painter->fillRect(bar.rect, bar.palette.window());
 
-    const wzComplexColours colours(bar->palette);
-    const bool horizontal = bar->orientation == Qt::Horizontal;
-    painter->fillRect(bar->rect, bar->palette.window());
-
-    const QRect slider = style->subControlRect(QStyle::CC_ScrollBar, bar, QStyle::SC_ScrollBarSlider, widget);
-    const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, bar, QStyle::SC_ScrollBarGroove, widget);
-    if (bar->subControls & QStyle::SC_ScrollBarGroove)
+    const QRect slider = style->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, widget);
+    const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarGroove, widget);
+    if (bar.subControls & QStyle::SC_ScrollBarGroove)
         DrawGroove(painter, colours, groove, horizontal);
-    if (bar->subControls & QStyle::SC_ScrollBarSlider) {
-        DrawSliderBody(painter, *bar, colours, slider, horizontal);
-        if (bar->state & QStyle::State_Enabled)
-            DrawSliderEdges(painter, *bar, colours, slider);
-        DrawGrip(painter, *bar, colours, slider, horizontal);
+    if (bar.subControls & QStyle::SC_ScrollBarSlider) {
+        DrawSliderBody(painter, bar, colours, slider, horizontal);
+        if (bar.state & QStyle::State_Enabled)
+            DrawSliderEdges(painter, bar, colours, slider);
+        DrawGrip(painter, bar, colours, slider, horizontal);
     }
-    DrawStepButtons(style, painter, *bar, colours, widget);
-
-    painter->restore();
+    DrawStepButtons(style, painter, bar, colours, widget);
 }

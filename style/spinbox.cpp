@@ -109,53 +109,35 @@ void DrawSymbols(const QStyleOptionSpinBox &spinBox, QPainter *painter, const QR
     const bool plusMinus = spinBox.buttonSymbols == QAbstractSpinBox::PlusMinus;
 
     painter->setPen(QPen(wzMapBrushToRect(spinBox.palette.buttonText(), QRectF(buttons)), 0));
-    if (spinBox.subControls & QStyle::SC_SpinBoxUp) {
-        const QPoint c = SymbolCentre(up, upActive);
-        if (plusMinus)
-            DrawPlus(painter, c);
-        else
-            DrawArrowUp(painter, c);
-    }
-    if (spinBox.subControls & QStyle::SC_SpinBoxDown) {
-        const QPoint c = SymbolCentre(down, downActive);
-        if (plusMinus)
-            DrawMinus(painter, c);
-        else
-            DrawArrowDown(painter, c);
-    }
+    if (spinBox.subControls & QStyle::SC_SpinBoxUp)
+        (plusMinus ? DrawPlus : DrawArrowUp)(painter, SymbolCentre(up, upActive));
+    if (spinBox.subControls & QStyle::SC_SpinBoxDown)
+        (plusMinus ? DrawMinus : DrawArrowDown)(painter, SymbolCentre(down, downActive));
 }
 
 } // namespace
 
-void wzDrawSpinBox(const wzStyle *style, const QStyleOptionComplex *option, QPainter *painter,
+void wzDrawSpinBox(const wzStyle *style, const QStyleOptionSpinBox &spinBox, QPainter *painter,
                    const QWidget *widget)
 {
-    const auto *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
-    if (!spinBox || spinBox->rect.isEmpty())
-        return;
-    painter->save();
-
     const QStyle *proxy = style->proxy();
-    const QRect up = proxy->subControlRect(QStyle::CC_SpinBox, spinBox, QStyle::SC_SpinBoxUp, widget);
-    const QRect down = proxy->subControlRect(QStyle::CC_SpinBox, spinBox, QStyle::SC_SpinBoxDown, widget);
+    const QRect up = proxy->subControlRect(QStyle::CC_SpinBox, &spinBox, QStyle::SC_SpinBoxUp, widget);
+    const QRect down = proxy->subControlRect(QStyle::CC_SpinBox, &spinBox, QStyle::SC_SpinBoxDown, widget);
     const QRect buttons = up.united(down);
-    const QBrush corner = ShadowBrush(spinBox->palette, buttons, 0.25);
-    const QBrush border = ShadowBrush(spinBox->palette, buttons, 0.4);
+    const QBrush corner = ShadowBrush(spinBox.palette, buttons, 0.25);
+    const QBrush border = ShadowBrush(spinBox.palette, buttons, 0.4);
 
-    if (spinBox->buttonSymbols == QAbstractSpinBox::NoButtons) {
-        DrawBaseOnly(*spinBox, painter);
-        painter->restore();
+    if (spinBox.buttonSymbols == QAbstractSpinBox::NoButtons) {
+        DrawBaseOnly(spinBox, painter);
         return;
     }
 
-    const QRect editField = proxy->subControlRect(QStyle::CC_SpinBox, spinBox, QStyle::SC_SpinBoxEditField, widget);
-    style->DrawPartialFrame(painter, spinBox, editField, widget);
+    const QRect editField = proxy->subControlRect(QStyle::CC_SpinBox, &spinBox, QStyle::SC_SpinBoxEditField, widget);
+    style->DrawPartialFrame(painter, &spinBox, editField, widget);
 
-    if (spinBox->direction == Qt::RightToLeft)
+    if (spinBox.direction == Qt::RightToLeft)
         DrawButtonOutlineRightToLeft(painter, up, down, buttons, border, corner);
     else
         DrawButtonOutline(painter, up, down, buttons, border, corner);
-    DrawSymbols(*spinBox, painter, up, down, buttons);
-
-    painter->restore();
+    DrawSymbols(spinBox, painter, up, down, buttons);
 }

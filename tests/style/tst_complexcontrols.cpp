@@ -1,3 +1,4 @@
+#include "style/complexcolours.h"
 #include "style/drawinghelpers.h"
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
@@ -26,6 +27,12 @@ QImage Painted(const QSize &size, const std::function<void(QPainter *)> &paint)
     QPainter painter(&image);
     paint(&painter);
     return image;
+}
+
+// What a control that draws nothing leaves.
+QImage Blank(const QSize &size)
+{
+    return Painted(size, [](QPainter *) {});
 }
 
 QImage PaintedControl(QStyle *style, QStyle::ComplexControl control, const QStyleOptionComplex &option,
@@ -83,12 +90,20 @@ private:
         return style->subControlRect(QStyle::CC_SpinBox, &option, subControl, nullptr);
     }
 
+    QRect ComboBoxRect(const QStyleOptionComboBox &option, QStyle::SubControl subControl) const
+    {
+        return style->subControlRect(QStyle::CC_ComboBox, &option, subControl, nullptr);
+    }
+
 private slots:
     void initTestCase()
     {
         style = new wzStyle;
         QApplication::setStyle(style);
     }
+
+    void sharedColoursOfTheProgramPalette();
+    void sharedColoursCapScaledComponents();
 
     void otherControlsAreTheBaseStyles_data();
     void otherControlsAreTheBaseStyles();
@@ -114,7 +129,34 @@ private slots:
 
     void wrongOptionDrawsNothing_data();
     void wrongOptionDrawsNothing();
+    void missingOptionDrawsNothing_data();
+    void missingOptionDrawsNothing();
 };
+
+void TestComplexControls::sharedColoursOfTheProgramPalette()
+{
+    const wzComplexColours colours(QApplication::palette());
+    QCOMPARE(colours.buttonShade.name(), QStringLiteral("#3b3b3b"));
+    QCOMPARE(colours.groove.name(), QStringLiteral("#4c4c4c"));
+    QCOMPARE(colours.grooveEdge.name(), QStringLiteral("#4c4c4c"));
+    QCOMPARE(colours.gripDark.name(), QStringLiteral("#454545"));
+    QCOMPARE(colours.buttonDark.name(), QStringLiteral("#4d4d4d"));
+    QCOMPARE(colours.sliderLight.name(), QStringLiteral("#5c5c5c"));
+    QCOMPARE(colours.sliderShade.name(), QStringLiteral("#515151"));
+}
+
+// A saturated Button colour: the groove's saturation products pass 255 and
+// are capped there, the others are truncated.
+void TestComplexControls::sharedColoursCapScaledComponents()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor::fromHsv(200, 120, 201));
+    const wzComplexColours colours(palette);
+    QCOMPARE(colours.buttonShade.rgba(), QColor::fromHsv(200, 228, 140).rgba());
+    QCOMPARE(colours.groove.rgba(), QColor::fromHsv(200, 255, 180).rgba());
+    QCOMPARE(colours.grooveEdge.rgba(), QColor::fromHsv(200, 255, 180).rgba());
+    QCOMPARE(colours.gripDark.rgba(), QColor::fromHsv(200, 255, 180).darker(110).rgba());
+}
 
 void TestComplexControls::otherControlsAreTheBaseStyles_data()
 {
@@ -168,7 +210,7 @@ void TestComplexControls::otherControlsAreTheBaseStyles()
         style->baseStyle()->drawComplexControl(complexControl, option.get(), painter, nullptr);
     });
     QCOMPARE(drawn, base);
-    QVERIFY(drawn != Painted(drawn.size(), [](QPainter *) {}));
+    QVERIFY(drawn != Blank(drawn.size()));
 }
 
 void TestComplexControls::spinBoxSymbols_data()
@@ -325,7 +367,7 @@ void TestComplexControls::comboBoxArrow()
 {
     const QStyleOptionComboBox option = ComboBoxOption();
     const QImage image = PaintedControl(style, QStyle::CC_ComboBox, option);
-    const QRect arrowRect = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, nullptr);
+    const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint topLeft = arrowRect.center() - QPoint(3, 2);
 
     const char *const rows[] = {"*******", " ***** ", "  ***  ", "   *   "};
@@ -347,7 +389,7 @@ void TestComplexControls::comboBoxArrow()
 void TestComplexControls::comboBoxOpenShowsPressedArrowPanel()
 {
     QStyleOptionComboBox option = ComboBoxOption();
-    const QRect arrowRect = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, nullptr);
+    const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint beside(arrowRect.left() + 2, arrowRect.center().y());
     const QColor sunken(0x55, 0x55, 0x55);
     QVERIFY(PaintedControl(style, QStyle::CC_ComboBox, option).pixelColor(beside) != sunken);
@@ -359,7 +401,7 @@ void TestComplexControls::comboBoxOpenShowsPressedArrowPanel()
 void TestComplexControls::comboBoxPictureFollowsPalette()
 {
     QStyleOptionComboBox option = ComboBoxOption();
-    const QRect arrowRect = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, nullptr);
+    const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint arrowTip = arrowRect.center() + QPoint(0, 1);
     QCOMPARE(PaintedControl(style, QStyle::CC_ComboBox, option).pixelColor(arrowTip), kButtonText);
 
@@ -393,7 +435,7 @@ void TestComplexControls::comboBoxFocusOnlyAfterKeyboardNavigation()
 
     option.state = QStyle::State(state);
     const QImage image = PaintedControl(style, QStyle::CC_ComboBox, option);
-    const QRect editField = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, nullptr);
+    const QRect editField = ComboBoxRect(option, QStyle::SC_ComboBoxEditField);
     const QRect focusRect = editField.adjusted(0, 2, -1, -2);
     QCOMPARE(image.copy(focusRect) != plain.copy(focusRect), focusShown);
     QCOMPARE(image, focusShown ? image : plain);
@@ -483,12 +525,29 @@ void TestComplexControls::wrongOptionDrawsNothing()
     QStyleOptionComplex option;
     option.rect = QRect(0, 0, 40, 20);
     option.palette = QApplication::palette();
-    const QImage empty = Painted(option.rect.size(), [](QPainter *) {});
-    QCOMPARE(PaintedControl(style, static_cast<QStyle::ComplexControl>(control), option), empty);
-    QCOMPARE(Painted(option.rect.size(), [&](QPainter *painter) {
+    QCOMPARE(PaintedControl(style, static_cast<QStyle::ComplexControl>(control), option), Blank(option.rect.size()));
+}
+
+// Without an option nothing is drawn, for the style's own controls and for
+// those that fusion would draw.
+void TestComplexControls::missingOptionDrawsNothing_data()
+{
+    wrongOptionDrawsNothing_data();
+    QTest::newRow("slider") << int(QStyle::CC_Slider);
+    QTest::newRow("tool button") << int(QStyle::CC_ToolButton);
+    QTest::newRow("title bar") << int(QStyle::CC_TitleBar);
+    QTest::newRow("dial") << int(QStyle::CC_Dial);
+    QTest::newRow("MDI controls") << int(QStyle::CC_MdiControls);
+}
+
+void TestComplexControls::missingOptionDrawsNothing()
+{
+    QFETCH(int, control);
+    const QSize size(40, 20);
+    QCOMPARE(Painted(size, [&](QPainter *painter) {
                  style->drawComplexControl(static_cast<QStyle::ComplexControl>(control), nullptr, painter, nullptr);
              }),
-             empty);
+             Blank(size));
 }
 
 QTEST_MAIN(TestComplexControls)
