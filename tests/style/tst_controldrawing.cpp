@@ -412,6 +412,20 @@ private slots:
         QVERIFY(BoundsOfColour(Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24)), QColor(0x33, 0x33, 0x33)).isEmpty());
     }
 
+    void partialMarkOfANarrowIcon()
+    {
+        // Too narrow for the square, yet the "?" still shows.
+        QStyleOptionButton option;
+        option.rect = QRect(0, 0, 120, 24);
+        option.palette = QApplication::palette();
+        option.state = QStyle::State_Enabled | QStyle::State_NoChange;
+        option.icon = ModeIcon();
+        option.iconSize = QSize(2, 16);
+        const QImage image = Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24));
+        QVERIFY(BoundsOfColour(image, QColor(0x90, 0x90, 0x90)).isEmpty());
+        QVERIFY(!BoundsOfColour(image, QColor(0x33, 0x33, 0x33)).isEmpty());
+    }
+
     void searchColourFillsTheLabel_data()
     {
         QTest::addColumn<QStyle::ControlElement>("element");
