@@ -82,7 +82,7 @@ private:
     QImage Paint(QStyle::ControlElement element, const QStyleOption &option, const QWidget *widget, QSize size,
                  const QStyle *painterStyle = nullptr) const
     {
-        QImage image = TransparentCanvas(size);
+        QImage image = TransparentImage(size);
         QPainter painter(&image);
         (painterStyle ? painterStyle : style)->drawControl(element, &option, &painter, widget);
         painter.end();
@@ -184,7 +184,7 @@ private slots:
         button.palette = QApplication::palette();
         button.state = QStyle::State_Enabled;
         button.text = QStringLiteral("&Install");
-        QImage expected = TransparentCanvas(QSize(90, 24));
+        QImage expected = TransparentImage(QSize(90, 24));
         QPainter painter(&expected);
         static_cast<QCommonStyle *>(style)->QCommonStyle::drawControl(QStyle::CE_PushButtonLabel, &button, &painter, nullptr);
         painter.end();
@@ -214,15 +214,15 @@ private slots:
         plain.rect = QRect(0, 0, 40, 20);
         plain.palette = QApplication::palette();
         plain.state = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus;
-        QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentCanvas(QSize(40, 20)));
+        QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentImage(QSize(40, 20)));
 
         // No option at all draws nothing either, for these and for delegated elements.
-        QImage image = TransparentCanvas(QSize(40, 20));
+        QImage image = TransparentImage(QSize(40, 20));
         QPainter painter(&image);
         style->drawControl(element, nullptr, &painter, cell.bar);
         style->drawControl(QStyle::CE_PushButton, nullptr, &painter, nullptr);
         painter.end();
-        QCOMPARE(image, TransparentCanvas(QSize(40, 20)));
+        QCOMPARE(image, TransparentImage(QSize(40, 20)));
     }
 
     void painterStateIsKept_data()
@@ -273,7 +273,7 @@ private slots:
         option->state |= QStyle::State_Enabled;
         const BarPlacement cell = BarPlacement::InTable();
 
-        QImage image = TransparentCanvas(QSize(120, 24));
+        QImage image = TransparentImage(QSize(120, 24));
         QPainter painter(&image);
         const QPen pen(Qt::magenta, 3);
         const QBrush brush(Qt::cyan, Qt::Dense3Pattern);
@@ -327,7 +327,7 @@ private slots:
         QStyleOptionButton indicator(option);
         indicator.rect = style->subElementRect(checkBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
                                                &option, nullptr);
-        QImage expected = TransparentCanvas(QSize(120, 20));
+        QImage expected = TransparentImage(QSize(120, 20));
         QPainter painter(&expected);
         if (band)
             painter.fillRect(option.rect, kHoverBand);
@@ -672,7 +672,7 @@ private slots:
         combo.palette = QApplication::palette();
         combo.state = QStyle::State_Enabled;
         combo.currentText = QStringLiteral("Update");
-        QImage expected = TransparentCanvas(QSize(120, 24));
+        QImage expected = TransparentImage(QSize(120, 24));
         QPainter painter(&expected);
         painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
         style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);
@@ -680,7 +680,7 @@ private slots:
         QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)), expected);
 
         combo.editable = true;
-        QImage editableExpected = TransparentCanvas(QSize(120, 24));
+        QImage editableExpected = TransparentImage(QSize(120, 24));
         painter.begin(&editableExpected);
         painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
         style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);

@@ -1,4 +1,5 @@
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 #include "support/pixelcheck.h"
 
 #include <QLineEdit>
@@ -41,7 +42,7 @@ Option MakeOption(const QRect &rect, State state)
 
 QImage Canvas()
 {
-    return TransparentCanvas(QSize(60, 40));
+    return TransparentImage(QSize(60, 40));
 }
 
 QString PanelKey(const QString &keyText, const QStyleOption &option)

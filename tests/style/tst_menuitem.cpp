@@ -1,5 +1,4 @@
 #include "support/paintedimage.h"
-#include "support/pixelcheck.h"
 #include "style/wzstyle.h"
 
 #include <QApplication>
@@ -68,7 +67,7 @@ private:
 
     QImage Paint(const QStyleOptionMenuItem &item, const QWidget *widget = nullptr) const
     {
-        QImage image = TransparentCanvas(item.rect.size());
+        QImage image = TransparentImage(item.rect.size());
         QPainter painter(&image);
         style->drawControl(QStyle::CE_MenuItem, &item, &painter, widget);
         painter.end();

@@ -1,5 +1,6 @@
 #include "style/panels.h"
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 #include "support/pixelcheck.h"
 
 #include <QPainter>
@@ -23,7 +24,7 @@ QPalette DarkPalette()
 
 QImage Canvas()
 {
-    return TransparentCanvas(QSize(100, 40));
+    return TransparentImage(QSize(100, 40));
 }
 
 QStyleOption Option(const QRect &rect, QStyle::State state = QStyle::State_Enabled)

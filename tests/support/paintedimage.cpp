@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-QImage TransparentImage(int width, int height)
+QImage TransparentImage(const QSize &size, QImage::Format format)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage image(size, format);
     image.fill(Qt::transparent);
     return image;
 }
