@@ -82,11 +82,8 @@ private:
     QImage Paint(QStyle::ControlElement element, const QStyleOption &option, const QWidget *widget, QSize size,
                  const QStyle *painterStyle = nullptr) const
     {
-        QImage image = TransparentImage(size);
-        QPainter painter(&image);
-        (painterStyle ? painterStyle : style)->drawControl(element, &option, &painter, widget);
-        painter.end();
-        return image;
+        const QStyle *drawingStyle = painterStyle ? painterStyle : style;
+        return PaintedImage(size, [&](QPainter *painter) { drawingStyle->drawControl(element, &option, painter, widget); });
     }
 
     QImage PaintByBase(QStyle::ControlElement element, const QStyleOption &option, const QWidget *widget, QSize size) const
@@ -184,10 +181,9 @@ private slots:
         button.palette = QApplication::palette();
         button.state = QStyle::State_Enabled;
         button.text = QStringLiteral("&Install");
-        QImage expected = TransparentImage(QSize(90, 24));
-        QPainter painter(&expected);
-        static_cast<QCommonStyle *>(style)->QCommonStyle::drawControl(QStyle::CE_PushButtonLabel, &button, &painter, nullptr);
-        painter.end();
+        const QImage expected = PaintedImage(QSize(90, 24), [&](QPainter *painter) {
+            static_cast<QCommonStyle *>(style)->QCommonStyle::drawControl(QStyle::CE_PushButtonLabel, &button, painter, nullptr);
+        });
         QCOMPARE(Paint(QStyle::CE_PushButtonLabel, button, nullptr, QSize(90, 24)), expected);
     }
 
@@ -217,11 +213,10 @@ private slots:
         QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentImage(QSize(40, 20)));
 
         // No option at all draws nothing either, for these and for delegated elements.
-        QImage image = TransparentImage(QSize(40, 20));
-        QPainter painter(&image);
-        style->drawControl(element, nullptr, &painter, cell.bar);
-        style->drawControl(QStyle::CE_PushButton, nullptr, &painter, nullptr);
-        painter.end();
+        const QImage image = PaintedImage(QSize(40, 20), [&](QPainter *painter) {
+            style->drawControl(element, nullptr, painter, cell.bar);
+            style->drawControl(QStyle::CE_PushButton, nullptr, painter, nullptr);
+        });
         QCOMPARE(image, TransparentImage(QSize(40, 20)));
     }
 
@@ -327,13 +322,12 @@ private slots:
         QStyleOptionButton indicator(option);
         indicator.rect = style->subElementRect(checkBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
                                                &option, nullptr);
-        QImage expected = TransparentImage(QSize(120, 20));
-        QPainter painter(&expected);
-        if (band)
-            painter.fillRect(option.rect, kHoverBand);
-        style->drawPrimitive(checkBox ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &indicator,
-                             &painter, nullptr);
-        painter.end();
+        const QImage expected = PaintedImage(QSize(120, 20), [&](QPainter *painter) {
+            if (band)
+                painter->fillRect(option.rect, kHoverBand);
+            style->drawPrimitive(checkBox ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &indicator,
+                                 painter, nullptr);
+        });
         QCOMPARE(image, expected);
         QVERIFY(!PaintedBounds(image, indicator.rect).isEmpty());
     }
@@ -672,20 +666,16 @@ private slots:
         combo.palette = QApplication::palette();
         combo.state = QStyle::State_Enabled;
         combo.currentText = QStringLiteral("Update");
-        QImage expected = TransparentImage(QSize(120, 24));
-        QPainter painter(&expected);
-        painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
-        style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);
-        painter.end();
-        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)), expected);
+        const auto baseLabelInTextColour = [&](QPainter *painter) {
+            painter->setPen(QPen(combo.palette.brush(QPalette::Text), 0));
+            style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
+        };
+        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)),
+                 PaintedImage(QSize(120, 24), baseLabelInTextColour));
 
         combo.editable = true;
-        QImage editableExpected = TransparentImage(QSize(120, 24));
-        painter.begin(&editableExpected);
-        painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
-        style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);
-        painter.end();
-        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)), editableExpected);
+        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)),
+                 PaintedImage(QSize(120, 24), baseLabelInTextColour));
     }
 
     void editableComboBoxLabelShowsOnlyItsIcon()

@@ -40,9 +40,11 @@ Option MakeOption(const QRect &rect, State state)
     return option;
 }
 
+const QSize kCanvasSize(60, 40);
+
 QImage Canvas()
 {
-    return TransparentImage(QSize(60, 40));
+    return TransparentImage(kCanvasSize);
 }
 
 QString PanelKey(const QString &keyText, const QStyleOption &option)
@@ -101,11 +103,8 @@ private:
 
     QImage Draw(QStyle::PrimitiveElement element, const QStyleOption &option, const QWidget *widget = nullptr)
     {
-        QImage image = Canvas();
-        QPainter painter(&image);
-        style->drawPrimitive(element, &option, &painter, widget);
-        painter.end();
-        return image;
+        return PaintedImage(kCanvasSize,
+                            [&](QPainter *painter) { style->drawPrimitive(element, &option, painter, widget); });
     }
 
 private slots:
@@ -505,11 +504,9 @@ private slots:
 
         auto turned = option;
         turned.state ^= QStyle::State_Horizontal;
-        QImage splitter = Canvas();
-        QPainter painter(&splitter);
-        style->drawControl(QStyle::CE_Splitter, &turned, &painter);
-        painter.end();
-        QCOMPARE(handle, splitter);
+        QCOMPARE(handle, PaintedImage(kCanvasSize, [&](QPainter *painter) {
+                     style->drawControl(QStyle::CE_Splitter, &turned, painter);
+                 }));
         QVERIFY(handle != Canvas());
     }
 
@@ -528,11 +525,9 @@ private slots:
 
         const auto option = MakeOption<QStyleOption>(QRect(2, 2, 30, 20), QStyle::State_Enabled);
         const QImage drawn = Draw(element, option);
-        QImage expected = Canvas();
-        QPainter painter(&expected);
-        style->baseStyle()->drawPrimitive(element, &option, &painter);
-        painter.end();
-        QCOMPARE(drawn, expected);
+        QCOMPARE(drawn, PaintedImage(kCanvasSize, [&](QPainter *painter) {
+                     style->baseStyle()->drawPrimitive(element, &option, painter);
+                 }));
         QVERIFY(drawn != Canvas());
     }
 
@@ -572,11 +567,8 @@ private slots:
     {
         QFETCH(QStyle::PrimitiveElement, element);
 
-        QImage image = Canvas();
-        QPainter painter(&image);
-        style->drawPrimitive(element, nullptr, &painter);
-        painter.end();
-        QCOMPARE(image, Canvas());
+        QCOMPARE(PaintedImage(kCanvasSize, [&](QPainter *painter) { style->drawPrimitive(element, nullptr, painter); }),
+                 Canvas());
     }
 
     void painterIsRestored_data()

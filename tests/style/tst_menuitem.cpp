@@ -67,11 +67,8 @@ private:
 
     QImage Paint(const QStyleOptionMenuItem &item, const QWidget *widget = nullptr) const
     {
-        QImage image = TransparentImage(item.rect.size());
-        QPainter painter(&image);
-        style->drawControl(QStyle::CE_MenuItem, &item, &painter, widget);
-        painter.end();
-        return image;
+        return PaintedImage(item.rect.size(),
+                            [&](QPainter *painter) { style->drawControl(QStyle::CE_MenuItem, &item, painter, widget); });
     }
 
     void DrawPrimitive(QImage *image, QStyle::PrimitiveElement element, const QStyleOption &option) const
