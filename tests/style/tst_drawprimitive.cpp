@@ -1,6 +1,7 @@
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
 #include "support/pixelcheck.h"
+#include "support/pixmapcachekeys.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -45,22 +46,6 @@ const QSize kCanvasSize(60, 40);
 QImage Canvas()
 {
     return TransparentImage(kCanvasSize);
-}
-
-QString PanelKey(const QString &keyText, const QStyleOption &option)
-{
-    return QStringLiteral("%1-%2-0-%3-%4x%5")
-        .arg(keyText)
-        .arg(static_cast<uint>(option.state))
-        .arg(option.palette.cacheKey())
-        .arg(option.rect.width())
-        .arg(option.rect.height());
-}
-
-bool HasCached(const QString &key)
-{
-    QPixmap pixmap;
-    return QPixmapCache::find(key, &pixmap);
 }
 
 // Whether every pixel of the area is either transparent or the colour, and at
@@ -184,7 +169,7 @@ private slots:
         option.features = QStyleOptionButton::ButtonFeatures(features);
         const QImage image = Draw(QStyle::PE_PanelButtonCommand, option);
 
-        QVERIFY(HasCached(PanelKey(keyText, option)));
+        QVERIFY(IsInPixmapCache(PanelCacheKey(keyText, option)));
         const QRgb topEdge = image.pixel(20, 6);
         const QRgb belowTop = image.pixel(20, 7);
         if (flat) {
@@ -225,8 +210,8 @@ private slots:
         const auto option = MakeOption<QStyleOptionToolButton>(QRect(4, 6, 30, 24), State(state));
         const QImage image = Draw(QStyle::PE_PanelButtonTool, option);
 
-        QCOMPARE(HasCached(PanelKey(QStringLiteral("toolbutton-"), option)), panel);
-        QCOMPARE(PanelKey(QStringLiteral("toolbutton-"), option).startsWith(QLatin1String("toolbutton--")), true);
+        QCOMPARE(IsInPixmapCache(PanelCacheKey(QStringLiteral("toolbutton-"), option)), panel);
+        QCOMPARE(PanelCacheKey(QStringLiteral("toolbutton-"), option).startsWith(QLatin1String("toolbutton--")), true);
         if (!panel) {
             QCOMPARE(image, Canvas());
             return;
