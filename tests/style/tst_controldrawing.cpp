@@ -45,6 +45,17 @@ QIcon ModeIcon()
     return icon;
 }
 
+// An option in the program's palette.
+template <typename Option>
+Option MakeOption(const QRect &rect, QStyle::State state)
+{
+    Option option;
+    option.rect = rect;
+    option.palette = QApplication::palette();
+    option.state = state;
+    return option;
+}
+
 // A progress bar either as a cell widget of a table or directly in a dialog.
 struct BarPlacement
 {
@@ -93,10 +104,7 @@ private:
 
     static QStyleOptionProgressBar BarOption(int minimum, int maximum, int progress)
     {
-        QStyleOptionProgressBar option;
-        option.rect = QRect(4, 0, 100, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        auto option = MakeOption<QStyleOptionProgressBar>(QRect(4, 0, 100, 20), QStyle::State_Enabled | QStyle::State_Horizontal);
         option.minimum = minimum;
         option.maximum = maximum;
         option.progress = progress;
@@ -176,10 +184,7 @@ private slots:
 
     void pushButtonLabelIsTheCommonStyles()
     {
-        QStyleOptionButton button;
-        button.rect = QRect(0, 0, 90, 24);
-        button.palette = QApplication::palette();
-        button.state = QStyle::State_Enabled;
+        auto button = MakeOption<QStyleOptionButton>(QRect(0, 0, 90, 24), QStyle::State_Enabled);
         button.text = QStringLiteral("&Install");
         const QImage expected = PaintedImage(QSize(90, 24), [&](QPainter *painter) {
             static_cast<QCommonStyle *>(style)->QCommonStyle::drawControl(QStyle::CE_PushButtonLabel, &button, painter, nullptr);
@@ -206,10 +211,7 @@ private slots:
     {
         QFETCH(QStyle::ControlElement, element);
         const BarPlacement cell = BarPlacement::InTable();
-        QStyleOption plain;
-        plain.rect = QRect(0, 0, 40, 20);
-        plain.palette = QApplication::palette();
-        plain.state = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus;
+        auto plain = MakeOption<QStyleOption>(QRect(0, 0, 40, 20), QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus);
         QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentImage(QSize(40, 20)));
 
         // No option at all draws nothing either, for these and for delegated elements.
@@ -309,10 +311,7 @@ private slots:
         QFETCH(QStyle::ControlElement, element);
         QFETCH(int, state);
         QFETCH(bool, band);
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 120, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State(state);
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 20), QStyle::State(state));
         const QImage image = Paint(element, option, nullptr, QSize(120, 20));
         SaveForViewing(image, QStringLiteral("row-%1-%2").arg(int(element)).arg(state));
         QCOMPARE(PixelAt(image, 115, 10), band ? kHoverBand : QColor(Qt::transparent));
@@ -352,10 +351,7 @@ private slots:
         QFETCH(QStyle::ControlElement, element);
         QFETCH(int, state);
         QFETCH(QColor, iconColour);
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 120, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State(state);
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 20), QStyle::State(state));
         option.icon = ModeIcon();
         option.iconSize = QSize(16, 16);
         const QImage image = Paint(element, option, nullptr, QSize(120, 20));
@@ -384,10 +380,7 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(QColor, fill);
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 120, 24);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State(state);
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 24), QStyle::State(state));
         option.icon = ModeIcon();
         option.iconSize = QSize(16, 16);
         const QImage image = Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24));
@@ -409,10 +402,7 @@ private slots:
     void partialMarkOfANarrowIcon()
     {
         // Too narrow for the square, yet the "?" still shows.
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 120, 24);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State_Enabled | QStyle::State_NoChange;
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 24), QStyle::State_Enabled | QStyle::State_NoChange);
         option.icon = ModeIcon();
         option.iconSize = QSize(2, 16);
         const QImage image = Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24));
@@ -438,10 +428,7 @@ private slots:
         QWidget widget;
         if (hasProperty)
             widget.setProperty("_SEARCH_COLOR_", false);  // only its presence counts
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 100, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State_Enabled;
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 100, 20), QStyle::State_Enabled);
         option.text = QStringLiteral("Restart");
         const QImage image = Paint(element, option, &widget, QSize(100, 20));
         const QColor corner = PixelAt(image, 98, 1);
@@ -457,10 +444,7 @@ private slots:
     void shapedFrameIsTheBaseStylesWithTheSearchFill()
     {
         QWidget widget;
-        QStyleOptionFrame frame;
-        frame.rect = QRect(0, 0, 60, 30);
-        frame.palette = QApplication::palette();
-        frame.state = QStyle::State_Enabled;
+        auto frame = MakeOption<QStyleOptionFrame>(QRect(0, 0, 60, 30), QStyle::State_Enabled);
         frame.frameShape = QFrame::Box;
         frame.lineWidth = 1;
         const QImage plain = Paint(QStyle::CE_ShapedFrame, frame, &widget, QSize(60, 30));
@@ -492,11 +476,8 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, group);
         QFETCH(QColor, colour);
-        QStyleOption option;
-        option.rect = QRect(1, 0, 3, 40);
-        option.palette = QApplication::palette();
+        auto option = MakeOption<QStyleOption>(QRect(1, 0, 3, 40), QStyle::State(state));
         option.palette.setCurrentColorGroup(QPalette::ColorGroup(group));
-        option.state = QStyle::State(state);
         const QImage image = Paint(QStyle::CE_Splitter, option, nullptr, QSize(5, 40));
         QCOMPARE(BoundsOfColour(image, colour), option.rect);
         QCOMPARE(PaintedBounds(image), option.rect);
@@ -504,10 +485,7 @@ private slots:
 
     void sizeGripMirrorsForRightToLeft()
     {
-        QStyleOption option;
-        option.rect = QRect(0, 0, 16, 16);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State_Enabled;
+        auto option = MakeOption<QStyleOption>(QRect(0, 0, 16, 16), QStyle::State_Enabled);
         // The lines reach one pixel past the grip, so the picture is 17 wide.
         const QImage leftToRight = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
         option.direction = Qt::RightToLeft;
@@ -526,9 +504,7 @@ private slots:
 
     void sizeGripSitsInTheCornerOfAnOblongGrip()
     {
-        QStyleOption option;
-        option.rect = QRect(0, 0, 30, 16);
-        option.palette = QApplication::palette();
+        auto option = MakeOption<QStyleOption>(QRect(0, 0, 30, 16), QStyle::State_None);
         const QImage oblong = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(31, 17));
         option.rect = QRect(0, 0, 16, 16);
         const QImage square = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
@@ -554,10 +530,7 @@ private slots:
         QFETCH(Qt::Orientation, orientation);
         QFETCH(QStyleOptionHeader::SectionPosition, position);
         QFETCH(QRect, line);
-        QStyleOptionHeader header;
-        header.rect = QRect(10, 5, 60, 20);
-        header.palette = QApplication::palette();
-        header.state = QStyle::State_Enabled | QStyle::State_Raised;
+        auto header = MakeOption<QStyleOptionHeader>(QRect(10, 5, 60, 20), QStyle::State_Enabled | QStyle::State_Raised);
         header.orientation = orientation;
         header.position = position;
         header.text = QStringLiteral("Path");
@@ -571,9 +544,7 @@ private slots:
 
     void headerSectionCacheKeys()
     {
-        QStyleOptionHeader header;
-        header.rect = QRect(0, 0, 60, 20);
-        header.palette = QApplication::palette();
+        auto header = MakeOption<QStyleOptionHeader>(QRect(0, 0, 60, 20), QStyle::State_None);
         header.orientation = Qt::Horizontal;
         header.position = QStyleOptionHeader::Middle;
         header.text = QStringLiteral("Path");
@@ -609,10 +580,7 @@ private slots:
     void dockWidgetTitle()
     {
         QFETCH(bool, vertical);
-        QStyleOptionDockWidget dock;
-        dock.rect = vertical ? QRect(0, 0, 24, 140) : QRect(0, 0, 140, 24);
-        dock.palette = QApplication::palette();
-        dock.state = QStyle::State_Enabled;
+        auto dock = MakeOption<QStyleOptionDockWidget>(vertical ? QRect(0, 0, 24, 140) : QRect(0, 0, 140, 24), QStyle::State_Enabled);
         dock.title = QStringLiteral("Installation log");
         dock.verticalTitleBar = vertical;
         const QImage image = Paint(QStyle::CE_DockWidgetTitle, dock, nullptr, dock.rect.size());
@@ -661,10 +629,7 @@ private slots:
 
     void comboBoxLabelWithoutIconIsTheBaseStyles()
     {
-        QStyleOptionComboBox combo;
-        combo.rect = QRect(0, 0, 120, 24);
-        combo.palette = QApplication::palette();
-        combo.state = QStyle::State_Enabled;
+        auto combo = MakeOption<QStyleOptionComboBox>(QRect(0, 0, 120, 24), QStyle::State_Enabled);
         combo.currentText = QStringLiteral("Update");
         const auto baseLabelInTextColour = [&](QPainter *painter) {
             painter->setPen(QPen(combo.palette.brush(QPalette::Text), 0));
@@ -680,10 +645,7 @@ private slots:
 
     void editableComboBoxLabelShowsOnlyItsIcon()
     {
-        QStyleOptionComboBox combo;
-        combo.rect = QRect(0, 0, 120, 24);
-        combo.palette = QApplication::palette();
-        combo.state = QStyle::State_Enabled;
+        auto combo = MakeOption<QStyleOptionComboBox>(QRect(0, 0, 120, 24), QStyle::State_Enabled);
         combo.currentText = QStringLiteral("Update");
         combo.currentIcon = ModeIcon();
         combo.iconSize = QSize(16, 16);
