@@ -399,6 +399,41 @@ private slots:
         QVERIFY(BoundsOfColour(Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24)), QColor(0x33, 0x33, 0x33)).isEmpty());
     }
 
+    void piecesWithoutRoomDrawNothing_data()
+    {
+        QTest::addColumn<QStyle::ControlElement>("element");
+        QTest::addColumn<std::shared_ptr<QStyleOption>>("option");
+
+        auto grip = std::make_shared<QStyleOption>(MakeOption<QStyleOption>(QRect(5, 5, 0, 0), QStyle::State_Enabled));
+        auto flatGrip = std::make_shared<QStyleOption>(MakeOption<QStyleOption>(QRect(5, 5, 10, 0), QStyle::State_Enabled));
+        auto dock = std::make_shared<QStyleOptionDockWidget>(
+            MakeOption<QStyleOptionDockWidget>(QRect(2, 2, 5, 3), QStyle::State_Enabled));
+        dock->title = QStringLiteral("Log");
+        auto verticalDock = std::make_shared<QStyleOptionDockWidget>(*dock);
+        verticalDock->rect = QRect(2, 2, 3, 5);
+        verticalDock->verticalTitleBar = true;
+        // Too low for the two-pixel margins of the edit field.
+        auto combo = std::make_shared<QStyleOptionComboBox>(
+            MakeOption<QStyleOptionComboBox>(QRect(0, 0, 120, 3), QStyle::State_Enabled));
+        combo->editable = true;
+        combo->currentIcon = ModeIcon();
+        combo->iconSize = QSize(16, 16);
+
+        QTest::newRow("size grip without area") << QStyle::CE_SizeGrip << std::shared_ptr<QStyleOption>(grip);
+        QTest::newRow("size grip without height") << QStyle::CE_SizeGrip << std::shared_ptr<QStyleOption>(flatGrip);
+        QTest::newRow("dock widget title") << QStyle::CE_DockWidgetTitle << std::shared_ptr<QStyleOption>(dock);
+        QTest::newRow("vertical dock widget title") << QStyle::CE_DockWidgetTitle
+                                                    << std::shared_ptr<QStyleOption>(verticalDock);
+        QTest::newRow("editable combo box label") << QStyle::CE_ComboBoxLabel << std::shared_ptr<QStyleOption>(combo);
+    }
+
+    void piecesWithoutRoomDrawNothing()
+    {
+        QFETCH(QStyle::ControlElement, element);
+        QFETCH(std::shared_ptr<QStyleOption>, option);
+        QCOMPARE(PaintedBounds(Paint(element, *option, nullptr, QSize(130, 30))), QRect());
+    }
+
     void partialMarkOfANarrowIcon()
     {
         // Too narrow for the square, yet the "?" still shows.
