@@ -425,13 +425,19 @@ private slots:
         QTest::newRow("vertical dock widget title") << QStyle::CE_DockWidgetTitle
                                                     << std::shared_ptr<QStyleOption>(verticalDock);
         QTest::newRow("editable combo box label") << QStyle::CE_ComboBoxLabel << std::shared_ptr<QStyleOption>(combo);
+        auto bar = std::make_shared<QStyleOptionProgressBar>(BarOption(0, 100, 100));
+        bar->rect = QRect(20, 0, 0, 20);
+        bar->direction = Qt::RightToLeft;
+        QTest::newRow("full progress bar in a cell without width")
+            << QStyle::CE_ProgressBarContents << std::shared_ptr<QStyleOption>(bar);
     }
 
     void piecesWithoutRoomDrawNothing()
     {
         QFETCH(QStyle::ControlElement, element);
         QFETCH(std::shared_ptr<QStyleOption>, option);
-        QCOMPARE(PaintedBounds(Paint(element, *option, nullptr, QSize(130, 30))), QRect());
+        const BarPlacement cell = BarPlacement::InTable();
+        QCOMPARE(PaintedBounds(Paint(element, *option, cell.bar, QSize(130, 30))), QRect());
     }
 
     void partialMarkOfANarrowIcon()
