@@ -118,6 +118,25 @@ private slots:
                      qPrintable(QStringLiteral("%1 %2 %3").arg(titleArea.left()).arg(titleArea.right()).arg(titleWidth)));  // drawn from the left in both directions
     }
 
+    void separatorTitleWiderThanTheItemDrawsNoLine_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void separatorTitleWiderThanTheItemDrawsNoLine()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QStyleOptionMenuItem item = MenuItem(QStringLiteral("Installation tasks"), direction);
+        item.menuItemType = QStyleOptionMenuItem::Separator;
+        item.rect = QRect(0, 0, 60, 21);
+        QVERIFY(item.fontMetrics.horizontalAdvance(item.text) + 5 > 60 - 10);
+        const QImage image = Paint(item);
+        QVERIFY(BoundsOfColour(image, kSeparatorLine).isEmpty());
+        QVERIFY(!BoundsOtherThan(image, kItemBackground).isEmpty());  // the title
+    }
+
     void background_data()
     {
         QTest::addColumn<bool>("selected");
