@@ -583,6 +583,24 @@ private slots:
         QVERIFY(QPixmapCache::find(wzHeaderSectionCacheKey(&header), nullptr));
     }
 
+    void headerSectionTooSmallForItsSeparator_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("horizontal, 5 high") << Qt::Horizontal << QRect(10, 5, 60, 5);
+        QTest::newRow("vertical, 5 wide") << Qt::Vertical << QRect(10, 5, 5, 20);
+    }
+
+    void headerSectionTooSmallForItsSeparator()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(QRect, rect);
+        auto header = MakeOption<QStyleOptionHeader>(rect, QStyle::State_Enabled);
+        header.orientation = orientation;
+        header.position = QStyleOptionHeader::Middle;
+        QCOMPARE(PaintedBounds(Paint(QStyle::CE_HeaderSection, header, nullptr, QSize(80, 30))), QRect());
+    }
+
     void headerSectionCacheKeys()
     {
         auto header = MakeOption<QStyleOptionHeader>(QRect(0, 0, 60, 20), QStyle::State_None);
