@@ -57,11 +57,14 @@ void DrawPartialMark(const QStyleOptionButton *button, QPainter *painter, const 
     const QRect &rect = button->rect;
     const int iconWidth = button->iconSize.width();
     const int iconHeight = button->iconSize.height();
-    if (iconWidth <= 2 || iconHeight <= 2)
+    if (iconWidth > 2 && iconHeight > 2) {
+        painter->fillRect(QRect(QPoint(rect.left() + 1, rect.top() + 1),
+                                QPoint(rect.left() + iconWidth - 2, rect.top() + iconHeight - 2)),
+                          PartialFillColour(button, colours));
+    }
+    // The mark's font needs a positive pixel size and its text a rectangle.
+    if (iconWidth <= 0 || iconHeight <= 2)
         return;
-    painter->fillRect(QRect(QPoint(rect.left() + 1, rect.top() + 1),
-                            QPoint(rect.left() + iconWidth - 2, rect.top() + iconHeight - 2)),
-                      PartialFillColour(button, colours));
     const QRect textRect(rect.topLeft(), QPoint(rect.left() + iconWidth - 1, rect.bottom() - 2));
     QFont font = painter->font();
     font.setPixelSize(iconHeight - 2);

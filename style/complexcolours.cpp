@@ -10,8 +10,7 @@ namespace {
 // The product as a colour component: truncated and capped at 255.
 int ScaledComponent(int component, double factor)
 {
-    const int scaled = static_cast<int>(component * factor);
-    return scaled > 255 ? 255 : scaled;
+    return wzScaledComponent(component, factor);
 }
 
 // The Button colour with its saturation and value scaled, as for the button shade.

@@ -5,21 +5,17 @@
 #include <QStyleOption>
 #include <QWidget>
 
-namespace {
-
-int ScaledComponent(int component, double factor)
+int wzScaledComponent(int component, double factor)
 {
     const int scaled = static_cast<int>(component * factor);
     return scaled > 255 ? 255 : scaled;
 }
 
-} // namespace
-
 QColor wzButtonShade(const QColor &button)
 {
     QColor shade;
-    shade.setHsv(button.hue(), ScaledComponent(button.saturation(), 1.9),
-                 ScaledComponent(button.value(), 0.7));
+    shade.setHsv(button.hue(), wzScaledComponent(button.saturation(), 1.9),
+                 wzScaledComponent(button.value(), 0.7));
     return shade;
 }
 

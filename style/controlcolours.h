@@ -21,5 +21,8 @@ struct wzControlColours
 // The option must not be null; the widget may be.
 wzControlColours wzControlColoursFor(const QStyleOption *option, const QWidget *widget);
 
+// component × factor as a colour component: truncated toward zero, capped at 255.
+int wzScaledComponent(int component, double factor);
+
 // The Button colour with a deeper saturation and a lower value.
 QColor wzButtonShade(const QColor &button);

@@ -64,11 +64,14 @@ void wzDrawComboBoxLabel(const QStyle *style, const QStyle *baseStyle, const QSt
     painter->setClipRect(editRect, Qt::ReplaceClip);
     const QRect iconRect = QStyle::alignedRect(combo->direction, Qt::AlignLeft | Qt::AlignVCenter,
                                                QSize(combo->iconSize.width() + 5, editRect.height()), editRect);
-    painter->fillRect(iconRect, combo->palette.brush(QPalette::Current, QPalette::Base));
-    if (!combo->iconSize.isEmpty()) {
-        const QPixmap pixmap = combo->currentIcon.pixmap(
-            combo->iconSize, combo->state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
-        style->proxy()->drawItemPixmap(painter, iconRect, Qt::AlignCenter, pixmap);
+    // A combo box too low for the edit field's margins shows no icon area.
+    if (!iconRect.isEmpty()) {
+        painter->fillRect(iconRect, combo->palette.brush(QPalette::Current, QPalette::Base));
+        if (!combo->iconSize.isEmpty()) {
+            const QPixmap pixmap = combo->currentIcon.pixmap(
+                combo->iconSize, combo->state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
+            style->proxy()->drawItemPixmap(painter, iconRect, Qt::AlignCenter, pixmap);
+        }
     }
     painter->restore();
     painter->restore();

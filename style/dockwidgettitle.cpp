@@ -4,6 +4,18 @@
 #include <QStyle>
 #include <QStyleOption>
 
+namespace {
+
+// A title bar too small for the outline gets none, rather than one Qt would
+// turn the right way round.
+void DrawOutline(QPainter *painter, const QRect &outline)
+{
+    if (!outline.isEmpty())
+        painter->drawRect(outline);
+}
+
+} // namespace
+
 void wzDrawDockWidgetTitle(const QStyle *style, const QStyleOption *option, QPainter *painter,
                            const QWidget *widget, const QColor &lineColour)
 {
@@ -16,7 +28,7 @@ void wzDrawDockWidgetTitle(const QStyle *style, const QStyleOption *option, QPai
     painter->save();
     painter->setPen(lineColour);
     if (dock->verticalTitleBar) {
-        painter->drawRect(QRect(QPoint(rect.left() + 3, rect.top() + 1), QPoint(rect.right() - 4, rect.bottom() - 1)));
+        DrawOutline(painter, QRect(QPoint(rect.left() + 3, rect.top() + 1), QPoint(rect.right() - 4, rect.bottom() - 1)));
         // The text rectangle in the coordinates of the turned painter.
         titleRect = QRect(rect.left() + rect.bottom() - titleRect.bottom(), rect.top() + titleRect.left() - rect.left(),
                           titleRect.height(), titleRect.width());
@@ -24,10 +36,10 @@ void wzDrawDockWidgetTitle(const QStyle *style, const QStyleOption *option, QPai
         painter->rotate(-90);
         painter->translate(-rect.left(), -rect.top());
     } else {
-        painter->drawRect(QRect(QPoint(rect.left() + 1, rect.top() + 3), QPoint(rect.right() - 1, rect.bottom() - 4)));
+        DrawOutline(painter, QRect(QPoint(rect.left() + 1, rect.top() + 3), QPoint(rect.right() - 1, rect.bottom() - 4)));
     }
 
-    if (!dock->title.isEmpty()) {
+    if (!dock->title.isEmpty() && !titleRect.isEmpty()) {
         const QString title = painter->fontMetrics().elidedText(dock->title, Qt::ElideRight, titleRect.width(), 0);
         style->drawItemText(painter, titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, dock->palette,
                             dock->state & QStyle::State_Enabled, title, QPalette::WindowText);

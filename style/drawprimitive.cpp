@@ -1,5 +1,6 @@
 #include "style/wzstyle.h"
 
+#include "style/controlcolours.h"
 #include "style/drawinghelpers.h"
 #include "style/indicatorpictures.h"
 #include "style/panels.h"
@@ -14,16 +15,6 @@ namespace {
 QColor BorderColour(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lighter(178);
-}
-
-// The Button colour's hue, more saturated and darker.
-QColor ButtonShade(const QPalette &palette)
-{
-    const QColor button = palette.color(QPalette::Button);
-    QColor shade = button;
-    shade.setHsv(button.hsvHue(), qMin(static_cast<int>(button.hsvSaturation() * 1.9), 255),
-                 qMin(static_cast<int>(button.value() * 0.7), 255));
-    return shade;
 }
 
 QPen HairlinePen(const QBrush &brush)
@@ -131,7 +122,7 @@ void DrawCheckBox(const QStyleOptionButton *button, QPainter *painter)
                                                       : palette.color(QPalette::Window);
     painter->save();
     painter->setBrush(fill);
-    painter->setPen(HairlinePen(ButtonShade(palette).lighter(110)));
+    painter->setPen(HairlinePen(wzButtonShade(palette.color(QPalette::Button)).lighter(110)));
     painter->drawRect(button->rect.adjusted(0, 0, -1, -1));
     if (state & (QStyle::State_On | QStyle::State_NoChange | QStyle::State_Sunken)) {
         const QImage mark(state & QStyle::State_NoChange ? partialMarkDarkPicture : checkMarkDarkPicture);

@@ -17,10 +17,11 @@ QPixmap SeparatorPicture(const QStyleOptionHeader *header, const QColor &lineCol
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setPen(QPen(lineColour));
+    // A section too small for the line's insets gets none.
     if (header->orientation == Qt::Vertical) {
-        if (header->position != QStyleOptionHeader::End)
+        if (header->position != QStyleOptionHeader::End && w - 4 >= 3)
             painter.drawLine(3, h - 2, w - 4, h - 2);
-    } else {
+    } else if (h - 4 >= 3) {
         painter.drawLine(w - 1, 3, w - 1, h - 4);
     }
     painter.end();

@@ -62,6 +62,10 @@ void DrawSeparator(const MenuItem &item, const QColor &lineColour)
                                           QPalette::Text);
         titleWidth = option->fontMetrics.horizontalAdvance(option->text) + 5;
     }
+    // A title that leaves no room for the line gets none.
+    const int lineLength = rect.right() - rect.left() - 10 - titleWidth;
+    if (lineLength < 0)
+        return;
     painter->setPen(lineColour);
     if (option->direction == Qt::RightToLeft)
         painter->drawLine(rect.left() + 5, item.centre.y(), rect.right() - 5 - titleWidth, item.centre.y());

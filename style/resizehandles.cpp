@@ -17,6 +17,8 @@ void wzDrawSizeGrip(const QStyleOption *option, QPainter *painter, const QColor 
     const int x = option->rect.x();
     const int y = option->rect.y();
     const int s = std::min(option->rect.width(), option->rect.height());
+    if (s <= 0)
+        return;
     const QPen lightPen(QBrush(option->palette.color(QPalette::Light)), 1.0, Qt::SolidLine, Qt::SquareCap);
     const QPen darkPen(QBrush(buttonShadeColour.lighter(120)), 1.0, Qt::SolidLine, Qt::SquareCap);
 

@@ -16,7 +16,7 @@ namespace {
 void DrawCellBar(const QStyleOption *option, QPainter *painter)
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionProgressBar *>(option);
-    if (!bar)
+    if (!bar || bar->rect.isEmpty())
         return;
     const QRect &rect = bar->rect;
     QColor colour = bar->palette.color(QPalette::Current, QPalette::Highlight);

@@ -23,7 +23,7 @@ const QColor kHighlight(0x99, 0xae, 0xcc);
 // Paints into a transparent image, so that untouched pixels stay at alpha 0.
 QImage Painted(const QSize &size, const std::function<void(QPainter *)> &paint)
 {
-    QImage image = TransparentImage(size.width(), size.height());
+    QImage image = TransparentImage(size, QImage::Format_ARGB32);
     QPainter painter(&image);
     paint(&painter);
     return image;

@@ -45,6 +45,17 @@ QIcon ModeIcon()
     return icon;
 }
 
+// An option in the program's palette.
+template <typename Option>
+Option MakeOption(const QRect &rect, QStyle::State state)
+{
+    Option option;
+    option.rect = rect;
+    option.palette = QApplication::palette();
+    option.state = state;
+    return option;
+}
+
 // A progress bar either as a cell widget of a table or directly in a dialog.
 struct BarPlacement
 {
@@ -82,11 +93,8 @@ private:
     QImage Paint(QStyle::ControlElement element, const QStyleOption &option, const QWidget *widget, QSize size,
                  const QStyle *painterStyle = nullptr) const
     {
-        QImage image = TransparentCanvas(size);
-        QPainter painter(&image);
-        (painterStyle ? painterStyle : style)->drawControl(element, &option, &painter, widget);
-        painter.end();
-        return image;
+        const QStyle *drawingStyle = painterStyle ? painterStyle : style;
+        return PaintedImage(size, [&](QPainter *painter) { drawingStyle->drawControl(element, &option, painter, widget); });
     }
 
     QImage PaintByBase(QStyle::ControlElement element, const QStyleOption &option, const QWidget *widget, QSize size) const
@@ -96,10 +104,7 @@ private:
 
     static QStyleOptionProgressBar BarOption(int minimum, int maximum, int progress)
     {
-        QStyleOptionProgressBar option;
-        option.rect = QRect(4, 0, 100, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        auto option = MakeOption<QStyleOptionProgressBar>(QRect(4, 0, 100, 20), QStyle::State_Enabled | QStyle::State_Horizontal);
         option.minimum = minimum;
         option.maximum = maximum;
         option.progress = progress;
@@ -179,15 +184,11 @@ private slots:
 
     void pushButtonLabelIsTheCommonStyles()
     {
-        QStyleOptionButton button;
-        button.rect = QRect(0, 0, 90, 24);
-        button.palette = QApplication::palette();
-        button.state = QStyle::State_Enabled;
+        auto button = MakeOption<QStyleOptionButton>(QRect(0, 0, 90, 24), QStyle::State_Enabled);
         button.text = QStringLiteral("&Install");
-        QImage expected = TransparentCanvas(QSize(90, 24));
-        QPainter painter(&expected);
-        static_cast<QCommonStyle *>(style)->QCommonStyle::drawControl(QStyle::CE_PushButtonLabel, &button, &painter, nullptr);
-        painter.end();
+        const QImage expected = PaintedImage(QSize(90, 24), [&](QPainter *painter) {
+            static_cast<QCommonStyle *>(style)->QCommonStyle::drawControl(QStyle::CE_PushButtonLabel, &button, painter, nullptr);
+        });
         QCOMPARE(Paint(QStyle::CE_PushButtonLabel, button, nullptr, QSize(90, 24)), expected);
     }
 
@@ -210,19 +211,15 @@ private slots:
     {
         QFETCH(QStyle::ControlElement, element);
         const BarPlacement cell = BarPlacement::InTable();
-        QStyleOption plain;
-        plain.rect = QRect(0, 0, 40, 20);
-        plain.palette = QApplication::palette();
-        plain.state = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus;
-        QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentCanvas(QSize(40, 20)));
+        auto plain = MakeOption<QStyleOption>(QRect(0, 0, 40, 20), QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus);
+        QCOMPARE(Paint(element, plain, cell.bar, QSize(40, 20)), TransparentImage(QSize(40, 20)));
 
         // No option at all draws nothing either, for these and for delegated elements.
-        QImage image = TransparentCanvas(QSize(40, 20));
-        QPainter painter(&image);
-        style->drawControl(element, nullptr, &painter, cell.bar);
-        style->drawControl(QStyle::CE_PushButton, nullptr, &painter, nullptr);
-        painter.end();
-        QCOMPARE(image, TransparentCanvas(QSize(40, 20)));
+        const QImage image = PaintedImage(QSize(40, 20), [&](QPainter *painter) {
+            style->drawControl(element, nullptr, painter, cell.bar);
+            style->drawControl(QStyle::CE_PushButton, nullptr, painter, nullptr);
+        });
+        QCOMPARE(image, TransparentImage(QSize(40, 20)));
     }
 
     void painterStateIsKept_data()
@@ -273,7 +270,7 @@ private slots:
         option->state |= QStyle::State_Enabled;
         const BarPlacement cell = BarPlacement::InTable();
 
-        QImage image = TransparentCanvas(QSize(120, 24));
+        QImage image = TransparentImage(QSize(120, 24));
         QPainter painter(&image);
         const QPen pen(Qt::magenta, 3);
         const QBrush brush(Qt::cyan, Qt::Dense3Pattern);
@@ -314,10 +311,7 @@ private slots:
         QFETCH(QStyle::ControlElement, element);
         QFETCH(int, state);
         QFETCH(bool, band);
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 120, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State(state);
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 20), QStyle::State(state));
         const QImage image = Paint(element, option, nullptr, QSize(120, 20));
         SaveForViewing(image, QStringLiteral("row-%1-%2").arg(int(element)).arg(state));
         QCOMPARE(PixelAt(image, 115, 10), band ? kHoverBand : QColor(Qt::transparent));
@@ -327,13 +321,12 @@ private slots:
         QStyleOptionButton indicator(option);
         indicator.rect = style->subElementRect(checkBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
                                                &option, nullptr);
-        QImage expected = TransparentCanvas(QSize(120, 20));
-        QPainter painter(&expected);
-        if (band)
-            painter.fillRect(option.rect, kHoverBand);
-        style->drawPrimitive(checkBox ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &indicator,
-                             &painter, nullptr);
-        painter.end();
+        const QImage expected = PaintedImage(QSize(120, 20), [&](QPainter *painter) {
+            if (band)
+                painter->fillRect(option.rect, kHoverBand);
+            style->drawPrimitive(checkBox ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &indicator,
+                                 painter, nullptr);
+        });
         QCOMPARE(image, expected);
         QVERIFY(!PaintedBounds(image, indicator.rect).isEmpty());
     }
@@ -358,10 +351,7 @@ private slots:
         QFETCH(QStyle::ControlElement, element);
         QFETCH(int, state);
         QFETCH(QColor, iconColour);
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 120, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State(state);
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 20), QStyle::State(state));
         option.icon = ModeIcon();
         option.iconSize = QSize(16, 16);
         const QImage image = Paint(element, option, nullptr, QSize(120, 20));
@@ -390,10 +380,7 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(QColor, fill);
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 120, 24);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State(state);
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 24), QStyle::State(state));
         option.icon = ModeIcon();
         option.iconSize = QSize(16, 16);
         const QImage image = Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24));
@@ -410,6 +397,58 @@ private slots:
         // Without the partial state the icon shows whole.
         option.state &= ~QStyle::State_NoChange;
         QVERIFY(BoundsOfColour(Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24)), QColor(0x33, 0x33, 0x33)).isEmpty());
+    }
+
+    void piecesWithoutRoomDrawNothing_data()
+    {
+        QTest::addColumn<QStyle::ControlElement>("element");
+        QTest::addColumn<std::shared_ptr<QStyleOption>>("option");
+
+        auto grip = std::make_shared<QStyleOption>(MakeOption<QStyleOption>(QRect(5, 5, 0, 0), QStyle::State_Enabled));
+        auto flatGrip = std::make_shared<QStyleOption>(MakeOption<QStyleOption>(QRect(5, 5, 10, 0), QStyle::State_Enabled));
+        auto dock = std::make_shared<QStyleOptionDockWidget>(
+            MakeOption<QStyleOptionDockWidget>(QRect(2, 2, 5, 3), QStyle::State_Enabled));
+        dock->title = QStringLiteral("Log");
+        auto verticalDock = std::make_shared<QStyleOptionDockWidget>(*dock);
+        verticalDock->rect = QRect(2, 2, 3, 5);
+        verticalDock->verticalTitleBar = true;
+        // Too low for the two-pixel margins of the edit field.
+        auto combo = std::make_shared<QStyleOptionComboBox>(
+            MakeOption<QStyleOptionComboBox>(QRect(0, 0, 120, 3), QStyle::State_Enabled));
+        combo->editable = true;
+        combo->currentIcon = ModeIcon();
+        combo->iconSize = QSize(16, 16);
+
+        QTest::newRow("size grip without area") << QStyle::CE_SizeGrip << std::shared_ptr<QStyleOption>(grip);
+        QTest::newRow("size grip without height") << QStyle::CE_SizeGrip << std::shared_ptr<QStyleOption>(flatGrip);
+        QTest::newRow("dock widget title") << QStyle::CE_DockWidgetTitle << std::shared_ptr<QStyleOption>(dock);
+        QTest::newRow("vertical dock widget title") << QStyle::CE_DockWidgetTitle
+                                                    << std::shared_ptr<QStyleOption>(verticalDock);
+        QTest::newRow("editable combo box label") << QStyle::CE_ComboBoxLabel << std::shared_ptr<QStyleOption>(combo);
+        auto bar = std::make_shared<QStyleOptionProgressBar>(BarOption(0, 100, 100));
+        bar->rect = QRect(20, 0, 0, 20);
+        bar->direction = Qt::RightToLeft;
+        QTest::newRow("full progress bar in a cell without width")
+            << QStyle::CE_ProgressBarContents << std::shared_ptr<QStyleOption>(bar);
+    }
+
+    void piecesWithoutRoomDrawNothing()
+    {
+        QFETCH(QStyle::ControlElement, element);
+        QFETCH(std::shared_ptr<QStyleOption>, option);
+        const BarPlacement cell = BarPlacement::InTable();
+        QCOMPARE(PaintedBounds(Paint(element, *option, cell.bar, QSize(130, 30))), QRect());
+    }
+
+    void partialMarkOfANarrowIcon()
+    {
+        // Too narrow for the square, yet the "?" still shows.
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 120, 24), QStyle::State_Enabled | QStyle::State_NoChange);
+        option.icon = ModeIcon();
+        option.iconSize = QSize(2, 16);
+        const QImage image = Paint(QStyle::CE_CheckBox, option, nullptr, QSize(120, 24));
+        QVERIFY(BoundsOfColour(image, QColor(0x90, 0x90, 0x90)).isEmpty());
+        QVERIFY(!BoundsOfColour(image, QColor(0x33, 0x33, 0x33)).isEmpty());
     }
 
     void searchColourFillsTheLabel_data()
@@ -430,10 +469,7 @@ private slots:
         QWidget widget;
         if (hasProperty)
             widget.setProperty("_SEARCH_COLOR_", false);  // only its presence counts
-        QStyleOptionButton option;
-        option.rect = QRect(0, 0, 100, 20);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State_Enabled;
+        auto option = MakeOption<QStyleOptionButton>(QRect(0, 0, 100, 20), QStyle::State_Enabled);
         option.text = QStringLiteral("Restart");
         const QImage image = Paint(element, option, &widget, QSize(100, 20));
         const QColor corner = PixelAt(image, 98, 1);
@@ -449,10 +485,7 @@ private slots:
     void shapedFrameIsTheBaseStylesWithTheSearchFill()
     {
         QWidget widget;
-        QStyleOptionFrame frame;
-        frame.rect = QRect(0, 0, 60, 30);
-        frame.palette = QApplication::palette();
-        frame.state = QStyle::State_Enabled;
+        auto frame = MakeOption<QStyleOptionFrame>(QRect(0, 0, 60, 30), QStyle::State_Enabled);
         frame.frameShape = QFrame::Box;
         frame.lineWidth = 1;
         const QImage plain = Paint(QStyle::CE_ShapedFrame, frame, &widget, QSize(60, 30));
@@ -484,11 +517,8 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, group);
         QFETCH(QColor, colour);
-        QStyleOption option;
-        option.rect = QRect(1, 0, 3, 40);
-        option.palette = QApplication::palette();
+        auto option = MakeOption<QStyleOption>(QRect(1, 0, 3, 40), QStyle::State(state));
         option.palette.setCurrentColorGroup(QPalette::ColorGroup(group));
-        option.state = QStyle::State(state);
         const QImage image = Paint(QStyle::CE_Splitter, option, nullptr, QSize(5, 40));
         QCOMPARE(BoundsOfColour(image, colour), option.rect);
         QCOMPARE(PaintedBounds(image), option.rect);
@@ -496,10 +526,7 @@ private slots:
 
     void sizeGripMirrorsForRightToLeft()
     {
-        QStyleOption option;
-        option.rect = QRect(0, 0, 16, 16);
-        option.palette = QApplication::palette();
-        option.state = QStyle::State_Enabled;
+        auto option = MakeOption<QStyleOption>(QRect(0, 0, 16, 16), QStyle::State_Enabled);
         // The lines reach one pixel past the grip, so the picture is 17 wide.
         const QImage leftToRight = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
         option.direction = Qt::RightToLeft;
@@ -518,9 +545,7 @@ private slots:
 
     void sizeGripSitsInTheCornerOfAnOblongGrip()
     {
-        QStyleOption option;
-        option.rect = QRect(0, 0, 30, 16);
-        option.palette = QApplication::palette();
+        auto option = MakeOption<QStyleOption>(QRect(0, 0, 30, 16), QStyle::State_None);
         const QImage oblong = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(31, 17));
         option.rect = QRect(0, 0, 16, 16);
         const QImage square = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
@@ -546,10 +571,7 @@ private slots:
         QFETCH(Qt::Orientation, orientation);
         QFETCH(QStyleOptionHeader::SectionPosition, position);
         QFETCH(QRect, line);
-        QStyleOptionHeader header;
-        header.rect = QRect(10, 5, 60, 20);
-        header.palette = QApplication::palette();
-        header.state = QStyle::State_Enabled | QStyle::State_Raised;
+        auto header = MakeOption<QStyleOptionHeader>(QRect(10, 5, 60, 20), QStyle::State_Enabled | QStyle::State_Raised);
         header.orientation = orientation;
         header.position = position;
         header.text = QStringLiteral("Path");
@@ -561,11 +583,27 @@ private slots:
         QVERIFY(QPixmapCache::find(wzHeaderSectionCacheKey(&header), nullptr));
     }
 
+    void headerSectionTooSmallForItsSeparator_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("horizontal, 5 high") << Qt::Horizontal << QRect(10, 5, 60, 5);
+        QTest::newRow("vertical, 5 wide") << Qt::Vertical << QRect(10, 5, 5, 20);
+    }
+
+    void headerSectionTooSmallForItsSeparator()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(QRect, rect);
+        auto header = MakeOption<QStyleOptionHeader>(rect, QStyle::State_Enabled);
+        header.orientation = orientation;
+        header.position = QStyleOptionHeader::Middle;
+        QCOMPARE(PaintedBounds(Paint(QStyle::CE_HeaderSection, header, nullptr, QSize(80, 30))), QRect());
+    }
+
     void headerSectionCacheKeys()
     {
-        QStyleOptionHeader header;
-        header.rect = QRect(0, 0, 60, 20);
-        header.palette = QApplication::palette();
+        auto header = MakeOption<QStyleOptionHeader>(QRect(0, 0, 60, 20), QStyle::State_None);
         header.orientation = Qt::Horizontal;
         header.position = QStyleOptionHeader::Middle;
         header.text = QStringLiteral("Path");
@@ -601,10 +639,7 @@ private slots:
     void dockWidgetTitle()
     {
         QFETCH(bool, vertical);
-        QStyleOptionDockWidget dock;
-        dock.rect = vertical ? QRect(0, 0, 24, 140) : QRect(0, 0, 140, 24);
-        dock.palette = QApplication::palette();
-        dock.state = QStyle::State_Enabled;
+        auto dock = MakeOption<QStyleOptionDockWidget>(vertical ? QRect(0, 0, 24, 140) : QRect(0, 0, 140, 24), QStyle::State_Enabled);
         dock.title = QStringLiteral("Installation log");
         dock.verticalTitleBar = vertical;
         const QImage image = Paint(QStyle::CE_DockWidgetTitle, dock, nullptr, dock.rect.size());
@@ -653,33 +688,23 @@ private slots:
 
     void comboBoxLabelWithoutIconIsTheBaseStyles()
     {
-        QStyleOptionComboBox combo;
-        combo.rect = QRect(0, 0, 120, 24);
-        combo.palette = QApplication::palette();
-        combo.state = QStyle::State_Enabled;
+        auto combo = MakeOption<QStyleOptionComboBox>(QRect(0, 0, 120, 24), QStyle::State_Enabled);
         combo.currentText = QStringLiteral("Update");
-        QImage expected = TransparentCanvas(QSize(120, 24));
-        QPainter painter(&expected);
-        painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
-        style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);
-        painter.end();
-        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)), expected);
+        const auto baseLabelInTextColour = [&](QPainter *painter) {
+            painter->setPen(QPen(combo.palette.brush(QPalette::Text), 0));
+            style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
+        };
+        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)),
+                 PaintedImage(QSize(120, 24), baseLabelInTextColour));
 
         combo.editable = true;
-        QImage editableExpected = TransparentCanvas(QSize(120, 24));
-        painter.begin(&editableExpected);
-        painter.setPen(QPen(combo.palette.brush(QPalette::Text), 0));
-        style->baseStyle()->drawControl(QStyle::CE_ComboBoxLabel, &combo, &painter, nullptr);
-        painter.end();
-        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)), editableExpected);
+        QCOMPARE(Paint(QStyle::CE_ComboBoxLabel, combo, nullptr, QSize(120, 24)),
+                 PaintedImage(QSize(120, 24), baseLabelInTextColour));
     }
 
     void editableComboBoxLabelShowsOnlyItsIcon()
     {
-        QStyleOptionComboBox combo;
-        combo.rect = QRect(0, 0, 120, 24);
-        combo.palette = QApplication::palette();
-        combo.state = QStyle::State_Enabled;
+        auto combo = MakeOption<QStyleOptionComboBox>(QRect(0, 0, 120, 24), QStyle::State_Enabled);
         combo.currentText = QStringLiteral("Update");
         combo.currentIcon = ModeIcon();
         combo.iconSize = QSize(16, 16);

@@ -1,5 +1,7 @@
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 #include "support/pixelcheck.h"
+#include "support/pixmapcachekeys.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -39,25 +41,11 @@ Option MakeOption(const QRect &rect, State state)
     return option;
 }
 
+const QSize kCanvasSize(60, 40);
+
 QImage Canvas()
 {
-    return TransparentCanvas(QSize(60, 40));
-}
-
-QString PanelKey(const QString &keyText, const QStyleOption &option)
-{
-    return QStringLiteral("%1-%2-0-%3-%4x%5")
-        .arg(keyText)
-        .arg(static_cast<uint>(option.state))
-        .arg(option.palette.cacheKey())
-        .arg(option.rect.width())
-        .arg(option.rect.height());
-}
-
-bool HasCached(const QString &key)
-{
-    QPixmap pixmap;
-    return QPixmapCache::find(key, &pixmap);
+    return TransparentImage(kCanvasSize);
 }
 
 // Whether every pixel of the area is either transparent or the colour, and at
@@ -100,11 +88,8 @@ private:
 
     QImage Draw(QStyle::PrimitiveElement element, const QStyleOption &option, const QWidget *widget = nullptr)
     {
-        QImage image = Canvas();
-        QPainter painter(&image);
-        style->drawPrimitive(element, &option, &painter, widget);
-        painter.end();
-        return image;
+        return PaintedImage(kCanvasSize,
+                            [&](QPainter *painter) { style->drawPrimitive(element, &option, painter, widget); });
     }
 
 private slots:
@@ -184,7 +169,7 @@ private slots:
         option.features = QStyleOptionButton::ButtonFeatures(features);
         const QImage image = Draw(QStyle::PE_PanelButtonCommand, option);
 
-        QVERIFY(HasCached(PanelKey(keyText, option)));
+        QVERIFY(IsInPixmapCache(PanelCacheKey(keyText, option)));
         const QRgb topEdge = image.pixel(20, 6);
         const QRgb belowTop = image.pixel(20, 7);
         if (flat) {
@@ -225,8 +210,8 @@ private slots:
         const auto option = MakeOption<QStyleOptionToolButton>(QRect(4, 6, 30, 24), State(state));
         const QImage image = Draw(QStyle::PE_PanelButtonTool, option);
 
-        QCOMPARE(HasCached(PanelKey(QStringLiteral("toolbutton-"), option)), panel);
-        QCOMPARE(PanelKey(QStringLiteral("toolbutton-"), option).startsWith(QLatin1String("toolbutton--")), true);
+        QCOMPARE(IsInPixmapCache(PanelCacheKey(QStringLiteral("toolbutton-"), option)), panel);
+        QCOMPARE(PanelCacheKey(QStringLiteral("toolbutton-"), option).startsWith(QLatin1String("toolbutton--")), true);
         if (!panel) {
             QCOMPARE(image, Canvas());
             return;
@@ -504,11 +489,9 @@ private slots:
 
         auto turned = option;
         turned.state ^= QStyle::State_Horizontal;
-        QImage splitter = Canvas();
-        QPainter painter(&splitter);
-        style->drawControl(QStyle::CE_Splitter, &turned, &painter);
-        painter.end();
-        QCOMPARE(handle, splitter);
+        QCOMPARE(handle, PaintedImage(kCanvasSize, [&](QPainter *painter) {
+                     style->drawControl(QStyle::CE_Splitter, &turned, painter);
+                 }));
         QVERIFY(handle != Canvas());
     }
 
@@ -527,11 +510,9 @@ private slots:
 
         const auto option = MakeOption<QStyleOption>(QRect(2, 2, 30, 20), QStyle::State_Enabled);
         const QImage drawn = Draw(element, option);
-        QImage expected = Canvas();
-        QPainter painter(&expected);
-        style->baseStyle()->drawPrimitive(element, &option, &painter);
-        painter.end();
-        QCOMPARE(drawn, expected);
+        QCOMPARE(drawn, PaintedImage(kCanvasSize, [&](QPainter *painter) {
+                     style->baseStyle()->drawPrimitive(element, &option, painter);
+                 }));
         QVERIFY(drawn != Canvas());
     }
 
@@ -571,11 +552,8 @@ private slots:
     {
         QFETCH(QStyle::PrimitiveElement, element);
 
-        QImage image = Canvas();
-        QPainter painter(&image);
-        style->drawPrimitive(element, nullptr, &painter);
-        painter.end();
-        QCOMPARE(image, Canvas());
+        QCOMPARE(PaintedImage(kCanvasSize, [&](QPainter *painter) { style->drawPrimitive(element, nullptr, painter); }),
+                 Canvas());
     }
 
     void painterIsRestored_data()

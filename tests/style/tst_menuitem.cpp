@@ -1,5 +1,4 @@
 #include "support/paintedimage.h"
-#include "support/pixelcheck.h"
 #include "style/wzstyle.h"
 
 #include <QApplication>
@@ -68,11 +67,8 @@ private:
 
     QImage Paint(const QStyleOptionMenuItem &item, const QWidget *widget = nullptr) const
     {
-        QImage image = TransparentCanvas(item.rect.size());
-        QPainter painter(&image);
-        style->drawControl(QStyle::CE_MenuItem, &item, &painter, widget);
-        painter.end();
-        return image;
+        return PaintedImage(item.rect.size(),
+                            [&](QPainter *painter) { style->drawControl(QStyle::CE_MenuItem, &item, painter, widget); });
     }
 
     void DrawPrimitive(QImage *image, QStyle::PrimitiveElement element, const QStyleOption &option) const
@@ -120,6 +116,25 @@ private slots:
         else
             QVERIFY2(titleArea.left() >= 4 && titleArea.right() < 5 + titleWidth,  // 4: the glyph's smoothed edge
                      qPrintable(QStringLiteral("%1 %2 %3").arg(titleArea.left()).arg(titleArea.right()).arg(titleWidth)));  // drawn from the left in both directions
+    }
+
+    void separatorTitleWiderThanTheItemDrawsNoLine_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void separatorTitleWiderThanTheItemDrawsNoLine()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QStyleOptionMenuItem item = MenuItem(QStringLiteral("Installation tasks"), direction);
+        item.menuItemType = QStyleOptionMenuItem::Separator;
+        item.rect = QRect(0, 0, 60, 21);
+        QVERIFY(item.fontMetrics.horizontalAdvance(item.text) + 5 > 60 - 10);
+        const QImage image = Paint(item);
+        QVERIFY(BoundsOfColour(image, kSeparatorLine).isEmpty());
+        QVERIFY(!BoundsOtherThan(image, kItemBackground).isEmpty());  // the title
     }
 
     void background_data()

@@ -1,6 +1,8 @@
 #include "style/panels.h"
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 #include "support/pixelcheck.h"
+#include "support/pixmapcachekeys.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -23,7 +25,7 @@ QPalette DarkPalette()
 
 QImage Canvas()
 {
-    return TransparentCanvas(QSize(100, 40));
+    return TransparentImage(QSize(100, 40));
 }
 
 QStyleOption Option(const QRect &rect, QStyle::State state = QStyle::State_Enabled)
@@ -33,22 +35,6 @@ QStyleOption Option(const QRect &rect, QStyle::State state = QStyle::State_Enabl
     option.state = state;
     option.palette = DarkPalette();
     return option;
-}
-
-QString PanelKey(const QString &keyText, const QStyleOption &option)
-{
-    return QStringLiteral("%1-%2-0-%3-%4x%5")
-        .arg(keyText)
-        .arg(static_cast<uint>(option.state))
-        .arg(option.palette.cacheKey())
-        .arg(option.rect.width())
-        .arg(option.rect.height());
-}
-
-bool HasCached(const QString &key)
-{
-    QPixmap pixmap;
-    return QPixmapCache::find(key, &pixmap);
 }
 
 const QRect kPanel(5, 3, 80, 24); // left 5, right 84, top 3, bottom 26
@@ -138,7 +124,7 @@ private slots:
         painter.translate(3, 2); // moving the panel keeps the cache in use
         const QStyleOption option = Option(kPanel);
         wzDrawButtonPanel(QStringLiteral("pushbutton-1"), false, false, &option, &painter);
-        QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-1"), option)));
+        QVERIFY(IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-1"), option)));
         COMPARE_COLOUR_NEAR(image.pixel(8, 5), qRgb(0x59, 0x59, 0x59));
     }
 
@@ -148,7 +134,7 @@ private slots:
         const QStyleOption option = Option(kPanel, QStyle::State_Enabled | QStyle::State_MouseOver);
         QPixmap seeded(kPanel.size());
         seeded.fill(Qt::red);
-        QVERIFY(QPixmapCache::insert(PanelKey(QStringLiteral("toolbutton-"), option), seeded));
+        QVERIFY(QPixmapCache::insert(PanelCacheKey(QStringLiteral("toolbutton-"), option), seeded));
 
         QImage image = Canvas();
         QPainter painter(&image);
@@ -167,8 +153,8 @@ private slots:
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), false, false, &raised, &painter);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), true, false, &pressed, &painter);
         COMPARE_COLOUR_NEAR(image.pixel(40, 3), qRgb(0x55, 0x55, 0x55));
-        QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-0"), raised)));
-        QVERIFY(HasCached(PanelKey(QStringLiteral("pushbutton-0"), pressed)));
+        QVERIFY(IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-0"), raised)));
+        QVERIFY(IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-0"), pressed)));
     }
 
     void scalingPainterBypassesCache_data()
@@ -188,7 +174,7 @@ private slots:
         const QStyleOption option = Option(kPanel);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), true, false, &option, &painter);
         painter.end();
-        QVERIFY(!HasCached(PanelKey(QStringLiteral("pushbutton-0"), option)));
+        QVERIFY(!IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-0"), option)));
         const QPoint inside = transform.map(kPanel.center());
         COMPARE_COLOUR_NEAR(image.pixel(inside), qRgb(0x55, 0x55, 0x55));
     }
@@ -208,7 +194,7 @@ private slots:
         QPainter painter(&image);
         const QStyleOption option = Option(rect);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), false, true, &option, &painter);
-        QVERIFY(!HasCached(PanelKey(QStringLiteral("pushbutton-0"), option)));
+        QVERIFY(!IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-0"), option)));
         wzDrawFrame(&painter, &option, nullptr);
         painter.end();
         QCOMPARE(image, Canvas());

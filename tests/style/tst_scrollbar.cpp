@@ -61,7 +61,7 @@ private:
 
     QImage Painted(const QStyleOptionSlider &option) const
     {
-        QImage image = TransparentImage(option.rect.width(), option.rect.height());
+        QImage image = TransparentImage(option.rect.size(), QImage::Format_ARGB32);
         QPainter painter(&image);
         style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, nullptr);
         return image;

@@ -39,7 +39,7 @@ QStyleOptionTab TabOption(QStyleOptionTab::TabPosition position, QStyle::State s
 
 QImage Painted(const std::function<void(QPainter *)> &paint)
 {
-    QImage image = TransparentImage(kPictureSize.width(), kPictureSize.height());
+    QImage image = TransparentImage(kPictureSize, QImage::Format_ARGB32);
     QPainter painter(&image);
     paint(&painter);
     return image;
@@ -250,7 +250,7 @@ void TestTabShape::otherSidesTurnTheNorthTab()
         other.direction = direction;
         other.rect = MappedPixels(fromNorth, kTabRect);
         const QRect otherPicture = MappedPixels(fromNorth, QRect(QPoint(), kPictureSize));
-        QImage otherImage = TransparentImage(otherPicture.width(), otherPicture.height());
+        QImage otherImage = TransparentImage(otherPicture.size(), QImage::Format_ARGB32);
         {
             QPainter painter(&otherImage);
             style->drawControl(QStyle::CE_TabBarTabShape, &other, &painter, nullptr);

@@ -1,11 +1,21 @@
 #include "paintedimage.h"
 
 #include <QDir>
+#include <QPainter>
 
-QImage TransparentImage(int width, int height)
+QImage TransparentImage(const QSize &size, QImage::Format format)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage image(size, format);
     image.fill(Qt::transparent);
+    return image;
+}
+
+QImage PaintedImage(const QSize &size, const std::function<void(QPainter *)> &paint, QImage::Format format)
+{
+    QImage image = TransparentImage(size, format);
+    QPainter painter(&image);
+    paint(&painter);
+    painter.end();
     return image;
 }
 

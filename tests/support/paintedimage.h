@@ -5,11 +5,21 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
+
 // Where a style painted: bounding rectangles of colours in an image, and
 // pictures saved for a look.
 
-// A transparent ARGB32 image: QImage::pixel gives its colours unpremultiplied.
-QImage TransparentImage(int width, int height);
+// A transparent image to paint into, premultiplied as widgets paint. With
+// QImage::Format_ARGB32 translucent colours are kept exactly as painted.
+QImage TransparentImage(const QSize &size, QImage::Format format = QImage::Format_ARGB32_Premultiplied);
+
+// What paint draws into a transparent image of that size; the painter ends
+// before the image is returned.
+QImage PaintedImage(const QSize &size, const std::function<void(QPainter *)> &paint,
+                    QImage::Format format = QImage::Format_ARGB32_Premultiplied);
 
 // The colour of one pixel, alpha included, unpremultiplied.
 QColor PixelAt(const QImage &image, int x, int y);

@@ -4,15 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// Checking what a style draws: paint into a transparent canvas and compare
-// pixels with the expected colours.
-
-inline QImage TransparentCanvas(const QSize &size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
+// Checking what a style draws: compare painted pixels with the expected
+// colours, within the rounding that gradients and blends bring.
 
 // Gradients are sampled at pixel centres and blends are rounded, so such
 // pixels may differ from the computed colour by a step or two.
