@@ -7,18 +7,12 @@
 
 namespace {
 
-// The product as a colour component: truncated and capped at 255.
-int ScaledComponent(int component, double factor)
-{
-    return wzScaledComponent(component, factor);
-}
-
 // The Button colour with its saturation and value scaled, as for the button shade.
 QColor ScaledHsv(const QColor &button, double saturationFactor, double valueFactor)
 {
     QColor colour;
-    colour.setHsv(button.hue(), ScaledComponent(button.saturation(), saturationFactor),
-                  ScaledComponent(button.value(), valueFactor));
+    colour.setHsv(button.hue(), wzScaledComponent(button.saturation(), saturationFactor),
+                  wzScaledComponent(button.value(), valueFactor));
     return colour;
 }
 
