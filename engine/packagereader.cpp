@@ -228,6 +228,16 @@ bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
                     + entry.path;
         return false;
     }
+    // Installed files become readable to the farm: a link must not carry a
+    // file from elsewhere on the server into the root.
+    const QString filesFolder = QFileInfo(HostPath(packageFolder + QLatin1String("files"))).canonicalFilePath();
+    const QFileInfo packaged(HostPath(packagedFile));
+    if (!(packaged.isFile() || packaged.isDir()) || !packaged.canonicalFilePath().startsWith(filesFolder + QLatin1Char('/'))) {
+        errorText = QLatin1String("This update holds a file that is neither a regular file nor a folder inside the package folder, "
+                                  "please re-download and/or re-extract!\n\nFile: ")
+                    + entry.path;
+        return false;
+    }
     if (entry.crc32 == 0)
         return true;
     // Block-wise, so that a file of any size gives its true checksum.

@@ -80,6 +80,8 @@ OpeningCall CallFor(FileOpening how)
     switch (how) {
     case FileOpening::Append:
         return {FILE_APPEND_DATA, OPEN_ALWAYS, _O_APPEND};
+    case FileOpening::Replace:
+        return {GENERIC_WRITE, CREATE_ALWAYS, 0};
     case FileOpening::CreateNew:
         return {GENERIC_WRITE, CREATE_NEW, 0};
     case FileOpening::Read:
@@ -93,6 +95,7 @@ QIODevice::OpenMode QtModeFor(FileOpening how)
     switch (how) {
     case FileOpening::Append:
         return QIODevice::WriteOnly | QIODevice::Append;
+    case FileOpening::Replace:
     case FileOpening::CreateNew:
         return QIODevice::WriteOnly;
     case FileOpening::Read:

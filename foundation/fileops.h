@@ -25,8 +25,9 @@ bool SetFileTimes(QString path, const CTimeValue *time = nullptr);
 bool AppendLineToFile(const CFixedString<250> &path, const CFixedString<5000> &text);
 
 // How OpenFileDescriptor opens a file: to read it, to append to it (created
-// when missing), or to write a new file whose name must not exist yet.
-enum class FileOpening { Read, Append, CreateNew };
+// when missing), to write it anew (emptied or created), or to write a new file
+// whose name must not exist yet.
+enum class FileOpening { Read, Append, Replace, CreateNew };
 
 // A run-time library descriptor on a regular file, opened through CreateFileW
 // so that the host's rules for the installation root hold for stdio and Qt's
