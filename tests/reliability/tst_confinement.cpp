@@ -369,13 +369,13 @@ void TestConfinement::hostileRoot()
         arguments << QStringLiteral("-simulate");
     const RunResult result = m_program.Run(arguments, Root());
 
+    VerifyOutsideUnchanged(before, result);
     QVERIFY2(result.exitCode == exitCode, result.out.right(3000).constData());
     if (exitCode == 0)
         QVERIFY2(result.out.endsWith("\nInstallation Done.\n"), result.out.right(3000).constData());
     else
         QVERIFY2(result.out.contains("ERROR:\n"), result.out.right(3000).constData());
     QVERIFY2(result.out.contains(logged), result.out.right(3000).constData());
-    VerifyOutsideUnchanged(before, result);
     for (const QString &path : kept)
         QVERIFY2(QFileInfo::exists(Root() + QLatin1Char('/') + path), qPrintable(path));
     if (exitCode == 0 && !simulate)
