@@ -88,7 +88,8 @@ void TestPlatformConfinement::cleanup()
 QByteArray TestPlatformConfinement::Outside() const
 {
     QByteArray state;
-    const QFileInfoList entries = QDir(Host(QStringLiteral("outside"))).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(Host(QStringLiteral("outside"))).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries)
         state += entry.fileName().toUtf8() + ' ' + QByteArray::number(entry.lastModified().toMSecsSinceEpoch()) + ' '
                  + QByteArray::number(qint64(entry.permissions())) + ' ' + ReadTestFile(entry.filePath()) + '\n';
@@ -103,12 +104,16 @@ void TestPlatformConfinement::linksAreNotFollowed_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<Call>("call");
 
-    const auto attributes = [](const QString &path) { return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES; };
+    const auto attributes = [](const QString &path) {
+        return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES;
+    };
     const auto read = [](const QString &path) { return Opens(path, GENERIC_READ, OPEN_EXISTING); };
     const auto write = [](const QString &path) { return Opens(path, GENERIC_WRITE, CREATE_ALWAYS); };
     const auto append = [](const QString &path) { return Opens(path, FILE_APPEND_DATA, OPEN_ALWAYS); };
     const auto remove = [](const QString &path) { return bool(DeleteFileW(Wide(path))); };
-    const auto readOnly = [](const QString &path) { return bool(SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_READONLY)); };
+    const auto readOnly = [](const QString &path) {
+        return bool(SetFileAttributesW(Wide(path), FILE_ATTRIBUTE_READONLY));
+    };
     const auto makeFolder = [](const QString &path) { return bool(CreateDirectoryW(Wide(path), nullptr)); };
     const auto copyTo = [this](const QString &path) {
         return bool(CopyFileW(Wide(RootPath(QStringLiteral("sub\\file.txt"))), Wide(path), FALSE));
@@ -117,7 +122,8 @@ void TestPlatformConfinement::linksAreNotFollowed_data()
         return bool(CopyFileW(Wide(path), Wide(RootPath(QStringLiteral("copy.txt"))), FALSE));
     };
     const auto moveOnto = [this](const QString &path) {
-        return bool(MoveFileExW(Wide(RootPath(QStringLiteral("sub\\file.txt"))), Wide(path), MOVEFILE_REPLACE_EXISTING));
+        return bool(MoveFileExW(Wide(RootPath(QStringLiteral("sub\\file.txt"))), Wide(path),
+                                MOVEFILE_REPLACE_EXISTING));
     };
     const auto list = [](const QString &path) {
         WIN32_FIND_DATAW data;
@@ -138,7 +144,8 @@ void TestPlatformConfinement::linksAreNotFollowed_data()
     };
 
     QTest::newRow("attributes through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(attributes);
-    QTest::newRow("attributes of a stream through a link") << QStringLiteral("linkfile:Zone.Identifier") << Call(attributes);
+    QTest::newRow("attributes of a stream through a link")
+        << QStringLiteral("linkfile:Zone.Identifier") << Call(attributes);
     QTest::newRow("reading a file link") << QStringLiteral("linkfile") << Call(read);
     QTest::newRow("reading through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(read);
     QTest::newRow("writing a file link") << QStringLiteral("linkfile") << Call(write);

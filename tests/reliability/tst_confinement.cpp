@@ -74,7 +74,8 @@ void Snapshot(const QByteArray &base, const QByteArray &relative, const QList<QB
     const QStringList names = QDir(QFile::decodeName(path)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
                                                                        | QDir::System | QDir::Hidden);
     for (const QString &name : names) {
-        const QByteArray child = relative.isEmpty() ? QFile::encodeName(name) : relative + '/' + QFile::encodeName(name);
+        const QByteArray encoded = QFile::encodeName(name);
+        const QByteArray child = relative.isEmpty() ? encoded : relative + '/' + encoded;
         if (!skipped.contains(child))
             Snapshot(base, child, skipped, entries);
     }
