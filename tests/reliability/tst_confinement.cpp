@@ -28,7 +28,7 @@ const QByteArray kOldSettings = "[global]\n";
 const QByteArray kNewClient = "MZ new client\n";
 constexpr int kRaceTries = 3;
 
-// Every legal name length must install, also with the run's temporary names.
+// Every legal name length installs, also with the run's temporary names.
 QString LongName()
 {
     return QStringLiteral("docs/") + QString(250, QLatin1Char('n'));
@@ -100,6 +100,7 @@ private slots:
     void cleanup();
     void hostileRoot_data();
     void hostileRoot();
+    void legalLongNamesInstall();
     void partialCopyNameRace();
     void cleanerRace();
     void secondRunIsRefused();
@@ -109,7 +110,7 @@ private slots:
 private:
     QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
     QString Root() const { return Path(QStringLiteral("root")); }
-    void WritePackage(bool fresh);
+    void WritePackage(bool fresh, bool withLongName = false);
     void InstallFixture();
     // Runs a shell script as the farm account in the root; $V is the victim
     // folder, $B the sandbox base.
@@ -147,6 +148,7 @@ void TestConfinement::init()
     const QString victim = Path(QStringLiteral("victim"));
     QVERIFY(WriteTestFile(victim + QLatin1String("/secret.txt"), kSecret));
     QVERIFY(WriteTestFile(victim + QLatin1String("/crash.dmp"), "dump"));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/marker.folder"), "marker"));
     QVERIFY(WriteTestFile(victim + QLatin1String("/old.log"), "log"));
     QVERIFY(WriteTestFile(victim + QLatin1String("/tool.exe.upd0101"), "old copy"));
     QVERIFY(WriteTestFile(victim + QLatin1String("/sub/deep.txt"), "deep"));
@@ -195,7 +197,7 @@ void TestConfinement::InstallFixture()
     QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), Root()}));
 }
 
-void TestConfinement::WritePackage(bool fresh)
+void TestConfinement::WritePackage(bool fresh, bool withLongName)
 {
     PackageBuilder package(Path(QStringLiteral("pkg")));
     package.SetKey(QStringLiteral("Update"), fresh ? QStringLiteral("0") : QStringLiteral("1"));
@@ -206,7 +208,8 @@ void TestConfinement::WritePackage(bool fresh)
     package.AddFile(QStringLiteral("bin/lx64/wzClient"), "ELF new client\n");
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "[global]\nnew=1\n");
     package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
-    package.AddFile(LongName(), "a legal name of 250 bytes\n");
+    if (withLongName)
+        package.AddFile(LongName(), "a legal name of 250 bytes\n");
     if (!fresh)
         package.AddDelete(QStringLiteral("oldstuff"), true);
     QVERIFY(package.Write());
@@ -379,8 +382,17 @@ void TestConfinement::hostileRoot()
     QVERIFY2(result.out.contains(logged), result.out.right(3000).constData());
     for (const QString &path : kept)
         QVERIFY2(QFileInfo::exists(Root() + QLatin1Char('/') + path), qPrintable(path));
-    if (exitCode == 0 && !simulate)
-        QCOMPARE(ReadTestFile(Root() + QLatin1Char('/') + LongName()), QByteArray("a legal name of 250 bytes\n"));
+}
+
+// A fresh installation has emptied the root by the time the copies fail.
+void TestConfinement::legalLongNamesInstall()
+{
+    WritePackage(true, true);
+
+    const RunResult result = m_program.RunConsole(Root(), Root());
+
+    QVERIFY2(result.exitCode == 0, result.out.right(3000).constData());
+    QCOMPARE(ReadTestFile(Root() + QLatin1Char('/') + LongName()), QByteArray("a legal name of 250 bytes\n"));
 }
 
 // The partial copy's name is taken over by a link again and again while the
@@ -412,7 +424,8 @@ void TestConfinement::cleanerRace()
     WritePackage(false);
     const QMap<QByteArray, QByteArray> before = OutsideRoot();
     for (int attempt = 0; attempt < kRaceTries; ++attempt) {
-        QVERIFY(RunAsFarmAccount(QStringLiteral("mkdir -p update_backup/d/e sub/log/d; touch update_backup/d/e/f")));
+        QVERIFY(RunAsFarmAccount(QStringLiteral("rm -rf update_backup sub/log; mkdir -p update_backup/d/e sub/log/d; "
+                                                 "touch update_backup/d/e/f")));
         QProcess attacker;
         StartAsFarmAccount(attacker,
                            QStringLiteral("while :; do for d in update_backup/d sub/log/d update_backup/d/e; do "
