@@ -270,7 +270,8 @@ void TestConfinement::hostileRoot_data()
     // Names with a backslash walk out of the folder that is cleared.
     QTest::newRow("backslash name in a cleared folder")
         << QStringLiteral("touch 'update_backup/..\\..\\victim\\secret.txt' 'update_backup/..\\..\\victim\\sub'")
-        << false << false << 0 << QByteArray() << QStringList();
+        << false << false << 0 << QByteArray()
+        << QStringList{QStringLiteral("update_backup/..\\..\\victim\\sub")};
     QTest::newRow("backslash folder in a root being emptied")
         << QStringLiteral("mkdir '..\\victim' '..\\victim\\sub'") << true << false << 0 << QByteArray()
         << QStringList{QStringLiteral("..\\victim")};
