@@ -6,11 +6,44 @@
 #include <QFile>
 
 #include <linux/openat2.h>
+#include <vector>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 
 namespace {
 
 constexpr int kRaceRetries = 8;
+
+// The same resolution one folder at a time, for kernels without openat2:
+// every step is taken from the folder reached so far and follows no link.
+int WalkBeneath(int rootFd, const QByteArray &relativePath)
+{
+    std::vector<FileDescriptor> reached;
+    for (const QByteArray &name : relativePath.split('/')) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (reached.empty()) {
+                errno = EXDEV;
+                return -1;
+            }
+            reached.pop_back();
+            continue;
+        }
+        const int from = reached.empty() ? rootFd : reached.back().get();
+        const int fd = ::openat(from, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 && errno == ENOTDIR && ::fstatat(from, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(info.st_mode))
+            errno = ELOOP;
+        if (fd < 0)
+            return -1;
+        reached.emplace_back(fd);
+    }
+    if (reached.empty())
+        return ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+    return reached.back().release();
+}
 
 // Below the root every folder on the way is a real folder of the root.
 int OpenBeneath(int rootFd, const QByteArray &relativePath)
@@ -20,6 +53,8 @@ int OpenBeneath(int rootFd, const QByteArray &relativePath)
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     for (int attempt = 0;; ++attempt) {
         const long fd = ::syscall(SYS_openat2, rootFd, relativePath.constData(), &how, sizeof how);
+        if (fd < 0 && errno == ENOSYS)
+            return WalkBeneath(rootFd, relativePath);
         // The kernel refuses a resolution that a concurrent rename may have misled.
         if (fd >= 0 || errno != EAGAIN || attempt == kRaceRetries)
             return static_cast<int>(fd);
