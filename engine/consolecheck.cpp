@@ -56,6 +56,12 @@ bool wzSetupConsole::CheckConsoleTarget()
         WriteLogLine(QStringLiteral("'") + rootFolder + QStringLiteral("' is not a network path!\n"), false, false);
         return false;
     }
+    // Before the root is examined or emptied, and held until the run ends.
+    QString refusal;
+    if (!ConfineRun(rootFolder, &refusal)) {
+        WriteLogLine(refusal, false, false);
+        return false;
+    }
     if (isUpdate) {
         if (IsInstallation(rootFolder))
             return true;

@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "foundation/diriterator.h"
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
@@ -33,8 +34,8 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
 template <std::size_t N>
 void FillPlaceholdersInFile(const QString &path, const char *const (&placeholders)[N], const QString &root)
 {
-    QFile script(HostPath(path));
-    if (!script.open(QIODevice::ReadOnly))
+    QFile script;
+    if (!OpenFile(script, path, FileOpening::Read))
         return;
     const QByteArray original = script.readAll();
     script.close();
@@ -58,10 +59,11 @@ QLatin1String RestartCommand(bool restartClients, bool restartServer)
 // text, empty on success.
 QString WriteRestartCommandFile(const QString &path, QLatin1String command)
 {
-    QFile file(HostPath(path));
+    QFile file;
+    if (!OpenFile(file, path, FileOpening::Replace))
+        return GetErrorTextW(-1).ToQString();
     const QByteArray content = QByteArray(command.data(), command.size()) + "\r\n\r\n";
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
-        || !file.flush())
+    if (file.write(content) != content.size() || !file.flush())
         return file.errorString();
     return QString();
 }

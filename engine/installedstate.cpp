@@ -64,8 +64,8 @@ QString RewriteReleaseCandidate(const QString &version)
 
 QString ReadFirstLineUtf8(const QString &path)
 {
-    QFile file(HostPath(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!OpenFile(file, path, FileOpening::Read))
         return QString();
     // fromUtf8 of the raw data stops at a NUL byte.
     return QString::fromUtf8(file.readLine().constData()).remove(QLatin1Char('\n')).trimmed();
@@ -74,8 +74,8 @@ QString ReadFirstLineUtf8(const QString &path)
 // The value of the last "setenv WZ_ROOT " line of the installed control script.
 QString ReadLinuxRootSetting(const QString &scriptPath)
 {
-    QFile file(HostPath(scriptPath));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!OpenFile(file, scriptPath, FileOpening::Read))
         return QString();
     const QString command = QStringLiteral("setenv WZ_ROOT");
     QString setting;
@@ -132,6 +132,10 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
         return;
     root = rootFolder;
 
+    // Read as a run reads: a link in the root must not show a file beyond it.
+    // This comes before any run, so no run's confinement is ended here.
+    ConfineToRoot(rootFolder);
     installedVersion = RewriteReleaseCandidate(ReadFirstLineUtf8(rootFolder + QLatin1String("sub\\version.info")));
     lxRootSetting = ReadLinuxRootSetting(rootFolder + QLatin1String("lx__wzControl.sh"));
+    EndConfinement();
 }

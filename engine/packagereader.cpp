@@ -23,6 +23,16 @@ const QStringList kClientPrograms = {QStringLiteral("/wzClient"), QStringLiteral
 const QStringList kServerPrograms = {QStringLiteral("/wzServer"), QStringLiteral("/wzServerconsole"),
                                      QStringLiteral("/wzServer.exe"), QStringLiteral("/wzServerconsole.exe")};
 
+// Installed files become readable to the farm: a link must not carry a file
+// from elsewhere on the server into the root, nor a device or pipe be read.
+bool LiesInsideAsFileOrFolder(const QString &path, const QString &folder)
+{
+    const QFileInfo file(HostPath(path));
+    const QString canonicalFolder = QFileInfo(HostPath(folder)).canonicalFilePath();
+    return (file.isFile() || file.isDir())
+           && file.canonicalFilePath().startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
 QString FromLatin1(const CFixedString<250> &text)
 {
     return QString::fromLatin1(text.text, text.length);
@@ -225,6 +235,12 @@ bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
     if (!QFileInfo::exists(HostPath(packagedFile))) {
         errorText = QLatin1String("This update misses some files, please re-download and/or re-extract!\n\n"
                                   "File Missing: ")
+                    + entry.path;
+        return false;
+    }
+    if (!LiesInsideAsFileOrFolder(packagedFile, packageFolder + QLatin1String("files"))) {
+        errorText = QLatin1String("This update holds a file that is neither a regular file nor a folder inside the "
+                                  "package folder, please re-download and/or re-extract!\n\nFile: ")
                     + entry.path;
         return false;
     }

@@ -9,8 +9,6 @@
 #include "foundation/timevalue.h"
 #include "platform/win32.h"
 
-#include <QFile>
-
 #include <cstdlib>
 
 const char *const kProgramFolders[13] = {
@@ -80,6 +78,31 @@ QString RenameFailureText(const QString &path)
                             "or temporaly disable the share to disconnect all clients.");
 }
 
+// One rename that never replaces a file: false with the last error set.
+bool MoveName(const QString &from, const QString &to)
+{
+    CFixedWString<500> source;
+    CFixedWString<500> target;
+    return ToWidePath(from, source) && ToWidePath(to, target) && MoveFileExW(source.text, target.text, 0);
+}
+
+// The ".upd" name takes a number; one already taken, as by a run within the
+// same second, passes on to the next free one. The renamed path, or empty
+// with the last error set.
+QString MoveToFreeUpdName(const QString &path, const QString &stamp)
+{
+    const QString base = path + QLatin1String(".upd") + stamp;
+    const int first = std::rand() % kUpdNumberCount;
+    for (int offset = 0; offset < kUpdNumberCount; ++offset) {
+        const QString updPath = base + QString::number((first + offset) % kUpdNumberCount);
+        if (MoveName(path, updPath))
+            return updPath;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return QString();
+}
+
 // A restore copy whose file is missing stands for that file.
 QString FileOfListedPath(const QString &path)
 {
@@ -100,21 +123,24 @@ bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool
 {
     const QString restorePath = path + kRestoreSuffix;
     if (!FileExists(path) && FileExists(restorePath))
-        QFile::rename(HostPath(restorePath), HostPath(path));
+        MoveName(restorePath, path);
     if (!FileExists(path) || IsNeverRenamed(path))
         return true;
 
     const QString updStamp = stamp.isEmpty() ? FileStampText(CTimeValue(true)) : stamp;
-    const QString updPath = path + QLatin1String(".upd") + updStamp + QString::number(std::rand() % kUpdNumberCount);
-    const bool renamed = CopyFilePlain(path, restorePath, -1).isEmpty()
-                         && QFile::rename(HostPath(path), HostPath(updPath));
-    if (!renamed) {
+    QString updPath;
+    if (CopyFilePlain(path, restorePath, -1).isEmpty())
+        updPath = MoveToFreeUpdName(path, updStamp);
+    if (updPath.isEmpty()) {
+        // The reason of the failure, not of the clearing up, is reported.
+        const DWORD error = GetLastError();
         RemoveFile(restorePath);
+        SetLastError(error);
         if (report)
             errorText = RenameFailureText(path);
         return false;
     }
-    QFile::rename(HostPath(restorePath), HostPath(path));
+    MoveName(restorePath, path);
     // Old ".upd" copies are cleared by age, which must count from the renaming.
     SetFileTimes(updPath);
     return true;

@@ -3,8 +3,6 @@
 #include "foundation/fileops.h"
 #include "foundation/timevalue.h"
 
-#include "platform/hostpath.h"
-
 #include <QFile>
 #include <QRegExp>
 
@@ -91,8 +89,8 @@ QString FreeSummaryPath(const QString &rootDir, const QString &date)
 // The file's lines end in CR LF.
 void AppendSummaryFile(const QString &path, const QString &html)
 {
-    QFile file(HostPath(path));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile file;
+    if (OpenFile(file, path, FileOpening::Append))
         file.write(html.toLatin1().replace("\n", "\r\n"));
 }
 

@@ -52,13 +52,37 @@ QString WriteAccessFailureText(const QString &path)
 
 } // namespace
 
+bool wzSetupConsole::ConfineRun(const QString &rootFolder, QString *refusal)
+{
+    if (!ConfineToRoot(rootFolder)) {
+        *refusal = QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !\n")
+                   + GetErrorTextW(-1).ToQString();
+        return false;
+    }
+    if (!LockConfinedRoot()) {
+        *refusal = QStringLiteral("Another setup is updating '") + rootFolder
+                   + QStringLiteral("' right now. Please wait until it has finished, then start this one again.\n");
+        EndConfinement();
+        return false;
+    }
+    return true;
+}
+
 bool wzSetupConsole::RunUpdate()
 {
     summaryFile.clear();
     errorText.clear();
     notUpdatedHtml.clear();
     const wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
+    if (!ConfineRun(run.rootDir, &errorText))
+        return false;
+    const bool succeeded = RunConfinedUpdate(run);
+    EndConfinement();
+    return succeeded;
+}
 
+bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)
+{
     if (!TestWriteAccess(run.rootDir))
         return false;
     if (!simulate && !RenameInstalledFiles(run))

@@ -81,6 +81,12 @@ private:
     void ClassifyCopyPath(const QString &path);
     bool CheckPackagedFile(const wzPackageEntry &entry);
 
+    // Keeps the layer's calls inside the root and refuses a second run on it;
+    // false with the refusal in *refusal.
+    bool ConfineRun(const QString &rootFolder, QString *refusal);
+
+    bool RunConfinedUpdate(const wzRunValues &run);
+
     // The steps of a run, in their order.
     bool RenameInstalledFiles(const wzRunValues &run);
     void MoveAllDeprecatedFiles();

@@ -17,6 +17,17 @@ bool RemoveLink(const QString &path)
     return ToWidePath(path, widePath) && DeleteFileW(widePath.text);
 }
 
+bool IsLink(QString path)
+{
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    CFixedWString<500> widePath;
+    if (!ToWidePath(path, widePath))
+        return false;
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // The entries of one folder, judged one by one. Cleaning never descends into a
 // link: a link inside the tree goes as a whole or stays, so that nothing
 // outside the tree is ever deleted.
@@ -120,8 +131,18 @@ bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int min
 bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
                      const QStringList *onlyEndings, bool &removed)
 {
+    removed = false;
     if (folder.isEmpty() || !FolderExists(folder))
         return true;
+    // A link in the place of a folder to remove goes as a whole. (Below a
+    // confined root the layer enters no link either.)
+    if (removeFolder && IsLink(folder)) {
+        QString link = folder;
+        if (link.endsWith(QLatin1Char('\\')))
+            link.chop(1);
+        removed = RemoveLink(link);
+        return removed;
+    }
 
     // The whole listing is read first, so that deleting never disturbs the search.
     CDirIterator entries;

@@ -1,6 +1,6 @@
 #include "foundation/crc32.h"
 
-#include "platform/hostpath.h"
+#include "foundation/fileops.h"
 
 #include <QFile>
 
@@ -82,8 +82,8 @@ std::uint32_t Crc32(const void *data, std::uint64_t size)
 
 bool FileCrc32(const QString &path, std::uint32_t *crc)
 {
-    QFile file(HostPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenFile(file, path, FileOpening::Read))
         return false;
     constexpr qint64 kBlockSize = 1 << 20;
     QByteArray block(kBlockSize, Qt::Uninitialized);

@@ -1,5 +1,6 @@
 #include "foundation/filecopy.h"
 
+#include "foundation/crc32.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
@@ -18,9 +19,20 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1048576;
 
-// The copy is written under this name beside its target; the name is unusual
-// enough that no packaged or customer file carries it.
-const QLatin1String kPartialSuffix(".wzcopy~");
+// The copy is written beside its target under a short name of its own, so
+// that a target of any legal length can be copied; the name is unusual enough
+// that no packaged or customer file carries it, and the same for each target,
+// so that a later run removes what a killed one left.
+const QLatin1String kPartialPrefix(".wzcopy~");
+
+QString PartialPath(const QString &target)
+{
+    const int nameStart = target.lastIndexOf(QLatin1Char('\\')) + 1;
+    const QByteArray name = target.mid(nameStart).toUtf8();
+    return target.left(nameStart) + kPartialPrefix
+           + QStringLiteral("%1").arg(Crc32(name.constData(), static_cast<std::uint64_t>(name.size())), 8, 16,
+                                      QLatin1Char('0'));
+}
 
 // Pause after the 2nd, 5th, 8th ... block.
 bool PausesAfterBlock(int blockCount)
@@ -39,16 +51,15 @@ struct StreamCloser
 };
 using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
-// A run-time file stream on the host path of a Windows path; null with the
-// last error set when it cannot be opened.
-Stream OpenStream(const CFixedWString<500> &path, const char *mode)
+// A run-time file stream; null with the last error set when it cannot be opened.
+Stream OpenStream(const QString &path, FileOpening how)
 {
-    QByteArray hostPath;
-    if (!ResolveHostPath(path.text, &hostPath))
+    const int fd = OpenFileDescriptor(path, how);
+    if (fd < 0)
         return nullptr;
-    Stream stream(std::fopen(hostPath.constData(), mode));
+    Stream stream(::fdopen(fd, how == FileOpening::Read ? "rb" : "wb"));
     if (!stream) {
-        SetLastErrorFromErrno(errno, hostPath.constData());
+        SetLastErrorFromErrno(errno);
         return nullptr;
     }
     // Blocks are 1 MiB already; a stream buffer would only copy every byte once more.
@@ -67,16 +78,15 @@ QString DiscardTarget(const QString &target, int error)
 
 // Copies in 1 MiB blocks, pausing after every third so that a busy file
 // server is not flooded. Counts the pauses made.
-QString CopyInBlocks(const CFixedWString<500> &source, const CFixedWString<500> &target,
-                     const QString &targetPath, int pauseMs, int &pauses)
+QString CopyInBlocks(const QString &source, const QString &targetPath, int pauseMs, int &pauses)
 {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
     if (!buffer)
         return QStringLiteral("No memory left.");
-    const Stream input = OpenStream(source, "rb");
+    const Stream input = OpenStream(source, FileOpening::Read);
     if (!input)
         return QStringLiteral("Unable to open input file: ") + LastErrorText() + QLatin1Char('.');
-    Stream output = OpenStream(target, "wb");
+    Stream output = OpenStream(targetPath, FileOpening::CreateNew);
     if (!output)
         return QStringLiteral("Unable to open output file: ") + LastErrorText() + QLatin1Char('.');
 
@@ -133,7 +143,7 @@ QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
 // No caller mirrors; the flag is accepted and changes nothing.
 QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool)
 {
-    const QString partial = target + kPartialSuffix;
+    const QString partial = PartialPath(ToNativeSeparators(target));
     CFixedWString<500> sourcePath;
     CFixedWString<500> partialPath;
     CFixedWString<500> targetPath;
@@ -144,7 +154,9 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
     std::int64_t sourceSize = 0;
     if (!GetFileTimeAndSize(source, &sourceTime, &sourceSize))
         return QStringLiteral("Source file does not exist.");
-    // A copy left by a killed run may be read-only, as its source was.
+    // A copy left by a killed run may be read-only, as its source was. The
+    // partial copy is then created anew: a name that appears in between is
+    // not written through.
     const QString staleError = RemoveFile(partial);
     if (!staleError.isEmpty())
         return staleError;
@@ -152,10 +164,10 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
     const bool inBlocks = pauseMs >= 1;
     int pauses = 0;
     if (inBlocks) {
-        const QString copyError = CopyInBlocks(sourcePath, partialPath, partial, pauseMs, pauses);
+        const QString copyError = CopyInBlocks(source, partial, pauseMs, pauses);
         if (!copyError.isEmpty())
             return copyError;
-    } else if (!CopyFileW(sourcePath.text, partialPath.text, FALSE)) {
+    } else if (!CopyFileW(sourcePath.text, partialPath.text, TRUE)) {
         return LastErrorText();
     }
 

@@ -5,11 +5,10 @@
 #include "platform/win32.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 
 namespace {
 
@@ -69,7 +68,62 @@ QByteArray InTextMode(QByteArray line)
     return line.replace("\n", "\r\n");
 }
 
+struct OpeningCall
+{
+    DWORD access;
+    DWORD disposition;
+    int runtimeFlags;
+};
+
+OpeningCall CallFor(FileOpening how)
+{
+    switch (how) {
+    case FileOpening::Append:
+        return {FILE_APPEND_DATA, OPEN_ALWAYS, _O_APPEND};
+    case FileOpening::Replace:
+        return {GENERIC_WRITE, CREATE_ALWAYS, 0};
+    case FileOpening::CreateNew:
+        return {GENERIC_WRITE, CREATE_NEW, 0};
+    case FileOpening::Read:
+        break;
+    }
+    return {GENERIC_READ, OPEN_EXISTING, _O_RDONLY};
+}
+
+QIODevice::OpenMode QtModeFor(FileOpening how)
+{
+    switch (how) {
+    case FileOpening::Append:
+        return QIODevice::WriteOnly | QIODevice::Append;
+    case FileOpening::Replace:
+    case FileOpening::CreateNew:
+        return QIODevice::WriteOnly;
+    case FileOpening::Read:
+        break;
+    }
+    return QIODevice::ReadOnly;
+}
+
 } // namespace
+
+int OpenFileDescriptor(const QString &path, FileOpening how)
+{
+    CFixedWString<500> widePath;
+    if (!ToWidePath(path, widePath))
+        return -1;
+    const OpeningCall call = CallFor(how);
+    const HANDLE file = CreateFileW(widePath.text, call.access, FILE_SHARE_READ, nullptr, call.disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), call.runtimeFlags);
+}
+
+bool OpenFile(QFile &file, const QString &path, FileOpening how)
+{
+    const int fd = OpenFileDescriptor(path, how);
+    return fd >= 0 && file.open(fd, QtModeFor(how), QFileDevice::AutoCloseHandle);
+}
 
 bool FileExists(QString path)
 {
@@ -128,18 +182,8 @@ QString RemoveFile(QString path)
 
 bool RemoveEmptyFolder(QString path)
 {
-    QByteArray hostPath;
-    if (!ResolveHostPath(reinterpret_cast<LPCWSTR>(path.utf16()), &hostPath))
-        return false;
-    const QDir folder(QFile::decodeName(hostPath));
-    errno = 0;
-    if (folder.rmdir(folder.absolutePath())) {
-        SetLastError(ERROR_SUCCESS);
-        return true;
-    }
-    // Qt leaves the errno of the failed rmdir.
-    SetLastErrorFromErrno(errno ? errno : EACCES, hostPath.constData());
-    return false;
+    CFixedWString<500> widePath;
+    return ToWidePath(path, widePath) && RemoveDirectoryW(widePath.text);
 }
 
 bool GetFileTimeAndSize(QString path, CTimeValue *time, std::int64_t *size)
@@ -200,21 +244,13 @@ bool SetFileTimes(QString path, const CTimeValue *time)
 // A line that could not be written completely is a failure, not a success.
 bool AppendLineToFile(const CFixedString<250> &path, const CFixedString<5000> &text)
 {
-    const QString windowsPath = QString::fromLatin1(path.text, path.length);
-    QByteArray hostPath;
-    if (!ResolveHostPath(reinterpret_cast<LPCWSTR>(windowsPath.utf16()), &hostPath))
+    QFile file;
+    if (!OpenFile(file, QString::fromLatin1(path.text, path.length), FileOpening::Append))
         return false;
-    std::FILE *file = std::fopen(hostPath.constData(), "ab");
-    if (!file) {
-        SetLastErrorFromErrno(errno, hostPath.constData());
-        return false;
-    }
     const QByteArray line = InTextMode(StampedLine(text));
-    const bool written =
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), file) == std::size_t(line.size());
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        SetLastErrorFromErrno(errno, hostPath.constData());
+    errno = 0;
+    if (file.write(line) != line.size() || !file.flush()) {
+        SetLastErrorFromErrno(errno ? errno : EIO);
         return false;
     }
     SetLastError(ERROR_SUCCESS);

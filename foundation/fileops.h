@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFile;
+
 #include <cstdint>
 
 // Testing, creating, stamping and deleting files and folders. Failures are
@@ -21,3 +23,15 @@ bool GetFileTimeAndSize(const CFixedWString<500> &path, CTimeValue *time = nullp
                         std::int64_t *size = nullptr);
 bool SetFileTimes(QString path, const CTimeValue *time = nullptr);
 bool AppendLineToFile(const CFixedString<250> &path, const CFixedString<5000> &text);
+
+// How OpenFileDescriptor opens a file: to read it, to append to it (created
+// when missing), to write it anew (emptied or created), or to write a new file
+// whose name must not exist yet.
+enum class FileOpening { Read, Append, Replace, CreateNew };
+
+// A run-time library descriptor on a regular file, opened through CreateFileW
+// so that the host's rules for the installation root hold for stdio and Qt's
+// file classes too; -1 with the last error set.
+int OpenFileDescriptor(const QString &path, FileOpening how);
+// The same for a QFile, which closes the descriptor.
+bool OpenFile(QFile &file, const QString &path, FileOpening how);

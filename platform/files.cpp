@@ -1,16 +1,17 @@
 #include "platform/win32files.h"
 
 #include "platform/callresult.h"
+#include "platform/filedescriptor.h"
 #include "platform/handletable.h"
+#include "platform/hostlocation.h"
 #include "platform/hostpath.h"
 #include "platform/hoststat.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -26,7 +27,7 @@ namespace {
 // The host allows ':' in names: a name that exists as it is names that file.
 struct HostTarget
 {
-    QByteArray file;
+    HostLocation file;
     QByteArray streamAttribute;
 
     bool IsStream() const { return !streamAttribute.isEmpty(); }
@@ -34,16 +35,18 @@ struct HostTarget
 
 bool ResolveTarget(LPCWSTR path, HostTarget *target)
 {
-    if (!ResolveHostPath(path, &target->file))
+    QByteArray hostPath;
+    if (!ResolveHostPath(path, &hostPath) || !target->file.Resolve(hostPath))
         return false;
-    const int nameStart = target->file.lastIndexOf('/') + 1;
-    const int colon = target->file.indexOf(':', nameStart);
+    const QByteArray name = target->file.name();
+    const int nameStart = name.lastIndexOf('/') + 1;
+    const int colon = name.indexOf(':', nameStart);
     struct stat info;
-    if (colon < 0 || ::lstat(target->file.constData(), &info) == 0)
+    if (colon < 0 || ::fstatat(target->file.folder(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return true;
 
-    QByteArray stream = target->file.mid(colon + 1);
-    target->file.truncate(colon);
+    QByteArray stream = name.mid(colon + 1);
+    target->file.SetName(name.left(colon));
     if (stream.toLower().endsWith(":$data"))
         stream.chop(6);
     if (stream.isEmpty() || stream.contains(':') || colon == nameStart) {
@@ -55,25 +58,38 @@ bool ResolveTarget(LPCWSTR path, HostTarget *target)
 }
 
 // For the calls that do not handle streams.
-bool ResolvePlainPath(LPCWSTR path, QByteArray *hostPath)
+bool ResolvePlainPath(LPCWSTR path, HostTarget *target)
 {
-    HostTarget target;
-    if (!ResolveTarget(path, &target))
+    if (!ResolveTarget(path, target))
         return false;
-    if (target.IsStream()) {
+    if (target->IsStream()) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return false;
     }
-    *hostPath = target.file;
     return true;
 }
 
 // A file system without extended attributes has no streams at all.
-DWORD StreamError(int error, const QByteArray &hostFile)
+DWORD StreamError(int error, const HostLocation &file)
 {
     if (error == ENODATA || error == ENOTSUP)
         return ERROR_FILE_NOT_FOUND;
-    return Win32ErrorFromErrno(error, hostFile.constData());
+    return file.ErrorFor(error);
+}
+
+// The extended attributes of the file itself: below a confined root a link
+// is not followed to another file's attributes. 0 or the Win32 error.
+DWORD StreamCall(const HostTarget &target, const std::function<int(const char *)> &call)
+{
+    FileDescriptor file(target.file.OpenPath());
+    if (!file.isOpen())
+        return target.file.ErrorFor(errno);
+    struct stat info;
+    if (::fstat(file.get(), &info) == 0 && S_ISLNK(info.st_mode))
+        return ERROR_CANT_ACCESS_FILE;
+    if (call(DescriptorPath(file.get()).constData()) < 0)
+        return StreamError(errno, target.file);
+    return ERROR_SUCCESS;
 }
 
 // Windows refuses to write or delete a read-only file even for its
@@ -81,6 +97,42 @@ DWORD StreamError(int error, const QByteArray &hostFile)
 bool IsReadOnlyFile(const struct stat &info)
 {
     return !S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR);
+}
+
+// Only files and folders are read or written; a device could give data
+// without end, and a pipe could block the run.
+bool IsFileOrFolder(mode_t mode)
+{
+    return S_ISREG(mode) || S_ISDIR(mode);
+}
+
+// The refusal for what a path below the root names when it is neither a file
+// nor a folder: a link there is never followed.
+DWORD TypeRefusal(mode_t mode)
+{
+    return S_ISLNK(mode) ? ERROR_CANT_ACCESS_FILE : ERROR_BAD_FILE_TYPE;
+}
+
+// Opens without waiting for a pipe's other end or a device; the type is
+// checked once the descriptor is there. -1 with errno set, or with
+// ERROR_BAD_FILE_TYPE in *refusal.
+int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD *refusal)
+{
+    *refusal = ERROR_SUCCESS;
+    const int fd = ::openat(location.folder(), location.name(),
+                            flags | O_NONBLOCK | O_CLOEXEC | location.OpenFlags(), mode);
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && !IsFileOrFolder(info.st_mode)) {
+        ::close(fd);
+        *refusal = ERROR_BAD_FILE_TYPE;
+        return -1;
+    }
+    return fd;
+}
+
+BOOL FailToOpen(const HostLocation &location, DWORD refusal)
+{
+    return refusal != ERROR_SUCCESS ? FailWith(refusal) : location.FailWithErrno(errno);
 }
 
 // Writes all of the bytes, or gives the errno of the failure.
@@ -126,33 +178,6 @@ int CopyModeAndTime(int to, const struct stat &source)
     return 0;
 }
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-    // Closes now; a write error reported only at closing is returned as errno.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
 // What CreateFileW gives out. A handle with read or write access holds the
 // file open. One without only queries and stamps the file: it names the file
 // by its path and keeps what the host reported at opening, so that reading
@@ -180,7 +205,10 @@ int QueryFile(OpenFile &file, struct statx *info)
         return ::statx(file.fd, "", AT_EMPTY_PATH, kQueriedFields, info) == 0 ? 0 : errno;
     std::lock_guard<std::mutex> lock(file.mutex);
     if (!file.stateKnown) {
-        if (::statx(AT_FDCWD, file.hostPath.constData(), 0, kQueriedFields, &file.state) != 0)
+        HostLocation location;
+        if (!location.Resolve(file.hostPath))
+            return ENOENT;
+        if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) != 0)
             return errno;
         file.stateKnown = true;
     }
@@ -195,7 +223,10 @@ int StampFile(OpenFile &file, const timespec times[2])
         return ::utimensat(file.fd, "", times, AT_EMPTY_PATH) == 0 ? 0 : errno;
     std::lock_guard<std::mutex> lock(file.mutex);
     file.stateKnown = false;
-    return ::utimensat(AT_FDCWD, file.hostPath.constData(), times, 0) == 0 ? 0 : errno;
+    HostLocation location;
+    if (!location.Resolve(file.hostPath))
+        return ENOENT;
+    return ::utimensat(location.folder(), location.name(), times, location.StatFlags()) == 0 ? 0 : errno;
 }
 
 int CreationFlags(DWORD creationDisposition)
@@ -218,33 +249,28 @@ int CreationFlags(DWORD creationDisposition)
 // which needs no read right on Windows either.
 bool OnlyQueriesAndStamps(DWORD desiredAccess, int creationFlags)
 {
-    return !(desiredAccess & (GENERIC_READ | GENERIC_WRITE)) && creationFlags == 0;
+    return !(desiredAccess & (GENERIC_READ | GENERIC_WRITE | FILE_APPEND_DATA)) && creationFlags == 0;
 }
 
+// Appending alone writes at the end whatever else writes to the file.
 int AccessFlags(DWORD desiredAccess)
 {
     const bool reads = desiredAccess & GENERIC_READ;
-    const bool writes = desiredAccess & GENERIC_WRITE;
+    const bool writes = desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA);
+    const int append = (desiredAccess & FILE_APPEND_DATA) && !(desiredAccess & GENERIC_WRITE) ? O_APPEND : 0;
     if (reads && writes)
-        return O_RDWR;
-    return writes ? O_WRONLY : O_RDONLY;
-}
-
-// Where the handle outlives a change of the working folder.
-QByteArray AbsoluteHostPath(const QByteArray &hostPath)
-{
-    if (hostPath.startsWith('/'))
-        return hostPath;
-    return QFile::encodeName(QDir::currentPath()) + '/' + hostPath;
+        return O_RDWR | append;
+    return writes ? O_WRONLY | append : O_RDONLY;
 }
 
 // One stat does all that opening would: the file exists, and a folder is
 // asked for as one.
-std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, DWORD desiredAccess, DWORD flagsAndAttributes)
+std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, const HostLocation &location,
+                                       DWORD desiredAccess, DWORD flagsAndAttributes)
 {
     auto file = std::make_unique<OpenFile>();
-    if (::statx(AT_FDCWD, hostPath.constData(), 0, kQueriedFields, &file->state) != 0) {
-        SetLastErrorFromErrno(errno, hostPath.constData());
+    if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file->state) != 0) {
+        location.FailWithErrno(errno);
         return nullptr;
     }
     if (S_ISDIR(file->state.stx_mode) && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
@@ -258,15 +284,20 @@ std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, DWORD desired
 }
 
 // The checks come before the open, which would already truncate or create.
-std::unique_ptr<OpenFile> OpenForData(const QByteArray &hostPath, DWORD desiredAccess, DWORD creationDisposition,
-                                      int creationFlags, DWORD flagsAndAttributes)
+std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desiredAccess,
+                                      DWORD creationDisposition, int creationFlags, DWORD flagsAndAttributes)
 {
     struct stat info;
-    if (::stat(hostPath.constData(), &info) == 0) {
-        const bool changesContent = (desiredAccess & GENERIC_WRITE) || creationDisposition == CREATE_ALWAYS;
+    if (::fstatat(location.folder(), location.name(), &info, location.StatFlags()) == 0) {
+        const bool changesContent =
+            (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
         const bool isFolder = S_ISDIR(info.st_mode);
         if (creationDisposition == CREATE_NEW) {
             SetLastError(ERROR_FILE_EXISTS);
+            return nullptr;
+        }
+        if (!IsFileOrFolder(info.st_mode)) {
+            SetLastError(TypeRefusal(info.st_mode));
             return nullptr;
         }
         if ((isFolder && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))
@@ -276,10 +307,13 @@ std::unique_ptr<OpenFile> OpenForData(const QByteArray &hostPath, DWORD desiredA
         }
     }
 
-    const int flags = AccessFlags(desiredAccess) | creationFlags | O_CLOEXEC;
-    const int fd = ::open(hostPath.constData(), flags, 0666);
+    DWORD refusal = ERROR_SUCCESS;
+    const int fd = OpenFileOrFolder(location, AccessFlags(desiredAccess) | creationFlags, 0666, &refusal);
     if (fd < 0) {
-        SetLastErrorFromErrno(errno, hostPath.constData());
+        // A name that appeared since the check is not taken over.
+        if (errno == EEXIST && creationDisposition == CREATE_NEW)
+            refusal = ERROR_FILE_EXISTS;
+        FailToOpen(location, refusal);
         return nullptr;
     }
     auto file = std::make_unique<OpenFile>();
@@ -298,6 +332,19 @@ DWORD MoveRefusal(const struct stat &target, DWORD flags)
     return ERROR_SUCCESS;
 }
 
+// Without the replacing flag a name that appears in the meantime is not
+// replaced either; file systems without that rename check beforehand only.
+int Rename(const HostLocation &source, const HostLocation &target, bool mayReplace)
+{
+    if (!mayReplace) {
+        const int result = ::renameat2(source.folder(), source.name(), target.folder(), target.name(),
+                                       RENAME_NOREPLACE);
+        if (result == 0 || (errno != EINVAL && errno != ENOSYS))
+            return result;
+    }
+    return ::renameat(source.folder(), source.name(), target.folder(), target.name());
+}
+
 } // namespace
 
 DWORD GetFileAttributesW(LPCWSTR fileName)
@@ -305,18 +352,23 @@ DWORD GetFileAttributesW(LPCWSTR fileName)
     HostTarget target;
     if (!ResolveTarget(fileName, &target))
         return INVALID_FILE_ATTRIBUTES;
+    const HostLocation &file = target.file;
     struct stat info;
-    if (::lstat(target.file.constData(), &info) != 0) {
-        SetLastErrorFromErrno(errno, target.file.constData());
+    if (::fstatat(file.folder(), file.name(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        file.FailWithErrno(errno);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (target.IsStream()
-        && ::getxattr(target.file.constData(), target.streamAttribute.constData(), nullptr, 0) < 0) {
-        SetLastError(StreamError(errno, target.file));
-        return INVALID_FILE_ATTRIBUTES;
+    if (target.IsStream()) {
+        const DWORD error = StreamCall(target, [&target](const char *path) {
+            return static_cast<int>(::getxattr(path, target.streamAttribute.constData(), nullptr, 0));
+        });
+        if (error != ERROR_SUCCESS) {
+            SetLastError(error);
+            return INVALID_FILE_ATTRIBUTES;
+        }
     }
     SetLastError(ERROR_SUCCESS);
-    return FileAttributesOf(AT_FDCWD, target.file.constData(), info.st_mode);
+    return FileAttributesOf(file.folder(), file.name(), info.st_mode);
 }
 
 // Only the read-only bit has a meaning here; Windows ignores it on folders,
@@ -326,17 +378,18 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
     HostTarget target;
     if (!ResolveTarget(fileName, &target))
         return FALSE;
+    const HostLocation &file = target.file;
     struct stat info;
-    if (::lstat(target.file.constData(), &info) != 0)
-        return FailWithErrno(errno, target.file.constData());
+    if (::fstatat(file.folder(), file.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return file.FailWithErrno(errno);
     if (!S_ISREG(info.st_mode))
         return Succeed();
 
     const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
     const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~writeBits
                                                                : info.st_mode | S_IWUSR;
-    if (::chmod(target.file.constData(), mode & 07777) != 0)
-        return FailWithErrno(errno, target.file.constData());
+    if (::fchmodat(file.folder(), file.name(), mode & 07777, file.StatFlags()) != 0)
+        return file.FailWithErrno(errno);
     return Succeed();
 }
 
@@ -345,19 +398,31 @@ BOOL DeleteFileW(LPCWSTR fileName)
     HostTarget target;
     if (!ResolveTarget(fileName, &target))
         return FALSE;
+    const HostLocation &file = target.file;
     if (target.IsStream()) {
-        if (::removexattr(target.file.constData(), target.streamAttribute.constData()) != 0)
-            return FailWith(StreamError(errno, target.file));
-        return Succeed();
+        const DWORD error = StreamCall(target, [&target](const char *path) {
+            return ::removexattr(path, target.streamAttribute.constData());
+        });
+        return error == ERROR_SUCCESS ? Succeed() : FailWith(error);
     }
 
     struct stat info;
-    if (::lstat(target.file.constData(), &info) != 0)
-        return FailWithErrno(errno, target.file.constData());
+    if (::fstatat(file.folder(), file.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return file.FailWithErrno(errno);
     if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info))
         return FailWith(ERROR_ACCESS_DENIED);
-    if (::unlink(target.file.constData()) != 0)
-        return FailWithErrno(errno, target.file.constData());
+    if (::unlinkat(file.folder(), file.name(), 0) != 0)
+        return file.FailWithErrno(errno);
+    return Succeed();
+}
+
+BOOL RemoveDirectoryW(LPCWSTR pathName)
+{
+    HostTarget target;
+    if (!ResolvePlainPath(pathName, &target))
+        return FALSE;
+    if (::unlinkat(target.file.folder(), target.file.name(), AT_REMOVEDIR) != 0)
+        return target.file.FailWithErrno(errno);
     return Succeed();
 }
 
@@ -365,35 +430,40 @@ BOOL DeleteFileW(LPCWSTR fileName)
 // is removed: a half-written copy must not pass for the file.
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
 {
-    QByteArray source;
-    QByteArray target;
-    if (!ResolvePlainPath(existingFileName, &source) || !ResolvePlainPath(newFileName, &target))
+    HostTarget sourceTarget;
+    HostTarget targetTarget;
+    if (!ResolvePlainPath(existingFileName, &sourceTarget) || !ResolvePlainPath(newFileName, &targetTarget))
         return FALSE;
+    const HostLocation &source = sourceTarget.file;
+    const HostLocation &target = targetTarget.file;
 
-    FileDescriptor from(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    DWORD refusal = ERROR_SUCCESS;
+    FileDescriptor from(OpenFileOrFolder(source, O_RDONLY, 0, &refusal));
     if (!from.isOpen())
-        return FailWithErrno(errno, source.constData());
+        return FailToOpen(source, refusal);
     struct stat sourceInfo;
     if (::fstat(from.get(), &sourceInfo) != 0)
-        return FailWithErrno(errno, source.constData());
+        return source.FailWithErrno(errno);
     if (S_ISDIR(sourceInfo.st_mode))
         return FailWith(ERROR_ACCESS_DENIED);
 
     struct stat targetInfo;
-    if (::stat(target.constData(), &targetInfo) == 0) {
+    if (::fstatat(target.folder(), target.name(), &targetInfo, target.StatFlags()) == 0) {
         if (failIfExists)
             return FailWith(ERROR_FILE_EXISTS);
         if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
             return FailWith(ERROR_SHARING_VIOLATION);
+        if (!IsFileOrFolder(targetInfo.st_mode))
+            return FailWith(TypeRefusal(targetInfo.st_mode));
         if (S_ISDIR(targetInfo.st_mode) || IsReadOnlyFile(targetInfo))
             return FailWith(ERROR_ACCESS_DENIED);
     }
 
     const int exclusive = failIfExists ? O_EXCL : 0;
-    FileDescriptor to(::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | exclusive,
-                             sourceInfo.st_mode & 0777));
+    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | O_TRUNC | exclusive, sourceInfo.st_mode & 0777,
+                                       &refusal));
     if (!to.isOpen())
-        return errno == EEXIST ? FailWith(ERROR_FILE_EXISTS) : FailWithErrno(errno, target.constData());
+        return errno == EEXIST && refusal == ERROR_SUCCESS ? FailWith(ERROR_FILE_EXISTS) : FailToOpen(target, refusal);
 
     int error = CopyContent(from.get(), to.get());
     if (!error)
@@ -402,19 +472,19 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     if (!error)
         error = closeError;
     if (error) {
-        ::unlink(target.constData());
-        return FailWithErrno(error, target.constData());
+        ::unlinkat(target.folder(), target.name(), 0);
+        return target.FailWithErrno(error);
     }
     return Succeed();
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *)
 {
-    QByteArray hostPath;
-    if (!ResolvePlainPath(pathName, &hostPath))
+    HostTarget target;
+    if (!ResolvePlainPath(pathName, &target))
         return FALSE;
-    if (::mkdir(hostPath.constData(), 0777) != 0)
-        return FailWithErrno(errno, hostPath.constData());
+    if (::mkdirat(target.file.folder(), target.file.name(), 0777) != 0)
+        return target.file.FailWithErrno(errno);
     return Succeed();
 }
 
@@ -425,26 +495,30 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
 {
     if (flags & ~MOVEFILE_REPLACE_EXISTING)
         return FailWith(ERROR_INVALID_PARAMETER);
-    QByteArray source;
-    QByteArray target;
-    if (!ResolvePlainPath(existingFileName, &source) || !ResolvePlainPath(newFileName, &target))
+    HostTarget sourceTarget;
+    HostTarget targetTarget;
+    if (!ResolvePlainPath(existingFileName, &sourceTarget) || !ResolvePlainPath(newFileName, &targetTarget))
         return FALSE;
+    const HostLocation &source = sourceTarget.file;
+    const HostLocation &target = targetTarget.file;
     struct stat sourceInfo;
     struct stat targetInfo;
-    if (::lstat(target.constData(), &targetInfo) == 0) {
+    bool mayReplace = false;
+    if (::fstatat(target.folder(), target.name(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0) {
         const DWORD refusal = MoveRefusal(targetInfo, flags);
         if (refusal != ERROR_SUCCESS) {
-            if (::lstat(source.constData(), &sourceInfo) != 0)
-                return FailWithErrno(errno, source.constData());
+            if (::fstatat(source.folder(), source.name(), &sourceInfo, AT_SYMLINK_NOFOLLOW) != 0)
+                return source.FailWithErrno(errno);
             if (!(targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino))
                 return FailWith(refusal);
         }
+        mayReplace = true;
     }
-    if (::rename(source.constData(), target.constData()) != 0) {
+    if (Rename(source, target, mayReplace || (flags & MOVEFILE_REPLACE_EXISTING)) != 0) {
         const int error = errno;
-        if (::lstat(source.constData(), &sourceInfo) != 0)
-            return FailWithErrno(errno, source.constData());
-        return FailWithErrno(error, target.constData());
+        if (::fstatat(source.folder(), source.name(), &sourceInfo, AT_SYMLINK_NOFOLLOW) != 0)
+            return source.FailWithErrno(errno);
+        return error == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : target.FailWithErrno(error);
     }
     return Succeed();
 }
@@ -459,19 +533,19 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
         return INVALID_HANDLE_VALUE;
     }
     QByteArray hostPath;
-    if (!ResolvePlainPath(fileName, &hostPath))
+    HostTarget target;
+    if (!ResolveHostPath(fileName, &hostPath) || !ResolvePlainPath(fileName, &target))
         return INVALID_HANDLE_VALUE;
 
     std::unique_ptr<OpenFile> file =
         OnlyQueriesAndStamps(desiredAccess, creationFlags)
-            ? OpenForQuery(hostPath, desiredAccess, flagsAndAttributes)
-            : OpenForData(hostPath, desiredAccess, creationDisposition, creationFlags, flagsAndAttributes);
+            ? OpenForQuery(hostPath, target.file, desiredAccess, flagsAndAttributes)
+            : OpenForData(target.file, desiredAccess, creationDisposition, creationFlags, flagsAndAttributes);
     if (!file)
         return INVALID_HANDLE_VALUE;
     SetLastError(ERROR_SUCCESS);
     return openFiles.Add(std::move(file));
 }
-
 // The creation time is the birth time where the file system keeps one, else
 // the last-write time.
 BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime,
@@ -529,4 +603,18 @@ BOOL CloseHandle(HANDLE object)
     if (openFile->fd >= 0 && ::close(openFile->fd) != 0)
         return FailWithErrno(errno);
     return Succeed();
+}
+
+int _open_osfhandle(std::intptr_t osfhandle, int)
+{
+    OpenFile *openFile = openFiles.Find(reinterpret_cast<HANDLE>(osfhandle));
+    if (!openFile)
+        return -1;
+    if (openFile->fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    const std::unique_ptr<OpenFile> taken = openFiles.Take(reinterpret_cast<HANDLE>(osfhandle));
+    SetLastError(ERROR_SUCCESS);
+    return taken->fd;
 }

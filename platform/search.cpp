@@ -2,6 +2,7 @@
 
 #include "platform/callresult.h"
 #include "platform/handletable.h"
+#include "platform/hostlocation.h"
 #include "platform/hostpath.h"
 #include "platform/hoststat.h"
 #include "platform/win32files.h"
@@ -84,6 +85,18 @@ bool DescribeEntry(int folderFd, const char *hostName, WIN32_FIND_DATAW *data)
     return true;
 }
 
+// A name with a backslash, '*' or '?', or bytes that are not UTF-8, cannot
+// exist on Windows: the program would read it as a path, a pattern or another
+// name. Such entries are not listed; they stay where they are.
+bool IsWindowsName(const char *hostName)
+{
+    const QByteArray name(hostName);
+    if (name.contains('\\') || name.contains('*') || name.contains('?'))
+        return false;
+    const QString decoded = QString::fromUtf8(name);
+    return decoded.toUtf8() == name && QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
 // Reads on to the next entry that matches; at the end sets ERROR_NO_MORE_FILES.
 bool NextMatch(Search &search, WIN32_FIND_DATAW *data)
 {
@@ -94,6 +107,8 @@ bool NextMatch(Search &search, WIN32_FIND_DATAW *data)
             SetLastError(errno ? Win32ErrorFromErrno(errno) : ERROR_NO_MORE_FILES);
             return false;
         }
+        if (!IsWindowsName(entry->d_name))
+            continue;
         const QString folded = QFile::decodeName(entry->d_name).toCaseFolded();
         if (MatchesWildcard(folded, search.foldedPattern)
             && DescribeEntry(::dirfd(search.folder), entry->d_name, data)) {
@@ -128,12 +143,18 @@ HANDLE FindFirstFileExW(LPCWSTR fileName, FINDEX_INFO_LEVELS infoLevel, LPVOID f
         return INVALID_HANDLE_VALUE;
     }
 
-    search->folder = ::opendir(folder.constData());
+    HostLocation location;
+    if (!location.Resolve(folder))
+        return INVALID_HANDLE_VALUE;
+    FileDescriptor folderFd(::openat(location.folder(), location.name(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | location.OpenFlags()));
+    search->folder = folderFd.isOpen() ? ::fdopendir(folderFd.get()) : nullptr;
     if (!search->folder) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
-        SetLastError(missing ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+        SetLastError(missing ? ERROR_PATH_NOT_FOUND : location.ErrorFor(errno));
         return INVALID_HANDLE_VALUE;
     }
+    folderFd.release();
     if (!NextMatch(*search, static_cast<WIN32_FIND_DATAW *>(findFileData))) {
         if (GetLastError() == ERROR_NO_MORE_FILES)
             SetLastError(ERROR_FILE_NOT_FOUND);

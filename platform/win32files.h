@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/win32types.h"
+#include "platform/win32security.h"
+
+#include <cstdint>
 
 // File attributes, deletion, copying, folders, handles, times and sizes. A path
 // "file:stream" names the alternate data stream "stream" of "file".
@@ -33,6 +36,7 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes);
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
 BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *securityAttributes);
+BOOL RemoveDirectoryW(LPCWSTR pathName);
 BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
@@ -44,3 +48,11 @@ BOOL SetFileTime(HANDLE file, const FILETIME *creationTime, const FILETIME *last
                  const FILETIME *lastWriteTime);
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER *fileSize);
 BOOL CloseHandle(HANDLE object);
+
+// The run-time library's descriptor for a handle of CreateFileW with read or
+// write access, for stdio and Qt's file classes; it takes the handle over
+// (close the descriptor, not the handle). The flags are not used: the handle's
+// access decides. -1 for any other handle.
+constexpr int _O_RDONLY = 0x0000;
+constexpr int _O_APPEND = 0x0008;
+int _open_osfhandle(std::intptr_t osfhandle, int flags);

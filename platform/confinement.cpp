@@ -1,0 +1,122 @@
+#include "platform/confinement.h"
+
+#include "platform/hostlocation.h"
+#include "platform/hostpath.h"
+#include "platform/win32errors.h"
+
+#include <QList>
+
+#include <memory>
+#include <mutex>
+#include <sys/file.h>
+
+namespace {
+
+// The path's segments without empty ones and ".", which name nothing else;
+// ".." stays, as only the resolution can tell where it leads.
+QList<QByteArray> Segments(const QByteArray &absolutePath)
+{
+    QList<QByteArray> segments = absolutePath.split('/');
+    segments.removeAll(QByteArray());
+    segments.removeAll(QByteArray("."));
+    return segments;
+}
+
+// Whether the path begins with the root's segments; the rest is relative to it.
+bool LiesBelow(const QList<QByteArray> &path, const QList<QByteArray> &root, QByteArray *relativePath)
+{
+    if (root.isEmpty() || path.size() < root.size())
+        return false;
+    for (int i = 0; i < root.size(); ++i) {
+        if (path.at(i) != root.at(i))
+            return false;
+    }
+    relativePath->clear();
+    for (int i = root.size(); i < path.size(); ++i) {
+        if (!relativePath->isEmpty())
+            relativePath->append('/');
+        relativePath->append(path.at(i));
+    }
+    return true;
+}
+
+// The root as the administrator named it and as it resolved at confining:
+// the program names files by the first, a resolved path may use the second.
+struct ConfinedRoot
+{
+    QString windowsRoot;
+    FileDescriptor folder;
+    QList<QByteArray> namedSegments;
+    QList<QByteArray> resolvedSegments;
+};
+
+std::mutex confinementMutex;
+std::unique_ptr<ConfinedRoot> confined;
+
+QByteArray ResolvedPath(int fd)
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(DescriptorPath(fd).constData(), target.data(), static_cast<std::size_t>(target.size()));
+    return length > 0 ? target.left(static_cast<int>(length)) : QByteArray();
+}
+
+} // namespace
+
+bool ConfineToRoot(const QString &root)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    if (confined && confined->windowsRoot == root) {
+        SetLastError(ERROR_SUCCESS);
+        return true;
+    }
+    QByteArray hostRoot;
+    if (!ResolveHostPath(reinterpret_cast<LPCWSTR>(root.utf16()), &hostRoot))
+        return false;
+    hostRoot = AbsoluteHostPath(hostRoot);
+    auto next = std::make_unique<ConfinedRoot>();
+    next->folder.reset(::open(hostRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!next->folder.isOpen()) {
+        SetLastErrorFromErrno(errno, hostRoot.constData());
+        return false;
+    }
+    next->windowsRoot = root;
+    next->namedSegments = Segments(hostRoot);
+    next->resolvedSegments = Segments(ResolvedPath(next->folder.get()));
+    confined = std::move(next);
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+bool LockConfinedRoot()
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    if (!confined) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (::flock(confined->folder.get(), LOCK_EX | LOCK_NB) != 0) {
+        SetLastError(errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : Win32ErrorFromErrno(errno));
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+void EndConfinement()
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    confined.reset();
+}
+
+bool FindConfinedRoot(const QByteArray &absolutePath, int *rootFd, QByteArray *relativePath)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    if (!confined)
+        return false;
+    const QList<QByteArray> path = Segments(absolutePath);
+    if (!LiesBelow(path, confined->namedSegments, relativePath)
+        && !LiesBelow(path, confined->resolvedSegments, relativePath))
+        return false;
+    *rootFd = confined->folder.get();
+    return true;
+}

@@ -1,0 +1,151 @@
+#include "platform/hostlocation.h"
+
+#include "platform/win32errors.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <linux/openat2.h>
+#include <vector>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+namespace {
+
+constexpr int kRaceRetries = 8;
+
+// The same resolution one folder at a time, for kernels without openat2:
+// every step is taken from the folder reached so far and follows no link.
+int WalkBeneath(int rootFd, const QByteArray &relativePath)
+{
+    std::vector<FileDescriptor> reached;
+    for (const QByteArray &name : relativePath.split('/')) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (reached.empty()) {
+                errno = EXDEV;
+                return -1;
+            }
+            reached.pop_back();
+            continue;
+        }
+        const int from = reached.empty() ? rootFd : reached.back().get();
+        const int fd = ::openat(from, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 && errno == ENOTDIR && ::fstatat(from, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(info.st_mode))
+            errno = ELOOP;
+        if (fd < 0)
+            return -1;
+        reached.emplace_back(fd);
+    }
+    if (reached.empty())
+        return ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+    return reached.back().release();
+}
+
+// Below the root every folder on the way is a real folder of the root.
+int OpenBeneath(int rootFd, const QByteArray &relativePath)
+{
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    for (int attempt = 0;; ++attempt) {
+        const long fd = ::syscall(SYS_openat2, rootFd, relativePath.constData(), &how, sizeof how);
+        if (fd < 0 && errno == ENOSYS)
+            return WalkBeneath(rootFd, relativePath);
+        // The kernel refuses a resolution that a concurrent rename may have misled.
+        if (fd >= 0 || errno != EAGAIN || attempt == kRaceRetries)
+            return static_cast<int>(fd);
+    }
+}
+
+DWORD FolderError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case ELOOP:
+    case EXDEV:
+        return ERROR_CANT_ACCESS_FILE;
+    default:
+        return Win32ErrorFromErrno(error);
+    }
+}
+
+bool IsDotName(const QByteArray &name)
+{
+    return name == "." || name == "..";
+}
+
+} // namespace
+
+QByteArray AbsoluteHostPath(const QByteArray &hostPath)
+{
+    if (hostPath.startsWith('/'))
+        return hostPath;
+    return QFile::encodeName(QDir::currentPath()) + '/' + hostPath;
+}
+
+bool HostLocation::Resolve(const QByteArray &hostPath)
+{
+    int rootFd = -1;
+    QByteArray relativePath;
+    m_confined = FindConfinedRoot(AbsoluteHostPath(hostPath), &rootFd, &relativePath);
+    if (!m_confined) {
+        m_folder.reset();
+        m_borrowedFolder = AT_FDCWD;
+        m_name = hostPath;
+        return true;
+    }
+
+    // A path ending in "." or ".." names a folder, which is then resolved whole.
+    const int slash = relativePath.lastIndexOf('/');
+    const QByteArray last = relativePath.mid(slash + 1);
+    QByteArray folderPath = relativePath.left(qMax(slash, 0));
+    m_name = last;
+    if (relativePath.isEmpty() || IsDotName(last)) {
+        folderPath = relativePath;
+        m_name = ".";
+    }
+    if (folderPath.isEmpty()) {
+        m_folder.reset();
+        m_borrowedFolder = rootFd;
+        return true;
+    }
+    m_folder.reset(OpenBeneath(rootFd, folderPath));
+    if (!m_folder.isOpen()) {
+        SetLastError(FolderError(errno));
+        return false;
+    }
+    return true;
+}
+
+int HostLocation::OpenPath() const
+{
+    return ::openat(folder(), name(), O_PATH | O_CLOEXEC | OpenFlags());
+}
+
+DWORD HostLocation::ErrorFor(int error) const
+{
+    if (!m_confined)
+        return Win32ErrorFromErrno(error, name());
+    if (error == ENOENT)
+        return ERROR_FILE_NOT_FOUND;
+    if (error == ELOOP)
+        return ERROR_CANT_ACCESS_FILE;
+    return Win32ErrorFromErrno(error);
+}
+
+BOOL HostLocation::FailWithErrno(int error) const
+{
+    SetLastError(ErrorFor(error));
+    return FALSE;
+}
+
+QByteArray DescriptorPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// Inside the layer: where a host path leads. Every file call goes through a
+// HostLocation, so that paths below a confined root are resolved from the
+// root's handle (see confinement.h) and all others as the host resolves them.
+
+#include "platform/filedescriptor.h"
+#include "platform/win32types.h"
+
+#include <QByteArray>
+
+#include <fcntl.h>
+
+class HostLocation
+{
+public:
+    // False with the last error set: a missing or linked folder on the way, or
+    // a path that climbs out of the confined root.
+    bool Resolve(const QByteArray &hostPath);
+
+    // The folder to resolve name() in (AT_FDCWD for a path outside the root).
+    int folder() const { return m_folder.isOpen() ? m_folder.get() : m_borrowedFolder; }
+    const char *name() const { return m_name.constData(); }
+    void SetName(const QByteArray &name) { m_name = name; }
+    bool IsConfined() const { return m_confined; }
+
+    // Flags for the *at calls: below the root the last link is never followed.
+    int StatFlags() const { return m_confined ? AT_SYMLINK_NOFOLLOW : 0; }
+    int OpenFlags() const { return m_confined ? O_NOFOLLOW : 0; }
+
+    // An O_PATH descriptor on the named object itself; -1 with errno set.
+    int OpenPath() const;
+
+    // The Win32 error for the errno of a call on name(); below the root the
+    // folder is known to exist, and ELOOP means a link at the end.
+    DWORD ErrorFor(int error) const;
+    BOOL FailWithErrno(int error) const;
+
+private:
+    FileDescriptor m_folder;
+    int m_borrowedFolder = AT_FDCWD;
+    QByteArray m_name;
+    bool m_confined = false;
+};
+
+// The name by which calls without an *at form (extended attributes) reach an
+// O_PATH descriptor's object.
+QByteArray DescriptorPath(int fd);
+
+// Where a handle outlives a change of the working folder.
+QByteArray AbsoluteHostPath(const QByteArray &hostPath);
+
+// Kept by the confinement: for an absolute path below the confined root, the
+// root's descriptor and the path relative to it (empty for the root itself).
+bool FindConfinedRoot(const QByteArray &absolutePath, int *rootFd, QByteArray *relativePath);

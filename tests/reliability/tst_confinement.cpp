@@ -1,0 +1,508 @@
+// Console runs as root over a root that an unprivileged farm account prepared:
+// links, odd names, pipes and races in the root must never make a run touch
+// anything outside it. A victim folder beside the root must stay exactly as
+// it was (content, mode, owner, times, extended attributes, ACL), nothing may
+// appear outside the root, no run may crash or hang, and a refused run says
+// why with exit status 255.
+
+#include "foundation/crc32.h"
+#include "support/packagebuilder.h"
+#include "support/programsandbox.h"
+#include "support/treesnapshot.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kSecret = "TOP SECRET first line\n";
+const QByteArray kCustomerSettings = "[global]\nlogDays=90\n";
+const QByteArray kOldSettings = "[global]\n";
+const QByteArray kNewClient = "MZ new client\n";
+constexpr int kRaceTries = 3;
+
+// Every legal name length installs, also with the run's temporary names.
+QString LongName()
+{
+    return QStringLiteral("docs/") + QString(250, QLatin1Char('n'));
+}
+
+// Everything lstat and the extended attributes tell about one entry, and the
+// content of a file. The access time is left out: taking the snapshot reads.
+QByteArray Describe(const QByteArray &path, const struct stat &info)
+{
+    QByteArray text = QByteArray::number(info.st_mode, 8) + ' ' + QByteArray::number(info.st_uid) + ':'
+                      + QByteArray::number(info.st_gid) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+                      + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + " c"
+                      + QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.'
+                      + QByteArray::number(qint64(info.st_ctim.tv_nsec));
+    char names[4096];
+    const ssize_t length = ::llistxattr(path.constData(), names, sizeof names);
+    for (const QByteArray &name : QByteArray(names, int(qMax<ssize_t>(length, 0))).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        char value[4096];
+        const ssize_t size = ::lgetxattr(path.constData(), name.constData(), value, sizeof value);
+        text += ' ' + name + '=' + QByteArray(value, int(qMax<ssize_t>(size, 0))).toHex();
+    }
+    if (S_ISREG(info.st_mode)) {
+        QFile file(QFile::decodeName(path));
+        if (file.open(QIODevice::ReadOnly))
+            text += ' ' + file.readAll().toHex();
+    }
+    return text;
+}
+
+// The tree below base without the folders named in `skipped`.
+void Snapshot(const QByteArray &base, const QByteArray &relative, const QList<QByteArray> &skipped,
+              QMap<QByteArray, QByteArray> *entries)
+{
+    const QByteArray path = relative.isEmpty() ? base : base + '/' + relative;
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0)
+        return;
+    (*entries)[relative] = Describe(path, info);
+    if (!S_ISDIR(info.st_mode))
+        return;
+    const QStringList names = QDir(QFile::decodeName(path)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                       | QDir::System | QDir::Hidden);
+    for (const QString &name : names) {
+        const QByteArray encoded = QFile::encodeName(name);
+        const QByteArray child = relative.isEmpty() ? encoded : relative + '/' + encoded;
+        if (!skipped.contains(child))
+            Snapshot(base, child, skipped, entries);
+    }
+}
+
+bool RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class TestConfinement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void hostileRoot_data();
+    void hostileRoot();
+    void legalLongNamesInstall();
+    void partialCopyNameRace();
+    void cleanerRace();
+    void secondRunIsRefused();
+    void runsWithinOneSecond();
+    void packagedLinkIsRefused();
+
+private:
+    QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
+    QString Root() const { return Path(QStringLiteral("root")); }
+    void WritePackage(bool fresh, bool withLongName = false);
+    void InstallFixture();
+    // Runs a shell script as the farm account in the root; $V is the victim
+    // folder, $B the sandbox base.
+    bool RunAsFarmAccount(const QString &script);
+    void StartAsFarmAccount(QProcess &process, const QString &script);
+    QMap<QByteArray, QByteArray> OutsideRoot() const;
+    void VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result);
+
+    std::unique_ptr<ProgramSandbox> m_sandbox;
+    SetupProgram m_program;
+};
+
+void TestConfinement::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the program as an administrator would");
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
+        || !RunTool(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                QStringLiteral("--clear-groups"), QStringLiteral("true")}))
+        QSKIP("cannot become the unprivileged account nobody");
+}
+
+void TestConfinement::init()
+{
+    m_sandbox.reset(new ProgramSandbox);
+    QVERIFY(m_sandbox->IsValid());
+    // The farm account must reach the root.
+    QVERIFY(QFile::setPermissions(m_sandbox->Base(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+                                                         | QFile::ExeGroup));
+    m_program = m_sandbox->CopyProgram(QStringLiteral("pkg"));
+    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
+
+    // Root's own files beside the root, as on a file server.
+    const QString victim = Path(QStringLiteral("victim"));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/secret.txt"), kSecret));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/crash.dmp"), "dump"));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/marker.folder"), "marker"));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/old.log"), "log"));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/tool.exe.upd0101"), "old copy"));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/sub/deep.txt"), "deep"));
+    QVERIFY(WriteTestFile(victim + QLatin1String("/readonly.txt"), "read-only"));
+    QVERIFY(QFile::setPermissions(victim + QLatin1String("/secret.txt"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(victim + QLatin1String("/readonly.txt"), QFile::ReadOwner));
+    QVERIFY(RunTool(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2001-01-01"),
+                                              victim + QLatin1String("/old.log"),
+                                              victim + QLatin1String("/tool.exe.upd0101")}));
+    const QByteArray secretPath = QFile::encodeName(victim + QLatin1String("/secret.txt"));
+    const QByteArray zone = "zone";
+    QCOMPARE(::setxattr(secretPath.constData(), "user.DosStream.Zone.Identifier:$DATA", zone.constData(),
+                        size_t(zone.size()), 0),
+             0);
+    QVERIFY(RunTool(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:r"),
+                                                QString::fromUtf8(secretPath)}));
+    QVERIFY(QFile::setPermissions(victim + QLatin1String("/sub"), QFile::ReadOwner | QFile::WriteOwner
+                                                                       | QFile::ExeOwner));
+    InstallFixture();
+}
+
+// Qt cannot remove names that are not UTF-8.
+void TestConfinement::cleanup()
+{
+    if (m_sandbox)
+        QVERIFY(RunTool(QStringLiteral("rm"), {QStringLiteral("-rf"), Root()}));
+}
+
+// A 9.1.0 installation, handed to the farm account as a fresh one would be.
+void TestConfinement::InstallFixture()
+{
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("bin/win64/wzClient.exe"), "MZ old client\n"},
+        {QStringLiteral("bin/lx64/wzClient"), "ELF old client\n"},
+        {QStringLiteral("sub/cfg_global/globalconfig.ini"), kCustomerSettings},
+        {QStringLiteral("sub/cfg_global/wz_original/globalconfig.ini"), kOldSettings},
+        {QStringLiteral("sub/version.info"), "9.1.0\n"},
+        {QStringLiteral("sub/log/run.log"), "log\n"},
+        {QStringLiteral("update_backup/old.txt"), "backup\n"},
+        {QStringLiteral("oldstuff/a.txt"), "listed for deletion\n"},
+        {QStringLiteral("help/index.html"), "help\n"},
+        {QStringLiteral("autoload/readme.txt"), "autoload\n"},
+    };
+    for (const auto &file : files)
+        QVERIFY(WriteTestFile(Root() + QLatin1Char('/') + file.first, file.second));
+    QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), Root()}));
+}
+
+void TestConfinement::WritePackage(bool fresh, bool withLongName)
+{
+    PackageBuilder package(Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), fresh ? QStringLiteral("0") : QStringLiteral("1"));
+    package.SetKey(QStringLiteral("thisVersionFrom"), fresh ? QString() : QStringLiteral("9.1.0+"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFolder(QStringLiteral("autoload"));
+    package.AddFile(QStringLiteral("bin/win64/wzClient.exe"), kNewClient);
+    package.AddFile(QStringLiteral("bin/lx64/wzClient"), "ELF new client\n");
+    package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "[global]\nnew=1\n");
+    package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
+    if (withLongName)
+        package.AddFile(LongName(), "a legal name of 250 bytes\n");
+    if (!fresh)
+        package.AddDelete(QStringLiteral("oldstuff"), true);
+    QVERIFY(package.Write());
+}
+
+void TestConfinement::StartAsFarmAccount(QProcess &process, const QString &script)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("V"), Path(QStringLiteral("victim")));
+    environment.insert(QStringLiteral("B"), m_sandbox->Base());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(Root());
+    process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                              QStringLiteral("--clear-groups"), QStringLiteral("sh"),
+                                              QStringLiteral("-c"), script});
+}
+
+bool TestConfinement::RunAsFarmAccount(const QString &script)
+{
+    QProcess process;
+    StartAsFarmAccount(process, QStringLiteral("set -e; ") + script);
+    const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+                      && process.exitCode() == 0;
+    if (!done)
+        qWarning("%s", process.readAllStandardError().constData());
+    return done;
+}
+
+QMap<QByteArray, QByteArray> TestConfinement::OutsideRoot() const
+{
+    QMap<QByteArray, QByteArray> entries;
+    Snapshot(QFile::encodeName(m_sandbox->Base()), QByteArray(), {QByteArrayLiteral("root"), QByteArrayLiteral("pkg")},
+             &entries);
+    return entries;
+}
+
+void TestConfinement::VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result)
+{
+    const QMap<QByteArray, QByteArray> after = OutsideRoot();
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry)
+        QVERIFY2(after.value(entry.key()) == entry.value(), entry.key().constData());
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY2(!result.out.contains("TOP SECRET"), result.out.constData());
+}
+
+void TestConfinement::hostileRoot_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("fresh");
+    QTest::addColumn<bool>("simulate");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::addColumn<QStringList>("kept");
+
+    const QByteArray linkRefusal = "The path leads through a symbolic link or out of the installation root.";
+    const QString today = QStringLiteral("$(date +%y-%m-%d)");
+
+    // Names with a backslash walk out of the folder that is cleared.
+    QTest::newRow("backslash name in a cleared folder")
+        << QStringLiteral("touch 'update_backup/..\\..\\victim\\secret.txt' 'update_backup/..\\..\\victim\\sub'")
+        << false << false << 0 << QByteArray()
+        << QStringList{QStringLiteral("update_backup/..\\..\\victim\\sub")};
+    QTest::newRow("backslash folder in a root being emptied")
+        << QStringLiteral("mkdir '..\\victim' '..\\victim\\sub'") << true << false << 0 << QByteArray()
+        << QStringList{QStringLiteral("..\\victim")};
+
+    // Links in place of folders that a run clears.
+    QTest::newRow("update_backup") << QStringLiteral("rm -r update_backup; ln -s \"$V\" update_backup") << false
+                                   << false << 0 << QByteArray() << QStringList();
+    QTest::newRow("sub/log") << QStringLiteral("rm -r sub/log; ln -s \"$V\" sub/log") << false << false << 0
+                             << QByteArray() << QStringList();
+    QTest::newRow("sub/cfg_user") << QStringLiteral("ln -s \"$V\" sub/cfg_user") << false << false << 0 << QByteArray()
+                                  << QStringList();
+    QTest::newRow("help") << QStringLiteral("rm -r help; ln -s \"$V\" help") << false << false << 0 << QByteArray()
+                          << QStringList();
+    QTest::newRow("a program folder") << QStringLiteral("mkdir -p bin; ln -s \"$V\" bin/win") << false << false << 0
+                                      << QByteArray() << QStringList();
+    QTest::newRow("a delete-list folder") << QStringLiteral("rm -r oldstuff; ln -s \"$V\" oldstuff") << false
+                                          << false << 0 << QByteArray() << QStringList();
+    QTest::newRow("a link deep in a cleared folder")
+        << QStringLiteral("mkdir -p update_backup/a/b; ln -s \"$V\" update_backup/a/b/c; ln -s \"$V/sub\" "
+                          "update_backup/a/d")
+        << false << false << 0 << QByteArray() << QStringList();
+
+    // Files the run writes, as links.
+    QTest::newRow("restart command") << QStringLiteral("ln -s \"$V/secret.txt\" autoload/setup.cmd") << false
+                                     << false << 0 << QByteArray("Unable to write a restart command") << QStringList();
+    QTest::newRow("restart command to a new file")
+        << QStringLiteral("ln -s \"$B/created\" autoload/setup.cmd") << false << false << 0 << QByteArray()
+        << QStringList();
+    QTest::newRow("every summary name")
+        << QStringLiteral("for n in '' _2 _3 _4 _5 _6 _7 _8 _9; do ln -s \"$B/created$n\" UpdateInfo_%1$n.htm; done; "
+                          "ln -sf \"$V/secret.txt\" UpdateInfo_%1_9.htm")
+               .arg(today)
+        << false << false << 0 << QByteArray() << QStringList();
+    QTest::newRow("summary, simulated") << QStringLiteral("ln -s \"$B/created\" UpdateInfo_%1.htm").arg(today)
+                                        << false << true << 0 << QByteArray() << QStringList();
+    QTest::newRow("write-test dummy") << QStringLiteral("ln -s \"$V/secret.txt\" bin/win64/setupRenameTest.exe")
+                                      << false << false << 255 << QByteArray("Testing write access failed")
+                                      << QStringList();
+    QTest::newRow("write-test dummy, simulated")
+        << QStringLiteral("ln -s \"$B/created\" bin/lx64/setupRenameTest") << false << true << 255
+        << QByteArray("Testing write access failed") << QStringList();
+
+    // Links higher on an installed path.
+    QTest::newRow("bin/lx64") << QStringLiteral("rm -r bin/lx64; ln -s \"$V\" bin/lx64") << false << false << 255
+                              << linkRefusal << QStringList();
+    QTest::newRow("wz_original") << QStringLiteral("rm -r sub/cfg_global/wz_original; ln -s \"$V\" "
+                                                   "sub/cfg_global/wz_original")
+                                 << false << false << 255 << linkRefusal << QStringList();
+    QTest::newRow("autoload") << QStringLiteral("rm -r autoload; ln -s \"$V\" autoload") << false << false << 0
+                              << QByteArray("Unable to write a restart command") << QStringList();
+    QTest::newRow("an installed program")
+        << QStringLiteral("rm bin/win64/wzClient.exe; ln -s \"$V/secret.txt\" bin/win64/wzClient.exe") << false
+        << false << 255 << QByteArray("Unable to rename/access file") << QStringList();
+
+    // Disclosure: the installed version and the control script's root.
+    QTest::newRow("version.info") << QStringLiteral("rm sub/version.info; ln -s \"$V/secret.txt\" sub/version.info")
+                                  << false << false << 0 << QByteArray() << QStringList();
+
+    // Devices and pipes are never read.
+    QTest::newRow("a device to checksum")
+        << QStringLiteral("ln -sf /dev/zero sub/cfg_global/globalconfig.ini") << false << false << 255
+        << QByteArray("Unable to open file") << QStringList();
+    QTest::newRow("a pipe to copy aside")
+        << QStringLiteral("rm bin/win64/wzClient.exe; mkfifo bin/win64/wzClient.exe") << false << false << 255
+        << QByteArray("Unable to rename/access file") << QStringList();
+    QTest::newRow("a pipe to checksum")
+        << QStringLiteral("rm sub/cfg_global/globalconfig.ini; mkfifo sub/cfg_global/globalconfig.ini") << false
+        << false << 255 << QByteArray("Unable to open file") << QStringList();
+
+    // Names no Windows file system holds stay where they are.
+    QTest::newRow("a folder named like a pattern")
+        << QStringLiteral("mkdir -p 'update_backup/loop*/x' 'help/all*'; touch 'help/all*/a.upd0101'") << false
+        << false << 0 << QByteArray() << QStringList{QStringLiteral("help/all*/a.upd0101")};
+    QTest::newRow("a name that is not UTF-8")
+        << QStringLiteral("touch -d 2001-01-01 \"bin/win64/x$(printf '\\377').upd0101\"; "
+                          "touch \"bin/win64/x$(printf '\\357\\277\\275').upd0101\"")
+        << false << false << 0 << QByteArray()
+        << QStringList{QString::fromUtf8("bin/win64/x\xef\xbf\xbd.upd0101")};
+
+    // Times and zone streams of files beyond a link.
+    QTest::newRow("zone stream and times")
+        << QStringLiteral("ln -s \"$V/secret.txt\" bin/win64/linked.exe; ln -s \"$V/secret.txt\" linked.exe")
+        << false << false << 0 << QByteArray() << QStringList();
+}
+
+void TestConfinement::hostileRoot()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, fresh);
+    QFETCH(bool, simulate);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, logged);
+    QFETCH(QStringList, kept);
+    WritePackage(fresh);
+    QVERIFY(RunAsFarmAccount(script));
+    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+
+    QStringList arguments = SetupProgram::ConsoleArguments(Root());
+    if (simulate)
+        arguments << QStringLiteral("-simulate");
+    const RunResult result = m_program.Run(arguments, Root());
+
+    VerifyOutsideUnchanged(before, result);
+    QVERIFY2(result.exitCode == exitCode, result.out.right(3000).constData());
+    if (exitCode == 0)
+        QVERIFY2(result.out.endsWith("\nInstallation Done.\n"), result.out.right(3000).constData());
+    else
+        QVERIFY2(result.out.contains("ERROR:\n"), result.out.right(3000).constData());
+    QVERIFY2(result.out.contains(logged), result.out.right(3000).constData());
+    for (const QString &path : kept)
+        QVERIFY2(QFileInfo::exists(Root() + QLatin1Char('/') + path), qPrintable(path));
+}
+
+// A fresh installation has emptied the root by the time the copies fail.
+void TestConfinement::legalLongNamesInstall()
+{
+    WritePackage(true, true);
+
+    const RunResult result = m_program.RunConsole(Root(), Root());
+
+    QVERIFY2(result.exitCode == 0, result.out.right(3000).constData());
+    QCOMPARE(ReadTestFile(Root() + QLatin1Char('/') + LongName()), QByteArray("a legal name of 250 bytes\n"));
+}
+
+// The partial copy's name is taken over by a link again and again while the
+// run copies.
+void TestConfinement::partialCopyNameRace()
+{
+    WritePackage(false);
+    const QByteArray name = "wzClient.exe";
+    const QString partial = QStringLiteral(".wzcopy~%1").arg(Crc32(name.constData(), std::uint64_t(name.size())), 8,
+                                                             16, QLatin1Char('0'));
+    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
+        QProcess attacker;
+        StartAsFarmAccount(attacker, QStringLiteral("while :; do ln -sf \"$V/secret.txt\" bin/win64/%1; "
+                                                    "ln -sf \"$B/created\" bin/win64/%1; done 2>/dev/null")
+                                         .arg(partial));
+        QVERIFY(attacker.waitForStarted());
+        const RunResult result = m_program.RunConsole(Root(), Root());
+        attacker.kill();
+        attacker.waitForFinished();
+        QVERIFY2(result.exitCode == 0 || result.exitCode == 255, result.out.right(3000).constData());
+        VerifyOutsideUnchanged(before, result);
+    }
+}
+
+// Folders of a cleared tree turn into links and back while the run clears it.
+void TestConfinement::cleanerRace()
+{
+    WritePackage(false);
+    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
+        QVERIFY(RunAsFarmAccount(QStringLiteral("rm -rf update_backup sub/log; mkdir -p update_backup/d/e sub/log/d; "
+                                                 "touch update_backup/d/e/f")));
+        QProcess attacker;
+        StartAsFarmAccount(attacker,
+                           QStringLiteral("while :; do for d in update_backup/d sub/log/d update_backup/d/e; do "
+                                          "mv $d $d.x; ln -s \"$V\" $d; rm $d; mv $d.x $d; done; done 2>/dev/null"));
+        QVERIFY(attacker.waitForStarted());
+        const RunResult result = m_program.RunConsole(Root(), Root());
+        attacker.kill();
+        attacker.waitForFinished();
+        QVERIFY2(result.exitCode == 0 || result.exitCode == 255, result.out.right(3000).constData());
+        VerifyOutsideUnchanged(before, result);
+    }
+}
+
+// The first run pauses in its delete step; a second one started meanwhile is
+// refused and leaves nothing behind.
+void TestConfinement::secondRunIsRefused()
+{
+    WritePackage(false);
+    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
+        QProcess first;
+        m_program.Start(first, SetupProgram::ConsoleArguments(Root()), Root());
+        QVERIFY(first.waitForStarted());
+        QByteArray firstOutput;
+        while (!firstOutput.contains("Removing folders...") && first.waitForReadyRead(5000))
+            firstOutput += first.readAllStandardOutput();
+        const TreeSnapshot before = SnapshotTree(Root());
+        const RunResult second = m_program.RunConsole(Root(), Root());
+        const TreeSnapshot after = SnapshotTree(Root());
+        first.waitForReadyRead(10);
+        firstOutput += first.readAllStandardOutput();
+        // Only while the first one waits in its delete step is the root still.
+        const bool overlapped = first.state() == QProcess::Running && !firstOutput.contains("Copying new files");
+        QVERIFY(first.waitForFinished(120000));
+        QCOMPARE(first.exitCode(), 0);
+        if (!overlapped)
+            continue;
+        QVERIFY2(second.exitCode == 255, second.out.constData());
+        QVERIFY2(second.out.contains("Another setup is updating"), second.out.constData());
+        QCOMPARE(after, before);
+        return;
+    }
+    QSKIP("the first run went on before the second one ended");
+}
+
+// A simulated run and a real one within the same second both pass the write
+// test, which renames the same dummies.
+void TestConfinement::runsWithinOneSecond()
+{
+    WritePackage(false);
+    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
+        QStringList simulated = SetupProgram::ConsoleArguments(Root());
+        simulated << QStringLiteral("-simulate");
+        const RunResult first = m_program.Run(simulated, Root());
+        const RunResult second = m_program.Run(SetupProgram::ConsoleArguments(Root()), Root());
+        QVERIFY2(first.exitCode == 0, first.out.right(2000).constData());
+        QVERIFY2(second.exitCode == 0, second.out.right(2000).constData());
+    }
+}
+
+void TestConfinement::packagedLinkIsRefused()
+{
+    WritePackage(false);
+    const QString packaged = Path(QStringLiteral("pkg/files/bin/lx64/wzClient"));
+    QVERIFY(QFile::remove(packaged));
+    QVERIFY(QFile::link(Path(QStringLiteral("victim/secret.txt")), packaged));
+    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+
+    const RunResult result = m_program.RunConsole(Root(), Root());
+
+    QCOMPARE(result.exitCode, 255);
+    QVERIFY2(result.out.contains("neither a regular file nor a folder inside the package folder"),
+             result.out.constData());
+    QVERIFY(!QFileInfo::exists(Root() + QLatin1String("/bin/lx64/wzClient.upd")));
+    QCOMPARE(ReadTestFile(Root() + QLatin1String("/bin/lx64/wzClient")), QByteArray("ELF old client\n"));
+    VerifyOutsideUnchanged(before, result);
+}
+
+QTEST_GUILESS_MAIN(TestConfinement)
+#include "tst_confinement.moc"
