@@ -4,14 +4,18 @@
 //
 //     pagepictures install <root> <picture folder>
 //     pagepictures update <root> <picture folder>
+//     pagepictures gallery <picture folder>
 //
 // An installation gives the start, agreement, information and settings pages
-// (before and after the run); an update gives the summary page.
+// (before and after the run); an update gives the summary page. The gallery is
+// one window with every kind of control the style draws, saved as
+// "style-gallery.png".
 
 #include "foundation/resources.h"
 #include "setup/wzsetup.h"
 #include "style/wzstyle.h"
 #include "support/modalanswerer.h"
+#include "tools/pagepictures/stylegallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,8 +127,16 @@ int main(int argc, char **argv)
     QApplication::setStyle(new wzStyle);
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
+    if (arguments.size() == 3 && mode == QLatin1String("gallery")) {
+        const QString path = QDir(arguments.at(2)).filePath(QStringLiteral("style-gallery.png"));
+        if (SaveStyleGallery(path))
+            return 0;
+        std::fprintf(stderr, "pagepictures: cannot write %s\n", qPrintable(path));
+        return 1;
+    }
     if (arguments.size() != 4 || (mode != QLatin1String("install") && mode != QLatin1String("update"))) {
-        std::fputs("usage: pagepictures install|update <root> <picture folder>\n", stderr);
+        std::fputs("usage: pagepictures install|update <root> <picture folder>\n"
+                   "       pagepictures gallery <picture folder>\n", stderr);
         return 2;
     }
     PagePictures pictures(arguments.at(0), arguments.at(3));
