@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,7 +52,7 @@ Stream OpenStream(const CFixedWString<500> &path, const char *mode)
         SetLastErrorFromErrno(errno, hostPath.constData());
         return nullptr;
     }
-    // Blocks are 1 MiB already; a stream buffer would only copy every byte once more.
+    // The blocks bypass the stream; a buffer of its own would hold nothing.
     std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     return stream;
 }
@@ -65,8 +66,8 @@ QString DiscardTarget(const QString &target, int error)
     return LastErrorText();
 }
 
-// Copies in 1 MiB blocks, pausing after every third so that a busy file
-// server is not flooded. Counts the pauses made.
+// Copies in 1 MiB blocks, inside the kernel where the host can, pausing after
+// every third so that a busy file server is not flooded. Counts the pauses made.
 QString CopyInBlocks(const CFixedWString<500> &source, const CFixedWString<500> &target,
                      const QString &targetPath, int pauseMs, int &pauses)
 {
@@ -82,26 +83,22 @@ QString CopyInBlocks(const CFixedWString<500> &source, const CFixedWString<500> 
 
     int blocks = 0;
     for (;;) {
-        const std::size_t count = std::fread(buffer.get(), 1, kBlockSize, input.get());
-        if (count == 0)
-            break;
-        if (std::fwrite(buffer.get(), 1, count, output.get()) < count) {
+        const std::int64_t count = CopyStreamBlock(input.get(), output.get(), buffer.get(), kBlockSize);
+        if (count < 0) {
             const int error = errno;
             output.reset();
             return DiscardTarget(targetPath, error);
         }
+        if (count == 0)
+            break;
         if (PausesAfterBlock(++blocks)) {
             SleepMs(pauseMs);
             ++pauses;
         }
+        if (count < static_cast<std::int64_t>(kBlockSize))
+            break;
     }
-    // A read error must not end the copy as if the source had ended, and a
-    // write error may show only when the last buffered bytes are flushed.
-    if (std::ferror(input.get())) {
-        const int error = errno;
-        output.reset();
-        return DiscardTarget(targetPath, error);
-    }
+    // A write error may show only when the file is closed.
     if (std::fclose(output.release()) != 0)
         return DiscardTarget(targetPath, errno);
     return QString();

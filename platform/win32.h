@@ -13,3 +13,4 @@
 #include "platform/win32security.h"
 #include "platform/win32console.h"
 #include "platform/hostpath.h"
+#include "platform/streamcopy.h"
