@@ -52,7 +52,7 @@ Stream OpenStream(const CFixedWString<500> &path, const char *mode)
         SetLastErrorFromErrno(errno, hostPath.constData());
         return nullptr;
     }
-    // The blocks bypass the stream; a buffer of its own would hold nothing.
+    // Blocks are 1 MiB already; a stream buffer would only copy every byte once more.
     std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     return stream;
 }
@@ -66,8 +66,8 @@ QString DiscardTarget(const QString &target, int error)
     return LastErrorText();
 }
 
-// Copies in 1 MiB blocks, inside the kernel where the host can, pausing after
-// every third so that a busy file server is not flooded. Counts the pauses made.
+// Copies in 1 MiB blocks, pausing after every third so that a busy file
+// server is not flooded. Counts the pauses made.
 QString CopyInBlocks(const CFixedWString<500> &source, const CFixedWString<500> &target,
                      const QString &targetPath, int pauseMs, int &pauses)
 {
