@@ -74,7 +74,6 @@ int main(int argc, char **argv)
     const int runs = static_cast<int>(PositiveArgument(argc, argv, 2, 5));
     const std::vector<unsigned char> buffer = RandomBuffer(std::size_t(mebibytes) << 20);
 
-    Crc32BuildTable();
     const Measurement ours = Measure(buffer, runs, [](const unsigned char *data, std::size_t size) {
         return Crc32(data, size);
     });

@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
-// The standard CRC-32 (ISO-HDLC, as zlib and PNG use it).
+// The standard CRC-32 (ISO-HDLC, as zlib and PNG use it), computed with the
+// fastest method the processor offers.
 std::uint32_t Crc32(const void *data, std::uint64_t size);
+// Advances a running value that starts at 0xFFFFFFFF and is complemented at the end.
 void Crc32Update(std::uint32_t &crc, const void *data, std::uint64_t size);
+
+// The same checksum with one lookup per byte in the byte-wise table: the
+// reference that the fast method is checked against.
 void Crc32BuildTable();
+void Crc32TableUpdate(std::uint32_t &crc, const void *data, std::uint64_t size);
 
 // The CRC-32 of a whole file, read in blocks so that any size works. False
 // when the file cannot be opened or read.

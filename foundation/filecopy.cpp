@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -92,26 +93,22 @@ QString CopyInBlocks(const QString &source, const QString &targetPath, int pause
 
     int blocks = 0;
     for (;;) {
-        const std::size_t count = std::fread(buffer.get(), 1, kBlockSize, input.get());
-        if (count == 0)
-            break;
-        if (std::fwrite(buffer.get(), 1, count, output.get()) < count) {
+        const std::int64_t count = CopyStreamBlock(input.get(), output.get(), buffer.get(), kBlockSize);
+        if (count < 0) {
             const int error = errno;
             output.reset();
             return DiscardTarget(targetPath, error);
         }
+        if (count == 0)
+            break;
         if (PausesAfterBlock(++blocks)) {
             SleepMs(pauseMs);
             ++pauses;
         }
+        if (count < static_cast<std::int64_t>(kBlockSize))
+            break;
     }
-    // A read error must not end the copy as if the source had ended, and a
-    // write error may show only when the last buffered bytes are flushed.
-    if (std::ferror(input.get())) {
-        const int error = errno;
-        output.reset();
-        return DiscardTarget(targetPath, error);
-    }
+    // A write error may show only when the file is closed.
     if (std::fclose(output.release()) != 0)
         return DiscardTarget(targetPath, errno);
     return QString();

@@ -12,5 +12,6 @@
 #include "platform/win32search.h"
 #include "platform/win32security.h"
 #include "platform/win32console.h"
+#include "platform/streamcopy.h"
 #include "platform/hostpath.h"
 #include "platform/confinement.h"

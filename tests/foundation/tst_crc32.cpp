@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kMiB = 1 << 20;
+
 std::uint32_t Crc32Of(const QByteArray &bytes)
 {
     return Crc32(bytes.constData(), static_cast<std::uint64_t>(bytes.size()));
@@ -22,6 +24,43 @@ QByteArray RandomBytes(int size, quint32 seed)
         byte = static_cast<char>(generator.bounded(256));
     return bytes;
 }
+
+// The reference: one lookup per byte in the byte-wise table.
+std::uint32_t TableCrc(std::uint32_t running, const void *data, int size)
+{
+    Crc32TableUpdate(running, data, std::uint64_t(size));
+    return running;
+}
+
+// The running value after a run of zeros is linear in the running value before
+// it, so the table reference crosses a gigabyte of zeros in 32 table runs over
+// one block and one matrix step per block.
+class ZeroBlockStep
+{
+public:
+    ZeroBlockStep()
+    {
+        const QByteArray zeros(kMiB, '\0');
+        for (int bit = 0; bit < 32; ++bit)
+            m_columns[bit] = TableCrc(1u << bit, zeros.constData(), kMiB);
+    }
+
+    std::uint32_t Apply(std::uint32_t running, std::uint64_t blocks) const
+    {
+        for (; blocks > 0; --blocks) {
+            std::uint32_t next = 0;
+            for (int bit = 0; bit < 32; ++bit) {
+                if (running & (1u << bit))
+                    next ^= m_columns[bit];
+            }
+            running = next;
+        }
+        return running;
+    }
+
+private:
+    std::uint32_t m_columns[32];
+};
 
 // zlib's crc32() from the library that Qt itself loads; declared here so the
 // test needs neither its header nor a link against it.
@@ -39,11 +78,13 @@ private slots:
     void tableEntries_data();
     void tableEntries();
     void updateInPiecesEqualsWhole();
-    void manyBytesPerStepEqualsByteWise_data();
-    void manyBytesPerStepEqualsByteWise();
+    void fastEqualsTable_data();
+    void fastEqualsTable();
+    void nothingLeavesRunningValue();
     void matchesZlib();
     void fileCrcReadsEveryBlock_data();
     void fileCrcReadsEveryBlock();
+    void fileCrcOfSparseFileBeyond4GiB();
     void fileCrcFailsOnMissingFile();
 };
 
@@ -80,9 +121,7 @@ void TestCrc32::tableEntries()
     QFETCH(uint, entry);
     // From a running value of 0, one step over byte i gives exactly table[i].
     const unsigned char byte = static_cast<unsigned char>(index);
-    std::uint32_t crc = 0;
-    Crc32Update(crc, &byte, 1);
-    QCOMPARE(uint(crc), entry);
+    QCOMPARE(uint(TableCrc(0, &byte, 1)), entry);
 }
 
 void TestCrc32::updateInPiecesEqualsWhole()
@@ -96,29 +135,37 @@ void TestCrc32::updateInPiecesEqualsWhole()
     QCOMPARE(uint(~running), uint(Crc32Of(bytes)));
 }
 
-void TestCrc32::manyBytesPerStepEqualsByteWise_data()
+void TestCrc32::fastEqualsTable_data()
 {
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("size");
-    for (const int size : {1, 7, 8, 15, 16, 17, 31, 32, 33, 1000, 65539}) {
-        for (const int offset : {0, 1, 3, 7})
+    const int sizes[] = {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 255, 256, 257,
+                         4095, 4096, 4097, 65535, 65536, 65537, kMiB - 1, kMiB, kMiB + 3};
+    for (const int size : sizes) {
+        for (const int offset : {0, 1, 3, 7, 8, 15})
             QTest::addRow("size %d at offset %d", size, offset) << offset << size;
     }
 }
 
-void TestCrc32::manyBytesPerStepEqualsByteWise()
+// Also from a running value that is no start value, as for the later blocks of a file.
+void TestCrc32::fastEqualsTable()
 {
     QFETCH(int, offset);
     QFETCH(int, size);
     const QByteArray bytes = RandomBytes(offset + size, quint32(offset * 100003 + size));
     const char *start = bytes.constData() + offset;
 
-    // Fed one byte at a time, every step is a single lookup in the byte-wise table.
-    std::uint32_t byteWise = 0xFFFFFFFFu;
-    for (int i = 0; i < size; ++i)
-        Crc32Update(byteWise, start + i, 1);
+    QCOMPARE(uint(Crc32(start, std::uint64_t(size))), uint(~TableCrc(0xFFFFFFFFu, start, size)));
+    std::uint32_t running = 0x12345678u;
+    Crc32Update(running, start, std::uint64_t(size));
+    QCOMPARE(uint(running), uint(TableCrc(0x12345678u, start, size)));
+}
 
-    QCOMPARE(uint(Crc32(start, std::uint64_t(size))), uint(~byteWise));
+void TestCrc32::nothingLeavesRunningValue()
+{
+    std::uint32_t running = 0x12345678u;
+    Crc32Update(running, nullptr, 0);
+    QCOMPARE(uint(running), 0x12345678u);
 }
 
 void TestCrc32::matchesZlib()
@@ -140,7 +187,7 @@ void TestCrc32::fileCrcReadsEveryBlock_data()
     QTest::addColumn<int>("size");
     QTest::newRow("empty") << 0;
     QTest::newRow("small") << 100;
-    QTest::newRow("exactly one block") << (1 << 20);
+    QTest::newRow("exactly one block") << kMiB;
     QTest::newRow("several blocks and a rest") << (5 << 19) + 7;
 }
 
@@ -158,6 +205,43 @@ void TestCrc32::fileCrcReadsEveryBlock()
     std::uint32_t crc = 0xDEADBEEFu;
     QVERIFY(FileCrc32(path, &crc));
     QCOMPARE(uint(crc), uint(Crc32Of(bytes)));
+}
+
+// A size beyond 32 bits, with data on both sides of the 4 GiB mark; the holes
+// read as zeros and take no disk space.
+void TestCrc32::fileCrcOfSparseFileBeyond4GiB()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sparse.bin"));
+    const std::uint64_t fourGiB = std::uint64_t(1) << 32;
+    const QList<QPair<std::uint64_t, QByteArray>> pieces = {
+        {0, RandomBytes(1000, 1)},
+        {fourGiB - 7, RandomBytes(16, 2)},
+        {fourGiB + 5 * std::uint64_t(kMiB) + 11, RandomBytes(3, 3)},
+    };
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const auto &piece : pieces) {
+        QVERIFY(file.seek(qint64(piece.first)));
+        QCOMPARE(file.write(piece.second), qint64(piece.second.size()));
+    }
+    file.close();
+
+    const ZeroBlockStep zeroBlocks;
+    const QByteArray zeros(kMiB, '\0');
+    std::uint32_t expected = 0xFFFFFFFFu;
+    std::uint64_t position = 0;
+    for (const auto &piece : pieces) {
+        const std::uint64_t gap = piece.first - position;
+        expected = zeroBlocks.Apply(expected, gap / kMiB);
+        expected = TableCrc(expected, zeros.constData(), int(gap % kMiB));
+        expected = TableCrc(expected, piece.second.constData(), piece.second.size());
+        position = piece.first + std::uint64_t(piece.second.size());
+    }
+
+    std::uint32_t crc = 0;
+    QVERIFY(FileCrc32(path, &crc));
+    QCOMPARE(uint(crc), uint(~expected));
 }
 
 void TestCrc32::fileCrcFailsOnMissingFile()

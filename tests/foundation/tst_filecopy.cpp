@@ -6,6 +6,7 @@
 #include "support/filetimes.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
+#include "support/smalldisk.h"
 #include "support/windowspath.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ class TestFileCopy : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void copiesContentAndTime_data();
     void copiesContentAndTime();
@@ -81,6 +83,8 @@ private slots:
     void pathTooLong();
     void writeFailureLeavesNoTarget_data();
     void writeFailureLeavesNoTarget();
+    void fullDiskLeavesNoTarget_data();
+    void fullDiskLeavesNoTarget();
 
 private:
     QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
@@ -99,6 +103,12 @@ void TestFileCopy::init()
     QVERIFY(m_dir->isValid());
 }
 
+// Rows that copy in blocks run once inside the kernel and once through the buffer.
+void TestFileCopy::cleanup()
+{
+    SetKernelCopyEnabled(true);
+}
+
 void TestFileCopy::writeSource(const QByteArray &content)
 {
     QVERIFY(WriteTestFile(hostPath(QStringLiteral("source.bin")), content));
@@ -115,22 +125,31 @@ void TestFileCopy::addModes()
 void TestFileCopy::copiesContentAndTime_data()
 {
     QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("inKernel");
     QTest::addColumn<int>("size");
-    QTest::newRow("single call, empty") << -1 << 0;
-    QTest::newRow("single call, 5 MiB") << 0 << 5 * kMiB;
-    QTest::newRow("blocks, empty") << 1 << 0;
-    QTest::newRow("blocks, small") << 1 << 3000;
-    QTest::newRow("blocks, one block and a byte") << 1 << kMiB + 1;
-    QTest::newRow("blocks, 5 MiB") << 1 << 5 * kMiB;
+    QTest::newRow("single call, empty") << -1 << true << 0;
+    QTest::newRow("single call, 5 MiB") << 0 << true << 5 * kMiB;
+    const struct
+    {
+        const char *name;
+        int size;
+    } blockRows[] = {{"empty", 0}, {"small", 3000}, {"one block", kMiB}, {"one block and a byte", kMiB + 1},
+                     {"5 MiB and 7 bytes", 5 * kMiB + 7}};
+    for (const auto &row : blockRows) {
+        QTest::addRow("blocks in the kernel, %s", row.name) << 1 << true << row.size;
+        QTest::addRow("blocks through the buffer, %s", row.name) << 1 << false << row.size;
+    }
 }
 
 void TestFileCopy::copiesContentAndTime()
 {
     QFETCH(int, pauseMs);
+    QFETCH(bool, inKernel);
     QFETCH(int, size);
     const QByteArray content = Content(size);
     writeSource(content);
     QVERIFY(WriteTestFile(hostPath(QStringLiteral("target.bin")), "an older and longer target content"));
+    SetKernelCopyEnabled(inKernel);
 
     QCOMPARE(
         CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs),
@@ -270,22 +289,26 @@ void TestFileCopy::pathTooLong()
 void TestFileCopy::writeFailureLeavesNoTarget_data()
 {
     QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("inKernel");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("limit");
-    QTest::newRow("single call, small") << -1 << 3000 << 1000;
-    QTest::newRow("single call, large") << -1 << 3 * kMiB << kMiB + kMiB / 2;
-    // The stream buffers a small file whole: the failure shows only at closing.
-    QTest::newRow("blocks, small") << 1 << 3000 << 1000;
-    QTest::newRow("blocks, large") << 1 << 3 * kMiB << kMiB + kMiB / 2;
+    QTest::newRow("single call, small") << -1 << true << 3000 << 1000;
+    QTest::newRow("single call, large") << -1 << true << 3 * kMiB << kMiB + kMiB / 2;
+    QTest::newRow("blocks in the kernel, small") << 1 << true << 3000 << 1000;
+    QTest::newRow("blocks in the kernel, large") << 1 << true << 3 * kMiB << kMiB + kMiB / 2;
+    QTest::newRow("blocks through the buffer, small") << 1 << false << 3000 << 1000;
+    QTest::newRow("blocks through the buffer, large") << 1 << false << 3 * kMiB << kMiB + kMiB / 2;
 }
 
 void TestFileCopy::writeFailureLeavesNoTarget()
 {
     QFETCH(int, pauseMs);
+    QFETCH(bool, inKernel);
     QFETCH(int, size);
     QFETCH(int, limit);
     const QByteArray content = Content(size);
     writeSource(content);
+    SetKernelCopyEnabled(inKernel);
 
     QString error;
     {
@@ -296,6 +319,32 @@ void TestFileCopy::writeFailureLeavesNoTarget()
     QCOMPARE(error, GetErrorTextW(Win32ErrorFromErrno(EFBIG)).ToQString());
     QCOMPARE(files(), QStringList{QStringLiteral("source.bin")});
     QCOMPARE(ReadTestFile(hostPath(QStringLiteral("source.bin"))), content);
+}
+
+void TestFileCopy::fullDiskLeavesNoTarget_data()
+{
+    QTest::addColumn<bool>("inKernel");
+    QTest::newRow("in the kernel") << true;
+    QTest::newRow("through the buffer") << false;
+}
+
+// Source and copy on one small file system, so that the kernel really copies
+// from file to file until the disk is full.
+void TestFileCopy::fullDiskLeavesNoTarget()
+{
+    QFETCH(bool, inKernel);
+    const QString disk = hostPath(QStringLiteral("disk"));
+    const SmallDisk smallDisk(disk, QStringLiteral("4m"));
+    if (!smallDisk.IsMounted())
+        QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN), so no full disk can be made here");
+    const QByteArray content = Content(3 * kMiB);
+    QVERIFY(WriteTestFile(disk + QLatin1String("/source.bin"), content));
+    SetKernelCopyEnabled(inKernel);
+
+    QCOMPARE(CopyFilePlain(WindowsPath(disk + QLatin1String("/source.bin")), WindowsPath(disk + QLatin1String("/target.bin")), 1),
+             GetErrorTextW(ERROR_DISK_FULL).ToQString());
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("source.bin")});
+    QCOMPARE(ReadTestFile(disk + QLatin1String("/source.bin")), content);
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

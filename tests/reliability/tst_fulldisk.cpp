@@ -7,13 +7,13 @@
 #include "platform/win32.h"
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
+#include "support/smalldisk.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QThread>
@@ -67,43 +67,6 @@ bool IsRunArtefact(const QString &path)
     static const QRegularExpression artefact(QStringLiteral("\\.upd|setupRenameTest"));
     return artefact.match(path).hasMatch();
 }
-
-// A tmpfs of the given size on a folder, unmounted again when it goes.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString &folder, const QString &size)
-        : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        m_mounted = Mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QLatin1String("size=") + size, QStringLiteral("tmpfs"), folder});
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted && QProcess::execute(QStringLiteral("umount"), {m_folder}) != 0)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-
-    bool IsMounted() const { return m_mounted; }
-    bool Resize(const QString &size)
-    {
-        return Mount({QStringLiteral("-o"), QLatin1String("remount,size=") + size, m_folder});
-    }
-
-private:
-    static bool Mount(const QStringList &arguments)
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), arguments);
-        return mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-    }
-
-    QString m_folder;
-    bool m_mounted = false;
-};
 
 } // namespace
 
