@@ -115,9 +115,7 @@ void wzSetupConsole::ClearLogsAndBackups(const wzRunValues &run)
 bool wzSetupConsole::ClearOldUpdFiles(QString folder)
 {
     const CTimeValue now(true);
-    folder = ToNativeSeparators(folder);
-    if (!folder.endsWith(kBackslash))
-        folder += kBackslash;
+    folder = WithTrailingBackslash(ToNativeSeparators(folder));
 
     CDirIterator entries;
     entries.Open(folder, true, true);

@@ -27,9 +27,7 @@ bool wzSetupConsole::CheckConsoleTarget()
     notUpdatedHtml.clear();
 
     const QString filesFolder = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
-    QString rootFolder = ToNativeSeparators(root);
-    if (!rootFolder.endsWith(kBackslash))
-        rootFolder += kBackslash;
+    const QString rootFolder = WithTrailingBackslash(ToNativeSeparators(root));
 
     // The trailing backslash of the root keeps a sibling like "pk" from matching "pkg".
     if (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)) {

@@ -22,9 +22,6 @@ const char *const kUpdateOnlyCustomAreas[] = {
 // Nobody edits these, whatever folder they lie in.
 const char *const kBinaryEndings[] = {".xlib", ".xdl64", ".dll", ".lib", ".png", ".so", ".dylib"};
 
-const QLatin1String kReferenceFolder("wz_original");
-constexpr int kCopyPauseMs = 1;
-constexpr int kProgressStep = 25;
 
 bool HasInhouseMark(const QString &path)
 {

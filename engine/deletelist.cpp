@@ -7,7 +7,6 @@
 
 namespace {
 
-const QLatin1String kReferenceFolder("wz_original");
 constexpr int kItemLineInterval = 10;
 constexpr int kSettleMs = 2000;
 

@@ -18,7 +18,6 @@ const char *const kDeprecatedSearchFolders[] = {
 };
 
 const QLatin1String kDeprecatedFolder("deprecated");
-constexpr int kCopyPauseMs = 1;
 
 QStringList FileNamesIn(const QString &folder)
 {
@@ -58,10 +57,7 @@ void wzSetupConsole::MoveAllDeprecatedFiles()
 void wzSetupConsole::MoveDeprecatedFiles(QString folder)
 {
     folder = ToNativeSeparators(folder);
-    QString fullFolder = ToNativeSeparators(root);
-    if (!fullFolder.endsWith(kBackslash))
-        fullFolder += kBackslash;
-    fullFolder += folder;
+    const QString fullFolder = WithTrailingBackslash(ToNativeSeparators(root)) + folder;
 
     QStringList names = FileNamesIn(fullFolder);
     KeepFirstHiddenFile(names);

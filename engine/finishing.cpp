@@ -117,7 +117,7 @@ void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
             WriteLogLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream
                              + QLatin1String("' : ") + error,
                          true, false);
-        else if (counter % 25 == 0)
+        else if (counter % kProgressStep == 0)
             WriteLogLine(QStringLiteral("    %1 Deleted Internet Zone Ident ").arg(counter, 4) + stream, true, false);
         ++counter;
     }

@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "foundation/fileops.h"
+#include "foundation/paths.h"
 #include "platform/win32.h"
 
 #include <QFile>
@@ -11,13 +12,6 @@ namespace {
 bool NameExists(const QString &path)
 {
     return QFileInfo::exists(HostPath(path));
-}
-
-QString WithTrailingBackslash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('\\');
-    return folder;
 }
 
 // Splits off the run of decimal digits at the end of text.

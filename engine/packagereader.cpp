@@ -33,7 +33,7 @@ bool LiesInsideAsFileOrFolder(const QString &path, const QString &folder)
            && file.canonicalFilePath().startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
-QString FromLatin1(const CFixedString<250> &text)
+QString FromLatin1(const CAnsiPath &text)
 {
     return QString::fromLatin1(text.text, text.length);
 }

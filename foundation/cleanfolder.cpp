@@ -13,7 +13,7 @@ namespace {
 // layer's DeleteFileW removes a link to a folder too.
 bool RemoveLink(const QString &path)
 {
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     return ToWidePath(path, widePath) && DeleteFileW(widePath.text);
 }
 
@@ -21,7 +21,7 @@ bool IsLink(QString path)
 {
     if (path.endsWith(QLatin1Char('\\')))
         path.chop(1);
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return false;
     const DWORD attributes = GetFileAttributesW(widePath.text);
