@@ -93,7 +93,7 @@ QString ClassifyFile(const QString &rootDir, const QString &path, bool reinstall
 
 QString LastErrorText()
 {
-    return GetErrorTextW(-1).ToQString();
+    return GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 // A copy error is carried in a fixed text of 250 characters.

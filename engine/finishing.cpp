@@ -61,7 +61,7 @@ QString WriteRestartCommandFile(const QString &path, QLatin1String command)
 {
     QFile file;
     if (!OpenFile(file, path, FileOpening::Replace))
-        return GetErrorTextW(-1).ToQString();
+        return GetErrorTextW(kLastErrorCode).ToQString();
     const QByteArray content = QByteArray(command.data(), command.size()) + "\r\n\r\n";
     if (file.write(content) != content.size() || !file.flush())
         return file.errorString();

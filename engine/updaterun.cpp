@@ -52,7 +52,7 @@ bool wzSetupConsole::ConfineRun(const QString &rootFolder, QString *refusal)
 {
     if (!ConfineToRoot(rootFolder)) {
         *refusal = QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !\n")
-                   + GetErrorTextW(-1).ToQString();
+                   + GetErrorTextW(kLastErrorCode).ToQString();
         return false;
     }
     if (!LockConfinedRoot()) {

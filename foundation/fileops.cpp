@@ -177,7 +177,7 @@ QString RemoveFile(QString path)
     SetFileAttributesW(widePath.text, FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileW(widePath.text) || GetLastError() == ERROR_FILE_NOT_FOUND)
         return QString();
-    return failure + GetErrorTextW(-1).ToQString() + QLatin1Char('.');
+    return failure + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1Char('.');
 }
 
 bool RemoveEmptyFolder(QString path)

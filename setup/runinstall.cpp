@@ -155,7 +155,7 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
         if (GrantFolderAccess(folder)) {
             WriteLog(QStringLiteral("Access rights changed."));
         } else {
-            const QString error = GetErrorTextW(-1).ToQString();
+            const QString error = GetErrorTextW(kLastErrorCode).ToQString();
             ShowMessageBox(this, QMessageBox::Warning, kWarning,
                            QLatin1String("Unable to change access rights of folder '") + rootFolder
                                + QLatin1String("': ") + error,
