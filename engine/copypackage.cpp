@@ -191,14 +191,13 @@ QString NotUpdatedItem(const QString &path)
 
 bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 {
-    WriteLogLine(QStringLiteral("Copying new files..."), false, true);
+    WriteStepHeading(QStringLiteral("Copying new files..."));
     for (int index = 0; index < copyCount; ++index) {
         const wzPackageEntry &entry = copyEntries[index];
         QString error;
         if (entry.isFolder) {
-            WriteLogLine(QLatin1String("     ") + PositionText(index + 1, copyCount) + QLatin1String(" Create ")
-                             + entry.path,
-                         true, false);
+            WriteItemLine(QLatin1String("     ") + PositionText(index + 1, copyCount) + QLatin1String(" Create ")
+                             + entry.path);
             error = CreateMissingFolder(run.rootDir + entry.path, true);
         } else {
             error = CopyPackageFile(run, entry, index + 1);
@@ -224,7 +223,7 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
         return error;
 
     if (position % kProgressStep == 0)
-        WriteLogLine(CopyLine(PositionText(position, copyCount), entry.path, file), true, false);
+        WriteItemLine(CopyLine(PositionText(position, copyCount), entry.path, file));
     if (simulate)
         return QString();
 

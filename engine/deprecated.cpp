@@ -81,7 +81,7 @@ void wzSetupConsole::MoveDeprecatedFiles(QString folder)
                 RemoveFile(source);
         }
         const QString shownPath = folder + QLatin1Char('/') + name;
-        WriteLogLine(MovingLine(i + 1, names.size(), shownPath), true, false);
+        WriteItemLine(MovingLine(i + 1, names.size(), shownPath));
         removedHtml += QLatin1String("    <li> ") + shownPath + QLatin1String("</li>\n");
     }
 }

@@ -82,7 +82,7 @@ void wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QStrin
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)
 {
-    WriteLogLine(QStringLiteral("Set Executable rights"), false, true);
+    WriteStepHeading(QStringLiteral("Set Executable rights"));
     SetExecutableRights(run.rootDir);
 
     int zoneCounter = 0;
@@ -92,18 +92,16 @@ void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)
 
     if (!isUpdate || !(restartClients || restartServer))
         return;
-    WriteLogLine(QStringLiteral("Informing WZ to restart"), false, true);
+    WriteStepHeading(QStringLiteral("Informing WZ to restart"));
     const QString path = run.rootDir + QLatin1String("autoload\\setup.cmd");
     const QString error = WriteRestartCommandFile(path, RestartCommand(restartClients, restartServer));
     if (error.isEmpty())
         return;
-    WriteLogLine(QLatin1String("Unable to write a restart command for the wzServer '") + path + QLatin1String("' :")
-                     + error,
-                 false, false);
-    WriteLogLine(QStringLiteral("Please select all clients in wzControl and send a restart program to the clients.\n"
+    WriteNotice(QLatin1String("Unable to write a restart command for the wzServer '") + path + QLatin1String("' :")
+                     + error);
+    WriteNotice(QStringLiteral("Please select all clients in wzControl and send a restart program to the clients.\n"
                                 " After all are restarted (check the version display in the table), restart the "
-                                "wzServer."),
-                 false, false);
+                                "wzServer."));
 }
 
 void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
@@ -114,11 +112,10 @@ void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
         const QString stream = files.FileName() + kZoneStream;
         const QString error = RemoveFile(files.FilePath() + kZoneStream);
         if (!error.isEmpty())
-            WriteLogLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream
-                             + QLatin1String("' : ") + error,
-                         true, false);
+            WriteItemLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream
+                             + QLatin1String("' : ") + error);
         else if (counter % kProgressStep == 0)
-            WriteLogLine(QStringLiteral("    %1 Deleted Internet Zone Ident ").arg(counter, 4) + stream, true, false);
+            WriteItemLine(QStringLiteral("    %1 Deleted Internet Zone Ident ").arg(counter, 4) + stream);
         ++counter;
     }
 }

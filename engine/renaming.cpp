@@ -146,8 +146,8 @@ bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
 bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
 {
     const int total = deleteCount + copyCount;
-    WriteLogLine(QStringLiteral("Renaming Executables"), false, true);
-    WriteLogLine(RenamingProgressLine(0, total), false, true);
+    WriteStepHeading(QStringLiteral("Renaming Executables"));
+    WriteStepHeading(RenamingProgressLine(0, total));
 
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
@@ -166,14 +166,14 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
         if (++done % kProgressStep == kProgressStep - 1)
-            WriteLogLine(RenamingProgressLine(done, total), false, true);
+            WriteStepHeading(RenamingProgressLine(done, total));
         if (IsRenamedByPasses(entry))
             RenameToUpd(run.rootDir + entry.path, QString(), false);
     }
     for (int i = 0; i < copyCount; ++i) {
         const wzPackageEntry &entry = copyEntries[i];
         if (++done % kCopyProgressInterval == kCopyProgressInterval - 1)
-            WriteLogLine(RenamingProgressLine(done, total), false, true);
+            WriteStepHeading(RenamingProgressLine(done, total));
         if (IsRenamedByPasses(entry) && !RenameToUpd(run.rootDir + entry.path, QString(), true))
             return false;
     }

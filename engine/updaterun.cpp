@@ -95,7 +95,7 @@ bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)
     if (!simulate)
         FinishInstalledFiles(run);
     WriteSummary(run);
-    WriteLogLine(QStringLiteral("Installation Done."), false, false);
+    WriteNotice(QStringLiteral("Installation Done."));
     return true;
 }
 

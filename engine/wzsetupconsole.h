@@ -37,6 +37,9 @@ public:
 
     // kind: step heading (false, true), item line (true, false), notice (false, false)
     void WriteLogLine(const QString &line, bool windowOnly, bool processEvents);
+    void WriteStepHeading(const QString &line) { WriteLogLine(line, false, true); }
+    void WriteItemLine(const QString &line) { WriteLogLine(line, true, false); }
+    void WriteNotice(const QString &line) { WriteLogLine(line, false, false); }
 
     bool TestWriteAccess(const QString &rootDir);
     bool RenameToUpd(const QString &path, const QString &stamp, bool report);
