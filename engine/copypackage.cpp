@@ -164,18 +164,14 @@ QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
     return QString();
 }
 
-QString PositionText(int position, int count)
-{
-    return QStringLiteral("%1/%2").arg(position, 3).arg(count, 3);
-}
-
-QString CopyLine(const QString &position, const QString &path, const FileTreatment &file)
+QString CopyLine(int position, int count, const QString &path, const FileTreatment &file)
 {
     const QLatin1String customisable(file.customisable ? "DontOverwriteIfChanged" : "");
     const QLatin1String helpPage(file.helpPage ? "doNotOverwrite" : "");
     const QLatin1String unchanged(file.unchanged ? "IsOriginal" : "");
-    return QLatin1String("     ") + position + QLatin1String(" Copy ") + path + QLatin1String("  (") + customisable
-           + QLatin1Char(' ') + helpPage + QLatin1Char(' ') + unchanged + QLatin1Char(')');
+    return StepItemLine(position, count,
+                        QLatin1String("Copy ") + path + QLatin1String("  (") + customisable + QLatin1Char(' ')
+                            + helpPage + QLatin1Char(' ') + unchanged + QLatin1Char(')'));
 }
 
 QString NotUpdatedItem(const QString &path)
@@ -196,8 +192,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
         const wzPackageEntry &entry = copyEntries[index];
         QString error;
         if (entry.isFolder) {
-            WriteItemLine(QLatin1String("     ") + PositionText(index + 1, copyCount) + QLatin1String(" Create ")
-                             + entry.path);
+            WriteItemLine(StepItemLine(index + 1, copyCount, QLatin1String("Create ") + entry.path));
             error = CreateMissingFolder(run.rootDir + entry.path, true);
         } else {
             error = CopyPackageFile(run, entry, index + 1);
@@ -223,7 +218,7 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
         return error;
 
     if (position % kProgressStep == 0)
-        WriteItemLine(CopyLine(PositionText(position, copyCount), entry.path, file));
+        WriteItemLine(CopyLine(position, copyCount, entry.path, file));
     if (simulate)
         return QString();
 

@@ -23,11 +23,6 @@ bool IsNthItem(int counter)
     return counter % kItemLineInterval == kItemLineInterval - 1;
 }
 
-QString ItemLine(int index, int count, const QString &what)
-{
-    return QStringLiteral("     %1/%2 ").arg(count - index, 3).arg(count, 3) + what;
-}
-
 // CleanFolder leaves a folder that still holds other files without reporting
 // it, so whether the folder went is read from the disk.
 bool RemoveListedFolder(const QString &folder)
@@ -49,7 +44,7 @@ void wzSetupConsole::RemoveDeleteList(const wzRunValues &run)
         if (entry.isFolder)
             continue;
         if (IsNthItem(++counter))
-            WriteItemLine(ItemLine(i, deleteCount, QLatin1String("Remove ") + entry.path));
+            WriteItemLine(StepItemLine(deleteCount - i, deleteCount, QLatin1String("Remove ") + entry.path));
         if (entry.path.contains(QLatin1String("_inhouse"), Qt::CaseInsensitive))
             continue;
 
@@ -68,9 +63,11 @@ void wzSetupConsole::RemoveDeleteList(const wzRunValues &run)
             continue;
         ++counter;
         if (!RemoveListedFolder(run.rootDir + entry.path))
-            WriteItemLine(ItemLine(i, deleteCount, QLatin1String("NOT removed [") + entry.path + QLatin1Char(']')));
+            WriteItemLine(StepItemLine(deleteCount - i, deleteCount,
+                                       QLatin1String("NOT removed [") + entry.path + QLatin1Char(']')));
         else if (IsNthItem(counter))
-            WriteItemLine(ItemLine(i, deleteCount, QLatin1String("Removed [") + entry.path + QLatin1Char(']')));
+            WriteItemLine(
+                StepItemLine(deleteCount - i, deleteCount, QLatin1String("Removed [") + entry.path + QLatin1Char(']')));
         RemoveListedFolder(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
     }
     // Lets the file server catch up before the new files arrive.

@@ -38,11 +38,6 @@ void KeepFirstHiddenFile(QStringList &names)
         names.erase(hidden);
 }
 
-QString MovingLine(int position, int count, const QString &shownPath)
-{
-    return QStringLiteral("     %1/%2 Moving ").arg(position, 2).arg(count, 3) + shownPath;
-}
-
 } // namespace
 
 void wzSetupConsole::MoveAllDeprecatedFiles()
@@ -81,7 +76,7 @@ void wzSetupConsole::MoveDeprecatedFiles(QString folder)
                 RemoveFile(source);
         }
         const QString shownPath = folder + QLatin1Char('/') + name;
-        WriteItemLine(MovingLine(i + 1, names.size(), shownPath));
+        WriteItemLine(StepItemLine(i + 1, names.size(), QLatin1String("Moving ") + shownPath, 2));
         removedHtml += QLatin1String("    <li> ") + shownPath + QLatin1String("</li>\n");
     }
 }

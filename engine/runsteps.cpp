@@ -34,3 +34,8 @@ QString CopyFileWithRetry(const QString &source, const QString &target, int paus
     }
     return error;
 }
+
+QString StepItemLine(int position, int count, const QString &what, int positionWidth)
+{
+    return QStringLiteral("     %1/%2 ").arg(position, positionWidth).arg(count, 3) + what;
+}

@@ -17,5 +17,9 @@ constexpr int kCopyPauseMs = 1;
 // Long loops log a progress line every kProgressStep items.
 constexpr int kProgressStep = 25;
 
+// An item line of a long step: five blanks, "position/count" with the count in
+// three places, a blank and what happens to the item.
+QString StepItemLine(int position, int count, const QString &what, int positionWidth = 3);
+
 // A copy with one retry after 4000 ms; returns the error text, empty on success.
 QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs);
