@@ -98,7 +98,7 @@ bool HasOldCopyMark(const QString &name)
 void wzSetupConsole::ClearLogsAndBackups(const wzRunValues &run)
 {
     WriteStepHeading(clearAllLogs ? QStringLiteral("Clear ALL log and all dump files")
-                              : QStringLiteral("Clear OLD log and all dump files"));
+                                  : QStringLiteral("Clear OLD log and all dump files"));
     ClearLogFiles(run.rootDir, clearAllLogs);
     ClearBackupFolders(run.rootDir, thisVersionFrom.startsWith(QLatin1String("9.")));
 

@@ -32,12 +32,12 @@ bool wzSetupConsole::CheckConsoleTarget()
     // The trailing backslash of the root keeps a sibling like "pk" from matching "pkg".
     if (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)) {
         WriteNotice(QStringLiteral("This setup application cannot be placed inside the WZ root folder! "
-                                    "Please copy the setup folder into any other folder.\n"));
+                                   "Please copy the setup folder into any other folder.\n"));
         return false;
     }
     if (!isUpdate && rootFolder.contains(QLatin1Char(' '))) {
         WriteNotice(QStringLiteral("It is recommended to have no spaces in the path to WZ!\n\n"
-                                    "(A plugin or render config could have problems)\n"));
+                                   "(A plugin or render config could have problems)\n"));
     }
     if (rootFolder.size() > kRecommendedRootLength) {
         WriteNotice(QStringLiteral("It is recommended that the base path of WZ has less than 100 characters.\n"));
@@ -65,12 +65,13 @@ bool wzSetupConsole::CheckConsoleTarget()
 
     // Only the window changes access rights; the console merely tells what it would do.
     WriteNotice(QStringLiteral("The installer will change the user access rights for the WZ folder.\n\n"
-                                "It will enable the 'inherit permissions for subfolders' flag (highly "
-                                "recommended/required).\n The users that have access will be set to 'EveryOne' "
-                                "and 'Administrators'.\n"));
+                               "It will enable the 'inherit permissions for subfolders' flag (highly "
+                               "recommended/required).\n The users that have access will be set to 'EveryOne' "
+                               "and 'Administrators'.\n"));
     if (!IsFolderEmpty(rootFolder)) {
-        WriteNotice(QStringLiteral("Installation folder is not empty.\nSetup will now delete ALL files and folders in '")
-                         + rootFolder + QStringLiteral("'!\n(no matter if WZ files or not)\n"));
+        WriteNotice(
+            QStringLiteral("Installation folder is not empty.\nSetup will now delete ALL files and folders in '")
+            + rootFolder + QStringLiteral("'!\n(no matter if WZ files or not)\n"));
         CleanFolder(rootFolder, false, true, -1);
     }
     return true;

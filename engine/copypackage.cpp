@@ -22,7 +22,6 @@ const char *const kUpdateOnlyCustomAreas[] = {
 // Nobody edits these, whatever folder they lie in.
 const char *const kBinaryEndings[] = {".xlib", ".xdl64", ".dll", ".lib", ".png", ".so", ".dylib"};
 
-
 bool HasInhouseMark(const QString &path)
 {
     return path.contains(QLatin1String("_inhouse"), Qt::CaseInsensitive);

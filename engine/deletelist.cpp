@@ -52,7 +52,7 @@ void wzSetupConsole::RemoveDeleteList(const wzRunValues &run)
         const CFixedWString<250> error(RemoveFile(path));
         if (!error.IsEmpty())
             WriteNotice(QLatin1String("Unable to delete file\n '") + path + QLatin1String("' !\n") + error.ToQString()
-                             + QLatin1String(" \n Installation continues...!"));
+                        + QLatin1String(" \n Installation continues...!"));
         RemoveFile(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
     }
 

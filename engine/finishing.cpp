@@ -98,10 +98,10 @@ void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)
     if (error.isEmpty())
         return;
     WriteNotice(QLatin1String("Unable to write a restart command for the wzServer '") + path + QLatin1String("' :")
-                     + error);
+                + error);
     WriteNotice(QStringLiteral("Please select all clients in wzControl and send a restart program to the clients.\n"
-                                " After all are restarted (check the version display in the table), restart the "
-                                "wzServer."));
+                               " After all are restarted (check the version display in the table), restart the "
+                               "wzServer."));
 }
 
 void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
@@ -112,8 +112,8 @@ void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
         const QString stream = files.FileName() + kZoneStream;
         const QString error = RemoveFile(files.FilePath() + kZoneStream);
         if (!error.isEmpty())
-            WriteItemLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream
-                             + QLatin1String("' : ") + error);
+            WriteItemLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream + QLatin1String("' : ")
+                          + error);
         else if (counter % kProgressStep == 0)
             WriteItemLine(QStringLiteral("    %1 Deleted Internet Zone Ident ").arg(counter, 4) + stream);
         ++counter;

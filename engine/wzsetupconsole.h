@@ -108,4 +108,3 @@ bool IsInstallationRoot(const QString &rootFolder);
 
 // Where the reference copy of a customisable file lives, relative to the root.
 QString OriginalCopyPath(const QString &path, const QString &sub);
-

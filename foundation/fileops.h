@@ -19,8 +19,7 @@ bool CreateFolderPath(QString path);
 QString RemoveFile(QString path);
 bool RemoveEmptyFolder(QString path);
 bool GetFileTimeAndSize(QString path, CTimeValue *time = nullptr, std::int64_t *size = nullptr);
-bool GetFileTimeAndSize(const CWidePath &path, CTimeValue *time = nullptr,
-                        std::int64_t *size = nullptr);
+bool GetFileTimeAndSize(const CWidePath &path, CTimeValue *time = nullptr, std::int64_t *size = nullptr);
 bool SetFileTimes(QString path, const CTimeValue *time = nullptr);
 bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text);
 

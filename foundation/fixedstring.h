@@ -59,8 +59,7 @@ public:
     {
         static_assert(N >= kMaxAnsiPathLength, "UpdateLength reads a whole 8-bit path");
         const void *zero = std::memchr(text, 0, kMaxAnsiPathLength);
-        length = static_cast<std::uint16_t>(zero ? static_cast<const char *>(zero) - text
-                                                 : kMaxAnsiPathLength);
+        length = static_cast<std::uint16_t>(zero ? static_cast<const char *>(zero) - text : kMaxAnsiPathLength);
         text[length] = 0;
     }
 

@@ -11,8 +11,8 @@ bool FindExecutableFolder(CAnsiPath &folder, const char *fallbackPath);
 // What FindExecutableFolder decides from the texts it reads: the module path
 // (empty when the system gave none) and the current folder (empty when it
 // could not be read).
-bool ExecutableFolderOf(CAnsiPath &folder, const CAnsiPath &modulePath,
-                        const char *fallbackPath, const CAnsiPath &currentFolder);
+bool ExecutableFolderOf(CAnsiPath &folder, const CAnsiPath &modulePath, const char *fallbackPath,
+                        const CAnsiPath &currentFolder);
 CAnsiPath UpOneFolder(CAnsiPath path);
 
 QString GetEnvVariable(const QString &name);
