@@ -3,13 +3,11 @@
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 
-#include "platform/hostpath.h"
-
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -43,9 +41,7 @@ void FillPlaceholdersInFile(const QString &path, const char *const (&placeholder
     const QByteArray filled = FilledPlaceholders(original, placeholders, root.toLatin1());
     if (filled == original)
         return;
-    QSaveFile replacement(HostPath(path));
-    if (replacement.open(QIODevice::WriteOnly) && replacement.write(filled) == filled.size())
-        replacement.commit();
+    WriteFileSafely(path, filled);
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
