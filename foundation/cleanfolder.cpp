@@ -17,15 +17,9 @@ bool RemoveLink(const QString &path)
     return ToWidePath(path, widePath) && DeleteFileW(widePath.text);
 }
 
-bool IsLink(QString path)
+bool IsLink(const QString &path)
 {
-    if (path.endsWith(QLatin1Char('\\')))
-        path.chop(1);
-    CWidePath widePath;
-    if (!ToWidePath(path, widePath))
-        return false;
-    const DWORD attributes = GetFileAttributesW(widePath.text);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return HasAttribute(path, FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // The entries of one folder, judged one by one. Cleaning never descends into a

@@ -137,17 +137,20 @@ bool FileExists(const CWidePath &path)
     return ToLongPathChecked(widePath) && IsFile(widePath);
 }
 
-bool FolderExists(QString path)
+bool HasAttribute(QString path, DWORD attribute)
 {
-    if (path.size() < 3)
-        return false;
     if (path.endsWith(QLatin1Char('\\')))
         path.chop(1);
     CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return false;
     const DWORD attributes = GetFileAttributesW(widePath.text);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute);
+}
+
+bool FolderExists(QString path)
+{
+    return path.size() >= 3 && HasAttribute(path, FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CreateFolderPath(QString path)

@@ -15,6 +15,8 @@ class QFile;
 bool FileExists(QString path);
 bool FileExists(const CWidePath &path);
 bool FolderExists(QString path);
+// Whether the name (a trailing backslash aside) carries the attribute flag.
+bool HasAttribute(QString path, DWORD attribute);
 bool CreateFolderPath(QString path);
 QString RemoveFile(QString path);
 bool RemoveEmptyFolder(QString path);
