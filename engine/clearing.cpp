@@ -97,13 +97,12 @@ bool HasOldCopyMark(const QString &name)
 
 void wzSetupConsole::ClearLogsAndBackups(const wzRunValues &run)
 {
-    WriteLogLine(clearAllLogs ? QStringLiteral("Clear ALL log and all dump files")
-                              : QStringLiteral("Clear OLD log and all dump files"),
-                 false, true);
+    WriteStepHeading(clearAllLogs ? QStringLiteral("Clear ALL log and all dump files")
+                                  : QStringLiteral("Clear OLD log and all dump files"));
     ClearLogFiles(run.rootDir, clearAllLogs);
     ClearBackupFolders(run.rootDir, thisVersionFrom.startsWith(QLatin1String("9.")));
 
-    WriteLogLine(QStringLiteral("Clear old .upd files"), false, true);
+    WriteStepHeading(QStringLiteral("Clear old .upd files"));
     for (const char *folder : kProgramFolders)
         ClearOldUpdFiles(run.rootDir + QLatin1String(folder));
     for (const char *folder : kUpdSearchFolders)
@@ -115,9 +114,7 @@ void wzSetupConsole::ClearLogsAndBackups(const wzRunValues &run)
 bool wzSetupConsole::ClearOldUpdFiles(QString folder)
 {
     const CTimeValue now(true);
-    folder = ToNativeSeparators(folder);
-    if (!folder.endsWith(kBackslash))
-        folder += kBackslash;
+    folder = WithTrailingBackslash(ToNativeSeparators(folder));
 
     CDirIterator entries;
     entries.Open(folder, true, true);

@@ -27,59 +27,51 @@ bool wzSetupConsole::CheckConsoleTarget()
     notUpdatedHtml.clear();
 
     const QString filesFolder = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
-    QString rootFolder = ToNativeSeparators(root);
-    if (!rootFolder.endsWith(kBackslash))
-        rootFolder += kBackslash;
+    const QString rootFolder = WithTrailingBackslash(ToNativeSeparators(root));
 
     // The trailing backslash of the root keeps a sibling like "pk" from matching "pkg".
     if (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)) {
-        WriteLogLine(QStringLiteral("This setup application cannot be placed inside the WZ root folder! "
-                                    "Please copy the setup folder into any other folder.\n"),
-                     false, false);
+        WriteNotice(QStringLiteral("This setup application cannot be placed inside the WZ root folder! "
+                                   "Please copy the setup folder into any other folder.\n"));
         return false;
     }
     if (!isUpdate && rootFolder.contains(QLatin1Char(' '))) {
-        WriteLogLine(QStringLiteral("It is recommended to have no spaces in the path to WZ!\n\n"
-                                    "(A plugin or render config could have problems)\n"),
-                     false, false);
+        WriteNotice(QStringLiteral("It is recommended to have no spaces in the path to WZ!\n\n"
+                                   "(A plugin or render config could have problems)\n"));
     }
     if (rootFolder.size() > kRecommendedRootLength) {
-        WriteLogLine(QStringLiteral("It is recommended that the base path of WZ has less than 100 characters.\n"),
-                     false, false);
+        WriteNotice(QStringLiteral("It is recommended that the base path of WZ has less than 100 characters.\n"));
     }
     if (!FolderExists(rootFolder)) {
-        WriteLogLine(QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !"), false,
-                     false);
+        WriteNotice(QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !"));
         return false;
     }
     if (rootFolder.size() < 2 || rootFolder.at(1) == QLatin1Char(':')) {
-        WriteLogLine(QStringLiteral("'") + rootFolder + QStringLiteral("' is not a network path!\n"), false, false);
+        WriteNotice(QStringLiteral("'") + rootFolder + QStringLiteral("' is not a network path!\n"));
         return false;
     }
     // Before the root is examined or emptied, and held until the run ends.
     QString refusal;
     if (!ConfineRun(rootFolder, &refusal)) {
-        WriteLogLine(refusal, false, false);
+        WriteNotice(refusal);
         return false;
     }
     if (isUpdate) {
         if (IsInstallation(rootFolder))
             return true;
-        WriteLogLine(QStringLiteral("'") + rootFolder + QStringLiteral("' is not an Vantreo installation!\n"), false,
-                     false);
+        WriteNotice(QStringLiteral("'") + rootFolder + QStringLiteral("' is not an Vantreo installation!\n"));
         return false;
     }
 
     // Only the window changes access rights; the console merely tells what it would do.
-    WriteLogLine(QStringLiteral("The installer will change the user access rights for the WZ folder.\n\n"
-                                "It will enable the 'inherit permissions for subfolders' flag (highly "
-                                "recommended/required).\n The users that have access will be set to 'EveryOne' "
-                                "and 'Administrators'.\n"),
-                 false, false);
+    WriteNotice(QStringLiteral("The installer will change the user access rights for the WZ folder.\n\n"
+                               "It will enable the 'inherit permissions for subfolders' flag (highly "
+                               "recommended/required).\n The users that have access will be set to 'EveryOne' "
+                               "and 'Administrators'.\n"));
     if (!IsFolderEmpty(rootFolder)) {
-        WriteLogLine(QStringLiteral("Installation folder is not empty.\nSetup will now delete ALL files and folders in '")
-                         + rootFolder + QStringLiteral("'!\n(no matter if WZ files or not)\n"),
-                     false, false);
+        WriteNotice(
+            QStringLiteral("Installation folder is not empty.\nSetup will now delete ALL files and folders in '")
+            + rootFolder + QStringLiteral("'!\n(no matter if WZ files or not)\n"));
         CleanFolder(rootFolder, false, true, -1);
     }
     return true;

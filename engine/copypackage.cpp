@@ -22,10 +22,6 @@ const char *const kUpdateOnlyCustomAreas[] = {
 // Nobody edits these, whatever folder they lie in.
 const char *const kBinaryEndings[] = {".xlib", ".xdl64", ".dll", ".lib", ".png", ".so", ".dylib"};
 
-const QLatin1String kReferenceFolder("wz_original");
-constexpr int kCopyPauseMs = 1;
-constexpr int kProgressStep = 25;
-
 bool HasInhouseMark(const QString &path)
 {
     return path.contains(QLatin1String("_inhouse"), Qt::CaseInsensitive);
@@ -96,7 +92,7 @@ QString ClassifyFile(const QString &rootDir, const QString &path, bool reinstall
 
 QString LastErrorText()
 {
-    return GetErrorTextW(-1).ToQString();
+    return GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 // A copy error is carried in a fixed text of 250 characters.
@@ -167,18 +163,14 @@ QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
     return QString();
 }
 
-QString PositionText(int position, int count)
-{
-    return QStringLiteral("%1/%2").arg(position, 3).arg(count, 3);
-}
-
-QString CopyLine(const QString &position, const QString &path, const FileTreatment &file)
+QString CopyLine(int position, int count, const QString &path, const FileTreatment &file)
 {
     const QLatin1String customisable(file.customisable ? "DontOverwriteIfChanged" : "");
     const QLatin1String helpPage(file.helpPage ? "doNotOverwrite" : "");
     const QLatin1String unchanged(file.unchanged ? "IsOriginal" : "");
-    return QLatin1String("     ") + position + QLatin1String(" Copy ") + path + QLatin1String("  (") + customisable
-           + QLatin1Char(' ') + helpPage + QLatin1Char(' ') + unchanged + QLatin1Char(')');
+    return StepItemLine(position, count,
+                        QLatin1String("Copy ") + path + QLatin1String("  (") + customisable + QLatin1Char(' ')
+                            + helpPage + QLatin1Char(' ') + unchanged + QLatin1Char(')'));
 }
 
 QString NotUpdatedItem(const QString &path)
@@ -194,14 +186,12 @@ QString NotUpdatedItem(const QString &path)
 
 bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 {
-    WriteLogLine(QStringLiteral("Copying new files..."), false, true);
+    WriteStepHeading(QStringLiteral("Copying new files..."));
     for (int index = 0; index < copyCount; ++index) {
         const wzPackageEntry &entry = copyEntries[index];
         QString error;
         if (entry.isFolder) {
-            WriteLogLine(QLatin1String("     ") + PositionText(index + 1, copyCount) + QLatin1String(" Create ")
-                             + entry.path,
-                         true, false);
+            WriteItemLine(StepItemLine(index + 1, copyCount, QLatin1String("Create ") + entry.path));
             error = CreateMissingFolder(run.rootDir + entry.path, true);
         } else {
             error = CopyPackageFile(run, entry, index + 1);
@@ -227,7 +217,7 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
         return error;
 
     if (position % kProgressStep == 0)
-        WriteLogLine(CopyLine(PositionText(position, copyCount), entry.path, file), true, false);
+        WriteItemLine(CopyLine(position, copyCount, entry.path, file));
     if (simulate)
         return QString();
 

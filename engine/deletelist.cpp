@@ -7,7 +7,6 @@
 
 namespace {
 
-const QLatin1String kReferenceFolder("wz_original");
 constexpr int kItemLineInterval = 10;
 constexpr int kSettleMs = 2000;
 
@@ -24,11 +23,6 @@ bool IsNthItem(int counter)
     return counter % kItemLineInterval == kItemLineInterval - 1;
 }
 
-QString ItemLine(int index, int count, const QString &what)
-{
-    return QStringLiteral("     %1/%2 ").arg(count - index, 3).arg(count, 3) + what;
-}
-
 // CleanFolder leaves a folder that still holds other files without reporting
 // it, so whether the folder went is read from the disk.
 bool RemoveListedFolder(const QString &folder)
@@ -43,38 +37,37 @@ bool RemoveListedFolder(const QString &folder)
 // the list backwards. In-house files are the customer's and stay.
 void wzSetupConsole::RemoveDeleteList(const wzRunValues &run)
 {
-    WriteLogLine(QStringLiteral("Removing files..."), false, true);
+    WriteStepHeading(QStringLiteral("Removing files..."));
     int counter = 0;
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
         if (entry.isFolder)
             continue;
         if (IsNthItem(++counter))
-            WriteLogLine(ItemLine(i, deleteCount, QLatin1String("Remove ") + entry.path), true, false);
+            WriteItemLine(StepItemLine(deleteCount - i, deleteCount, QLatin1String("Remove ") + entry.path));
         if (entry.path.contains(QLatin1String("_inhouse"), Qt::CaseInsensitive))
             continue;
 
         const QString path = run.rootDir + entry.path;
         const CFixedWString<250> error(RemoveFile(path));
         if (!error.IsEmpty())
-            WriteLogLine(QLatin1String("Unable to delete file\n '") + path + QLatin1String("' !\n") + error.ToQString()
-                             + QLatin1String(" \n Installation continues...!"),
-                         false, false);
+            WriteNotice(QLatin1String("Unable to delete file\n '") + path + QLatin1String("' !\n") + error.ToQString()
+                        + QLatin1String(" \n Installation continues...!"));
         RemoveFile(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
     }
 
-    WriteLogLine(QStringLiteral("Removing folders..."), false, true);
+    WriteStepHeading(QStringLiteral("Removing folders..."));
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
         if (!entry.isFolder)
             continue;
         ++counter;
         if (!RemoveListedFolder(run.rootDir + entry.path))
-            WriteLogLine(ItemLine(i, deleteCount, QLatin1String("NOT removed [") + entry.path + QLatin1Char(']')),
-                         true, false);
+            WriteItemLine(StepItemLine(deleteCount - i, deleteCount,
+                                       QLatin1String("NOT removed [") + entry.path + QLatin1Char(']')));
         else if (IsNthItem(counter))
-            WriteLogLine(ItemLine(i, deleteCount, QLatin1String("Removed [") + entry.path + QLatin1Char(']')), true,
-                         false);
+            WriteItemLine(
+                StepItemLine(deleteCount - i, deleteCount, QLatin1String("Removed [") + entry.path + QLatin1Char(']')));
         RemoveListedFolder(run.rootDir + OriginalCopyPath(entry.path, kReferenceFolder));
     }
     // Lets the file server catch up before the new files arrive.

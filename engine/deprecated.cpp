@@ -18,7 +18,6 @@ const char *const kDeprecatedSearchFolders[] = {
 };
 
 const QLatin1String kDeprecatedFolder("deprecated");
-constexpr int kCopyPauseMs = 1;
 
 QStringList FileNamesIn(const QString &folder)
 {
@@ -39,11 +38,6 @@ void KeepFirstHiddenFile(QStringList &names)
         names.erase(hidden);
 }
 
-QString MovingLine(int position, int count, const QString &shownPath)
-{
-    return QStringLiteral("     %1/%2 Moving ").arg(position, 2).arg(count, 3) + shownPath;
-}
-
 } // namespace
 
 void wzSetupConsole::MoveAllDeprecatedFiles()
@@ -58,10 +52,7 @@ void wzSetupConsole::MoveAllDeprecatedFiles()
 void wzSetupConsole::MoveDeprecatedFiles(QString folder)
 {
     folder = ToNativeSeparators(folder);
-    QString fullFolder = ToNativeSeparators(root);
-    if (!fullFolder.endsWith(kBackslash))
-        fullFolder += kBackslash;
-    fullFolder += folder;
+    const QString fullFolder = WithTrailingBackslash(ToNativeSeparators(root)) + folder;
 
     QStringList names = FileNamesIn(fullFolder);
     KeepFirstHiddenFile(names);
@@ -85,7 +76,7 @@ void wzSetupConsole::MoveDeprecatedFiles(QString folder)
                 RemoveFile(source);
         }
         const QString shownPath = folder + QLatin1Char('/') + name;
-        WriteLogLine(MovingLine(i + 1, names.size(), shownPath), true, false);
+        WriteItemLine(StepItemLine(i + 1, names.size(), QLatin1String("Moving ") + shownPath, 2));
         removedHtml += QLatin1String("    <li> ") + shownPath + QLatin1String("</li>\n");
     }
 }

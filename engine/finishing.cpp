@@ -3,13 +3,11 @@
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 
-#include "platform/hostpath.h"
-
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -43,9 +41,7 @@ void FillPlaceholdersInFile(const QString &path, const char *const (&placeholder
     const QByteArray filled = FilledPlaceholders(original, placeholders, root.toLatin1());
     if (filled == original)
         return;
-    QSaveFile replacement(HostPath(path));
-    if (replacement.open(QIODevice::WriteOnly) && replacement.write(filled) == filled.size())
-        replacement.commit();
+    WriteFileSafely(path, filled);
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -61,7 +57,7 @@ QString WriteRestartCommandFile(const QString &path, QLatin1String command)
 {
     QFile file;
     if (!OpenFile(file, path, FileOpening::Replace))
-        return GetErrorTextW(-1).ToQString();
+        return GetErrorTextW(kLastErrorCode).ToQString();
     const QByteArray content = QByteArray(command.data(), command.size()) + "\r\n\r\n";
     if (file.write(content) != content.size() || !file.flush())
         return file.errorString();
@@ -82,7 +78,7 @@ void wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QStrin
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)
 {
-    WriteLogLine(QStringLiteral("Set Executable rights"), false, true);
+    WriteStepHeading(QStringLiteral("Set Executable rights"));
     SetExecutableRights(run.rootDir);
 
     int zoneCounter = 0;
@@ -92,18 +88,16 @@ void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)
 
     if (!isUpdate || !(restartClients || restartServer))
         return;
-    WriteLogLine(QStringLiteral("Informing WZ to restart"), false, true);
+    WriteStepHeading(QStringLiteral("Informing WZ to restart"));
     const QString path = run.rootDir + QLatin1String("autoload\\setup.cmd");
     const QString error = WriteRestartCommandFile(path, RestartCommand(restartClients, restartServer));
     if (error.isEmpty())
         return;
-    WriteLogLine(QLatin1String("Unable to write a restart command for the wzServer '") + path + QLatin1String("' :")
-                     + error,
-                 false, false);
-    WriteLogLine(QStringLiteral("Please select all clients in wzControl and send a restart program to the clients.\n"
-                                " After all are restarted (check the version display in the table), restart the "
-                                "wzServer."),
-                 false, false);
+    WriteNotice(QLatin1String("Unable to write a restart command for the wzServer '") + path + QLatin1String("' :")
+                + error);
+    WriteNotice(QStringLiteral("Please select all clients in wzControl and send a restart program to the clients.\n"
+                               " After all are restarted (check the version display in the table), restart the "
+                               "wzServer."));
 }
 
 void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
@@ -114,11 +108,10 @@ void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
         const QString stream = files.FileName() + kZoneStream;
         const QString error = RemoveFile(files.FilePath() + kZoneStream);
         if (!error.isEmpty())
-            WriteLogLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream
-                             + QLatin1String("' : ") + error,
-                         true, false);
-        else if (counter % 25 == 0)
-            WriteLogLine(QStringLiteral("    %1 Deleted Internet Zone Ident ").arg(counter, 4) + stream, true, false);
+            WriteItemLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream + QLatin1String("' : ")
+                          + error);
+        else if (counter % kProgressStep == 0)
+            WriteItemLine(QStringLiteral("    %1 Deleted Internet Zone Ident ").arg(counter, 4) + stream);
         ++counter;
     }
 }

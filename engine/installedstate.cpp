@@ -1,23 +1,17 @@
 #include "engine/wzsetupconsole.h"
 
 #include "foundation/fileops.h"
+#include "foundation/hostfiles.h"
+#include "foundation/paths.h"
 #include "platform/win32.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
 bool NameExists(const QString &path)
 {
-    return QFileInfo::exists(HostPath(path));
-}
-
-QString WithTrailingBackslash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('\\');
-    return folder;
+    return FileFactsOf(path).exists;
 }
 
 // Splits off the run of decimal digits at the end of text.
@@ -67,8 +61,7 @@ QString ReadFirstLineUtf8(const QString &path)
     QFile file;
     if (!OpenFile(file, path, FileOpening::Read))
         return QString();
-    // fromUtf8 of the raw data stops at a NUL byte.
-    return QString::fromUtf8(file.readLine().constData()).remove(QLatin1Char('\n')).trimmed();
+    return Utf8UpToFirstNul(file.readLine()).remove(QLatin1Char('\n')).trimmed();
 }
 
 // The value of the last "setenv WZ_ROOT " line of the installed control script.
@@ -80,7 +73,7 @@ QString ReadLinuxRootSetting(const QString &scriptPath)
     const QString command = QStringLiteral("setenv WZ_ROOT");
     QString setting;
     while (!file.atEnd()) {
-        const QString line = QString::fromLatin1(file.readLine().constData())
+        const QString line = QString::fromLatin1(UpToFirstNul(file.readLine()))
                                  .remove(QLatin1Char('\r'))
                                  .replace(QLatin1Char('\t'), QLatin1Char(' '))
                                  .trimmed();

@@ -1,5 +1,7 @@
 #include "engine/packagedescription.h"
 
+#include "foundation/hostfiles.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextCodec>
@@ -54,8 +56,7 @@ QStringList PathSteps(const QString &path)
 
 wzPackageLine ParsePackageLine(const QByteArray &rawLine)
 {
-    // fromUtf8 of the raw data stops at a NUL byte.
-    const QString line = QString::fromUtf8(rawLine.constData()).trimmed();
+    const QString line = Utf8UpToFirstNul(rawLine).trimmed();
     wzPackageLine parsed;
     if (line.isEmpty() || line.contains(QLatin1String("UpdateInfo"), Qt::CaseInsensitive))
         return parsed;

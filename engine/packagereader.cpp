@@ -4,12 +4,10 @@
 #include "foundation/crc32.h"
 #include "foundation/diriterator.h"
 #include "foundation/fileops.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 #include "platform/win32.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -27,13 +25,12 @@ const QStringList kServerPrograms = {QStringLiteral("/wzServer"), QStringLiteral
 // from elsewhere on the server into the root, nor a device or pipe be read.
 bool LiesInsideAsFileOrFolder(const QString &path, const QString &folder)
 {
-    const QFileInfo file(HostPath(path));
-    const QString canonicalFolder = QFileInfo(HostPath(folder)).canonicalFilePath();
-    return (file.isFile() || file.isDir())
-           && file.canonicalFilePath().startsWith(canonicalFolder + QLatin1Char('/'));
+    const FileFacts file = FileFactsOf(path);
+    return (file.isFile || file.isFolder)
+           && file.canonicalPath.startsWith(FileFactsOf(folder).canonicalPath + QLatin1Char('/'));
 }
 
-QString FromLatin1(const CFixedString<250> &text)
+QString FromLatin1(const CAnsiPath &text)
 {
     return QString::fromLatin1(text.text, text.length);
 }
@@ -55,15 +52,25 @@ QString ResolveMappedDrive(QString folder)
     return QString::fromUtf16(remoteName) + folder.mid(2);
 }
 
+// The line that begins at *start, with its line feed as QIODevice::readLine
+// gives it; *start moves past it.
+QByteArray LineAt(const QByteArray &content, int *start)
+{
+    const int feed = content.indexOf('\n', *start);
+    const int end = feed < 0 ? content.size() : feed + 1;
+    const QByteArray line = content.mid(*start, end - *start);
+    *start = end;
+    return line;
+}
+
 QStringList ReadEnvPlugins(const QString &listPath)
 {
     QStringList plugins;
-    QFile file(HostPath(listPath));
-    if (!FileExists(listPath) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray content;
+    if (!FileExists(listPath) || !ReadWholeFile(listPath, &content, LineEnds::CrLfAsLf))
         return plugins;
-    while (!file.atEnd()) {
-        // fromUtf8 of the raw data stops at a NUL byte.
-        const QString line = QString::fromUtf8(file.readLine().constData()).trimmed();
+    for (const QByteArray &rawLine : content.split('\n')) {
+        const QString line = Utf8UpToFirstNul(rawLine).trimmed();
         if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
             plugins << line;
     }
@@ -89,10 +96,11 @@ bool wzSetupConsole::Init(const char *executablePath)
         return false;
     envPlugins = ReadEnvPlugins(packageFolder + kEnvPluginsList);
 
-    QFile description(HostPath(descriptionPath));
-    if (!description.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        errorText = QLatin1String("Unable to load config file wzs.dat!\n") + description.errorString()
-                    + QLatin1String(".\n") + descriptionPath + QLatin1String(".\n\nInstallation aborted!");
+    QByteArray description;
+    QString readError;
+    if (!ReadWholeFile(descriptionPath, &description, LineEnds::CrLfAsLf, &readError)) {
+        errorText = QLatin1String("Unable to load config file wzs.dat!\n") + readError + QLatin1String(".\n")
+                    + descriptionPath + QLatin1String(".\n\nInstallation aborted!");
         return false;
     }
 
@@ -109,8 +117,8 @@ bool wzSetupConsole::Init(const char *executablePath)
     copyCount = 0;
     bool keyLineRead = false;
     bool binaryRead = false;
-    while (!description.atEnd()) {
-        const QByteArray rawLine = description.readLine();
+    for (int start = 0; start < description.size();) {
+        const QByteArray rawLine = LineAt(description, &start);
         const wzPackageLine line = ParsePackageLine(rawLine);
         keyLineRead = keyLineRead || line.key != wzPackageKey::None;
         binaryRead = binaryRead || !IsUtf8Text(rawLine);
@@ -232,7 +240,7 @@ void wzSetupConsole::ClassifyCopyPath(const QString &path)
 bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
 {
     const QString packagedFile = packageFolder + QLatin1String("files/") + entry.path;
-    if (!QFileInfo::exists(HostPath(packagedFile))) {
+    if (!FileFactsOf(packagedFile).exists) {
         errorText = QLatin1String("This update misses some files, please re-download and/or re-extract!\n\n"
                                   "File Missing: ")
                     + entry.path;

@@ -11,27 +11,9 @@
 
 #include <cstdlib>
 
-const char *const kProgramFolders[13] = {
-    "bin/win/",
-    "bin/win64/",
-    "bin/lx64/",
-    "bin/mac/",
-    "bin/mac64/",
-    "plugins/image",
-    "plugins/submitter_sceneparser",
-    "plugins/server_jobs",
-    "plugins/server_notify",
-    "plugins64/image",
-    "plugins64/submitter_sceneparser",
-    "plugins64/server_jobs",
-    "plugins64/server_notify",
-};
-
 namespace {
 
-constexpr int kRetryPauseMs = 4000;
 constexpr int kUpdNumberCount = 999;
-constexpr int kDeleteProgressInterval = 25;
 constexpr int kCopyProgressInterval = 50;
 
 // The copy that takes a renamed file's place; ".upd" keeps it from being renamed itself.
@@ -81,8 +63,8 @@ QString RenameFailureText(const QString &path)
 // One rename that never replaces a file: false with the last error set.
 bool MoveName(const QString &from, const QString &to)
 {
-    CFixedWString<500> source;
-    CFixedWString<500> target;
+    CWidePath source;
+    CWidePath target;
     return ToWidePath(from, source) && ToWidePath(to, target) && MoveFileExW(source.text, target.text, 0);
 }
 
@@ -146,16 +128,6 @@ bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool
     return true;
 }
 
-QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs)
-{
-    QString error = CopyFilePlain(source, target, pauseMs);
-    if (!error.isEmpty()) {
-        SleepMs(kRetryPauseMs);
-        error = CopyFilePlain(source, target, pauseMs);
-    }
-    return error;
-}
-
 bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
 {
     const QString stamp = FileStampText(CTimeValue(true));
@@ -174,8 +146,8 @@ bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
 bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
 {
     const int total = deleteCount + copyCount;
-    WriteLogLine(QStringLiteral("Renaming Executables"), false, true);
-    WriteLogLine(RenamingProgressLine(0, total), false, true);
+    WriteStepHeading(QStringLiteral("Renaming Executables"));
+    WriteStepHeading(RenamingProgressLine(0, total));
 
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
@@ -193,15 +165,15 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
     int done = 0;
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
-        if (++done % kDeleteProgressInterval == kDeleteProgressInterval - 1)
-            WriteLogLine(RenamingProgressLine(done, total), false, true);
+        if (++done % kProgressStep == kProgressStep - 1)
+            WriteStepHeading(RenamingProgressLine(done, total));
         if (IsRenamedByPasses(entry))
             RenameToUpd(run.rootDir + entry.path, QString(), false);
     }
     for (int i = 0; i < copyCount; ++i) {
         const wzPackageEntry &entry = copyEntries[i];
         if (++done % kCopyProgressInterval == kCopyProgressInterval - 1)
-            WriteLogLine(RenamingProgressLine(done, total), false, true);
+            WriteStepHeading(RenamingProgressLine(done, total));
         if (IsRenamedByPasses(entry) && !RenameToUpd(run.rootDir + entry.path, QString(), true))
             return false;
     }

@@ -4,7 +4,7 @@
 #include "foundation/timevalue.h"
 
 #include <QFile>
-#include <QRegExp>
+#include <QRegularExpression>
 
 namespace {
 
@@ -108,7 +108,7 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
         summaryHtml += Section(kNotUpdatedIntro, notUpdatedHtml);
     summaryHtml += QLatin1String("</body>\n</html>\n");
 
-    WriteLogLine(QString(summaryHtml).remove(QRegExp(QStringLiteral("<[^>]*>"))), false, false);
+    WriteNotice(QString(summaryHtml).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
 
     if (!isUpdate && !reinstall)
         return;

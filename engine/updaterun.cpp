@@ -8,14 +8,10 @@
 
 namespace {
 
-constexpr int kMaxDummyPathBytes = 250;
-
 wzRunValues RunValuesFor(const QString &root, const QString &packageFolder, const QString &lxRootSetting)
 {
     wzRunValues run;
-    run.rootDir = ToNativeSeparators(root);
-    if (!run.rootDir.endsWith(kBackslash))
-        run.rootDir += kBackslash;
+    run.rootDir = WithTrailingBackslash(ToNativeSeparators(root));
     run.filesDir = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
     run.winRootText = ConvertSlashes(root, kWindowsSlashes);
     run.lxRootText = ConvertSlashes(lxRootSetting, kLinuxSlashes);
@@ -29,7 +25,7 @@ wzRunValues RunValuesFor(const QString &root, const QString &packageFolder, cons
 bool AppendDummyLine(const QString &path, const char *line)
 {
     const QByteArray bytes = path.toLatin1();
-    if (bytes.size() > kMaxDummyPathBytes) {
+    if (bytes.size() > kMaxAnsiPathLength) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
@@ -37,7 +33,7 @@ bool AppendDummyLine(const QString &path, const char *line)
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    return AppendLineToFile(CFixedString<250>(bytes.constData()), CFixedString<5000>(line));
+    return AppendLineToFile(CAnsiPath(bytes.constData()), CFixedString<5000>(line));
 }
 
 QString WriteAccessFailureText(const QString &path)
@@ -56,7 +52,7 @@ bool wzSetupConsole::ConfineRun(const QString &rootFolder, QString *refusal)
 {
     if (!ConfineToRoot(rootFolder)) {
         *refusal = QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !\n")
-                   + GetErrorTextW(-1).ToQString();
+                   + GetErrorTextW(kLastErrorCode).ToQString();
         return false;
     }
     if (!LockConfinedRoot()) {
@@ -99,7 +95,7 @@ bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)
     if (!simulate)
         FinishInstalledFiles(run);
     WriteSummary(run);
-    WriteLogLine(QStringLiteral("Installation Done."), false, false);
+    WriteNotice(QStringLiteral("Installation Done."));
     return true;
 }
 

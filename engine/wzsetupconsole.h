@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/packagedescription.h"
+#include "engine/runsteps.h"
 #include "engine/wzpackageentry.h"
 #include "engine/wzrunvalues.h"
 
@@ -36,6 +37,9 @@ public:
 
     // kind: step heading (false, true), item line (true, false), notice (false, false)
     void WriteLogLine(const QString &line, bool windowOnly, bool processEvents);
+    void WriteStepHeading(const QString &line) { WriteLogLine(line, false, true); }
+    void WriteItemLine(const QString &line) { WriteLogLine(line, true, false); }
+    void WriteNotice(const QString &line) { WriteLogLine(line, false, false); }
 
     bool TestWriteAccess(const QString &rootDir);
     bool RenameToUpd(const QString &path, const QString &stamp, bool report);
@@ -99,14 +103,8 @@ private:
     void WriteSummary(const wzRunValues &run);
 };
 
-// The thirteen program folders, relative to the root, in the order every step walks them.
-extern const char *const kProgramFolders[13];
-
 // The window's wider test of a root folder (which ends with its separator).
 bool IsInstallationRoot(const QString &rootFolder);
 
 // Where the reference copy of a customisable file lives, relative to the root.
 QString OriginalCopyPath(const QString &path, const QString &sub);
-
-// A copy with one retry after 4000 ms; returns the error text, empty on success.
-QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs);

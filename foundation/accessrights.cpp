@@ -10,7 +10,7 @@ void AddFolderAccessAccounts(CAccessControlList &list)
         list.AddAccount(account);
 }
 
-bool GrantFolderAccess(CFixedWString<500> &folder)
+bool GrantFolderAccess(CWidePath &folder)
 {
     if (IsShareRoot(folder.ToQString())) {
         // Nothing was asked of the system, so no earlier error may stand for this.

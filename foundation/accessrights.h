@@ -13,4 +13,4 @@ void AddFolderAccessAccounts(CAccessControlList &list);
 // root and a path of fewer than 4 characters are left alone: false with
 // ERROR_BAD_PATHNAME. Otherwise false means the system call failed, and the
 // last error tells why.
-bool GrantFolderAccess(CFixedWString<500> &folder);
+bool GrantFolderAccess(CWidePath &folder);

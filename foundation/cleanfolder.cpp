@@ -13,19 +13,13 @@ namespace {
 // layer's DeleteFileW removes a link to a folder too.
 bool RemoveLink(const QString &path)
 {
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     return ToWidePath(path, widePath) && DeleteFileW(widePath.text);
 }
 
-bool IsLink(QString path)
+bool IsLink(const QString &path)
 {
-    if (path.endsWith(QLatin1Char('\\')))
-        path.chop(1);
-    CFixedWString<500> widePath;
-    if (!ToWidePath(path, widePath))
-        return false;
-    const DWORD attributes = GetFileAttributesW(widePath.text);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return HasAttribute(path, FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // The entries of one folder, judged one by one. Cleaning never descends into a

@@ -57,7 +57,7 @@ void CDirIteratorPrivate::SetPrefixAndPattern(const QString &path)
     } else if (pattern.endsWith(QLatin1Char('*')) || FileExists(pattern)) {
         folderPrefix = ParentFolder(pattern);
     } else {
-        folderPrefix = pattern.endsWith(QLatin1Char('\\')) ? pattern : pattern + QLatin1Char('\\');
+        folderPrefix = WithTrailingBackslash(pattern);
         pattern = folderPrefix + QLatin1Char('*');
     }
 }
@@ -69,7 +69,7 @@ bool CDirIteratorPrivate::ReadSearch()
         return FindNextFileW(searchHandle, &findData);
 
     // A pattern too long for the long form is not searched rather than cut short.
-    CFixedWString<500> name;
+    CWidePath name;
     if (!ToWidePath(pattern, name))
         return false;
     searchHandle = FindFirstFileExW(name.text, FindExInfoStandard, &findData, FindExSearchNameMatch,

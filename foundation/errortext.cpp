@@ -43,12 +43,12 @@ constexpr ExceptionText kExceptionTexts[] = {
 // Codes whose system messages are unhelpful or missing get texts of our own.
 const char *FixedErrorText(std::int32_t code)
 {
-    switch (code) {
-    case 0:
+    switch (static_cast<DWORD>(code)) {
+    case ERROR_SUCCESS:
         return "No Error.";
-    case 126:
+    case ERROR_MOD_NOT_FOUND:
         return "A DLL is missing.";
-    case 1346:
+    case ERROR_BAD_IMPERSONATION_LEVEL:
         return "Either a required impersonation level was not provided, or the provided "
                "impersonation level is invalid.";
     default:
@@ -108,7 +108,7 @@ void AppendBytes(CFixedWString<N> &text, const char *bytes)
 CFixedWString<500> GetErrorTextW(std::int32_t code)
 {
     CFixedWString<500> result;
-    if (code == -1)
+    if (code == kLastErrorCode)
         code = static_cast<std::int32_t>(GetLastError());
 
     if (const char *fixed = FixedErrorText(code)) {

@@ -7,7 +7,9 @@
 // One-line texts for Win32 error codes and structured-exception codes. None of
 // them uses heap memory, and none fails: every code gets a text.
 
-// The code -1 stands for the calling thread's last error.
+// The code that stands for the calling thread's last error.
+constexpr std::int32_t kLastErrorCode = -1;
+
 CFixedWString<500> GetErrorTextW(std::int32_t code);
 
 // The text of the calling thread's last error, cut at 250 bytes.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxLineBytes = 5000;
 
-bool IsFile(const CFixedWString<500> &widePath)
+bool IsFile(const CWidePath &widePath)
 {
     const DWORD attributes = GetFileAttributesW(widePath.text);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -37,7 +37,7 @@ void ClearOutputs(CTimeValue *time, std::int64_t *size)
 }
 
 // Opens an existing file only to read its time and size; a folder is refused.
-HANDLE OpenForQuery(CFixedWString<500> widePath)
+HANDLE OpenForQuery(CWidePath widePath)
 {
     if (!ToLongPathChecked(widePath))
         return INVALID_HANDLE_VALUE;
@@ -108,7 +108,7 @@ QIODevice::OpenMode QtModeFor(FileOpening how)
 
 int OpenFileDescriptor(const QString &path, FileOpening how)
 {
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return -1;
     const OpeningCall call = CallFor(how);
@@ -127,27 +127,30 @@ bool OpenFile(QFile &file, const QString &path, FileOpening how)
 
 bool FileExists(QString path)
 {
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     return ToWidePath(path, widePath) && IsFile(widePath);
 }
 
-bool FileExists(const CFixedWString<500> &path)
+bool FileExists(const CWidePath &path)
 {
-    CFixedWString<500> widePath(path);
+    CWidePath widePath(path);
     return ToLongPathChecked(widePath) && IsFile(widePath);
+}
+
+bool HasAttribute(QString path, DWORD attribute)
+{
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    CWidePath widePath;
+    if (!ToWidePath(path, widePath))
+        return false;
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute);
 }
 
 bool FolderExists(QString path)
 {
-    if (path.size() < 3)
-        return false;
-    if (path.endsWith(QLatin1Char('\\')))
-        path.chop(1);
-    CFixedWString<500> widePath;
-    if (!ToWidePath(path, widePath))
-        return false;
-    const DWORD attributes = GetFileAttributesW(widePath.text);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return path.size() >= 3 && HasAttribute(path, FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CreateFolderPath(QString path)
@@ -155,7 +158,7 @@ bool CreateFolderPath(QString path)
     if (path.size() <= 3)
         return true;
     // Refused before any parent is created: the whole path must fit.
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return false;
     if (FolderExists(path))
@@ -169,7 +172,7 @@ bool CreateFolderPath(QString path)
 QString RemoveFile(QString path)
 {
     const QString failure = QStringLiteral("Unable to delete file; ");
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return failure + PathTooLongText() + QLatin1Char('.');
     if (!IsFile(widePath))
@@ -177,12 +180,12 @@ QString RemoveFile(QString path)
     SetFileAttributesW(widePath.text, FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileW(widePath.text) || GetLastError() == ERROR_FILE_NOT_FOUND)
         return QString();
-    return failure + GetErrorTextW(-1).ToQString() + QLatin1Char('.');
+    return failure + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1Char('.');
 }
 
 bool RemoveEmptyFolder(QString path)
 {
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     return ToWidePath(path, widePath) && RemoveDirectoryW(widePath.text);
 }
 
@@ -193,10 +196,10 @@ bool GetFileTimeAndSize(QString path, CTimeValue *time, std::int64_t *size)
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    return GetFileTimeAndSize(CFixedWString<500>(path), time, size);
+    return GetFileTimeAndSize(CWidePath(path), time, size);
 }
 
-bool GetFileTimeAndSize(const CFixedWString<500> &path, CTimeValue *time, std::int64_t *size)
+bool GetFileTimeAndSize(const CWidePath &path, CTimeValue *time, std::int64_t *size)
 {
     const HANDLE file = OpenForQuery(path);
     if (file == INVALID_HANDLE_VALUE) {
@@ -228,7 +231,7 @@ bool SetFileTimes(QString path, const CTimeValue *time)
     FILETIME fileTime;
     TimeValueToFileTime(stamp.seconds, fileTime);
 
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     if (!ToWidePath(path, widePath, false))
         return false;
     const HANDLE file = CreateFileW(widePath.text, FILE_WRITE_ATTRIBUTES,
@@ -242,7 +245,7 @@ bool SetFileTimes(QString path, const CTimeValue *time)
 }
 
 // A line that could not be written completely is a failure, not a success.
-bool AppendLineToFile(const CFixedString<250> &path, const CFixedString<5000> &text)
+bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text)
 {
     QFile file;
     if (!OpenFile(file, QString::fromLatin1(path.text, path.length), FileOpening::Append))

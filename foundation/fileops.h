@@ -13,16 +13,17 @@ class QFile;
 // false (the last error tells why) or, for RemoveFile, an error text.
 
 bool FileExists(QString path);
-bool FileExists(const CFixedWString<500> &path);
+bool FileExists(const CWidePath &path);
 bool FolderExists(QString path);
+// Whether the name (a trailing backslash aside) carries the attribute flag.
+bool HasAttribute(QString path, DWORD attribute);
 bool CreateFolderPath(QString path);
 QString RemoveFile(QString path);
 bool RemoveEmptyFolder(QString path);
 bool GetFileTimeAndSize(QString path, CTimeValue *time = nullptr, std::int64_t *size = nullptr);
-bool GetFileTimeAndSize(const CFixedWString<500> &path, CTimeValue *time = nullptr,
-                        std::int64_t *size = nullptr);
+bool GetFileTimeAndSize(const CWidePath &path, CTimeValue *time = nullptr, std::int64_t *size = nullptr);
 bool SetFileTimes(QString path, const CTimeValue *time = nullptr);
-bool AppendLineToFile(const CFixedString<250> &path, const CFixedString<5000> &text);
+bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text);
 
 // How OpenFileDescriptor opens a file: to read it, to append to it (created
 // when missing), to write it anew (emptied or created), or to write a new file

@@ -15,6 +15,11 @@ constexpr int FoldedAsciiLetter(int c)
     return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
 }
 
+// Paths handed to the wide Win32 calls hold at most 500 units, long-path
+// prefix included; paths handed to the 8-bit calls at most 250 bytes.
+constexpr int kMaxPathLength = 500;
+constexpr int kMaxAnsiPathLength = 250;
+
 // Short 8-bit texts (ANSI code page) held by value without heap memory. Text
 // beyond the capacity N is cut without notice; the byte at `length` is always 0.
 template <int N>
@@ -52,9 +57,9 @@ public:
     // Re-reads the length from the terminator after the text was written directly.
     void UpdateLength()
     {
-        static_assert(N >= 250, "UpdateLength reads 250 bytes");
-        const void *zero = std::memchr(text, 0, 250);
-        length = zero ? static_cast<std::uint16_t>(static_cast<const char *>(zero) - text) : 250;
+        static_assert(N >= kMaxAnsiPathLength, "UpdateLength reads a whole 8-bit path");
+        const void *zero = std::memchr(text, 0, kMaxAnsiPathLength);
+        length = static_cast<std::uint16_t>(zero ? static_cast<const char *>(zero) - text : kMaxAnsiPathLength);
         text[length] = 0;
     }
 
@@ -228,7 +233,7 @@ public:
     {
         if (IsEmpty() || !needleText)
             return false;
-        CFixedWString<500> needle(needleText);
+        CFixedWString<kMaxPathLength> needle(needleText);
         if (needle.IsEmpty() || needle.length > length)
             return false;
         CFixedWString<N> upper(*this);
@@ -295,3 +300,6 @@ private:
         text[length] = 0;
     }
 };
+
+using CWidePath = CFixedWString<kMaxPathLength>;
+using CAnsiPath = CFixedString<kMaxAnsiPathLength>;

@@ -18,18 +18,18 @@ bool IsSeparatorUnit(WCHAR unit)
     return unit == u'\\' || unit == u'/';
 }
 
-bool IsNetworkPath(const CFixedWString<500> &path)
+bool IsNetworkPath(const CWidePath &path)
 {
     return path.length >= 2 && IsSeparatorUnit(path.text[0]) && IsSeparatorUnit(path.text[1]);
 }
 
-bool NeedsLongForm(const CFixedWString<500> &path)
+bool NeedsLongForm(const CWidePath &path)
 {
     return path.length >= kLongPathThreshold && !path.StartsWithNoCase(kLongPathPrefix);
 }
 
 // The length of the long-path form before it is cut at 500 units.
-int LongFormLength(const CFixedWString<500> &path)
+int LongFormLength(const CWidePath &path)
 {
     if (!NeedsLongForm(path))
         return path.length;
@@ -47,9 +47,16 @@ QString ToNativeSeparators(QString path)
 
 QString ConvertSlashes(QString path, int kind)
 {
-    if (kind == 2 || kind == 3)
+    if (kind == kLinuxSlashes || kind == kOtherForwardSlashes)
         return path.replace(kSeparator, kSlash);
     return path.replace(kSlash, kSeparator);
+}
+
+QString WithTrailingBackslash(QString folder)
+{
+    if (!folder.endsWith(kSeparator))
+        folder += kSeparator;
+    return folder;
 }
 
 QString ParentFolder(QString path)
@@ -82,10 +89,10 @@ QString ParentFolder(QString path)
 
 // The 8-bit text is in the ANSI code page, Latin-1 here, which converts both
 // ways without loss; the result is cut at 250 bytes like every such text.
-CFixedString<250> ParentFolder(CFixedString<250> path)
+CAnsiPath ParentFolder(CAnsiPath path)
 {
     const QString parent = ParentFolder(QString::fromLatin1(path.text, path.length));
-    return CFixedString<250>(parent.toLatin1().constData());
+    return CAnsiPath(parent.toLatin1().constData());
 }
 
 QString FileNameOf(QString path)
@@ -117,46 +124,46 @@ bool IsShareRoot(QString path)
     return shareEnd == path.size() - 1;
 }
 
-CFixedWString<500> CopyWithBackslashes(const CFixedWString<500> &path)
+CWidePath CopyWithBackslashes(const CWidePath &path)
 {
-    CFixedWString<500> copy(path);
+    CWidePath copy(path);
     copy.reserved = 0;
     copy.ToBackslashes();
     return copy;
 }
 
-void ToLongPath(CFixedWString<500> &path)
+void ToLongPath(CWidePath &path)
 {
     if (!NeedsLongForm(path))
         return;
-    CFixedWString<500> longPath = CopyWithBackslashes(path);
+    CWidePath longPath = CopyWithBackslashes(path);
     if (IsNetworkPath(longPath)) {
         longPath.Remove(0, 1);
-        longPath.Insert(0, CFixedWString<500>(kLongNetworkPrefix));
+        longPath.Insert(0, CWidePath(kLongNetworkPrefix));
     } else {
-        longPath.Insert(0, CFixedWString<500>(kLongPathPrefix));
+        longPath.Insert(0, CWidePath(kLongPathPrefix));
     }
     path = longPath;
 }
 
-const WCHAR *LongPathOf(CFixedWString<500> &target, const CFixedWString<500> &source)
+const WCHAR *LongPathOf(CWidePath &target, const CWidePath &source)
 {
     target = source;
     ToLongPath(target);
     return target.text;
 }
 
-bool ToWidePath(const QString &path, CFixedWString<500> &widePath, bool longForm)
+bool ToWidePath(const QString &path, CWidePath &widePath, bool longForm)
 {
     if (path.size() > kMaxPathLength) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    widePath = CFixedWString<500>(path);
+    widePath = CWidePath(path);
     return !longForm || ToLongPathChecked(widePath);
 }
 
-bool ToLongPathChecked(CFixedWString<500> &path)
+bool ToLongPathChecked(CWidePath &path)
 {
     if (LongFormLength(path) > kMaxPathLength) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);

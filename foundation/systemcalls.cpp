@@ -11,8 +11,8 @@
 
 namespace {
 
-using Folder = CFixedString<250>;
-constexpr int kCapacity = 250;
+using Folder = CAnsiPath;
+constexpr int kCapacity = kMaxAnsiPathLength;
 
 void AppendCut(Folder &path, const char *bytes, int count)
 {

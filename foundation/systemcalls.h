@@ -6,14 +6,14 @@
 
 // The running executable's folder with a trailing backslash; empty when none
 // could be found. The fall-back is the program's first argument.
-CFixedString<250> GetExecutableFolder(const char *fallbackPath = nullptr);
-bool FindExecutableFolder(CFixedString<250> &folder, const char *fallbackPath);
+CAnsiPath GetExecutableFolder(const char *fallbackPath = nullptr);
+bool FindExecutableFolder(CAnsiPath &folder, const char *fallbackPath);
 // What FindExecutableFolder decides from the texts it reads: the module path
 // (empty when the system gave none) and the current folder (empty when it
 // could not be read).
-bool ExecutableFolderOf(CFixedString<250> &folder, const CFixedString<250> &modulePath,
-                        const char *fallbackPath, const CFixedString<250> &currentFolder);
-CFixedString<250> UpOneFolder(CFixedString<250> path);
+bool ExecutableFolderOf(CAnsiPath &folder, const CAnsiPath &modulePath, const char *fallbackPath,
+                        const CAnsiPath &currentFolder);
+CAnsiPath UpOneFolder(CAnsiPath path);
 
 QString GetEnvVariable(const QString &name);
 void SleepMs(int milliseconds);

@@ -63,9 +63,7 @@ void wzSetup::RunInstall(bool reinstall)
         engine.isUpdate = true;
 
     const QString filesFolder = ToNativeSeparators(engine.packageFolder + QLatin1String("files") + kBackslash);
-    QString rootFolder = ToNativeSeparators(uiInstall.editWZRoot->text());
-    if (!rootFolder.endsWith(kBackslash))
-        rootFolder += kBackslash;
+    const QString rootFolder = WithTrailingBackslash(ToNativeSeparators(uiInstall.editWZRoot->text()));
 
     if (!AcceptInstallRoot(filesFolder, rootFolder))
         return;
@@ -153,11 +151,11 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
              QStringLiteral("The installer can change the user access rights for the WZ folder.\n\nIt will enable "
                             "the 'inherit permissions for subfolders' flag (highly recommended/required).\n."),
              QMessageBox::Apply | QMessageBox::No, QMessageBox::Apply, QMessageBox::No)) {
-        CFixedWString<500> folder(rootFolder);
+        CWidePath folder(rootFolder);
         if (GrantFolderAccess(folder)) {
             WriteLog(QStringLiteral("Access rights changed."));
         } else {
-            const QString error = GetErrorTextW(-1).ToQString();
+            const QString error = GetErrorTextW(kLastErrorCode).ToQString();
             ShowMessageBox(this, QMessageBox::Warning, kWarning,
                            QLatin1String("Unable to change access rights of folder '") + rootFolder
                                + QLatin1String("': ") + error,

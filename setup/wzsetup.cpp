@@ -1,12 +1,11 @@
 #include "setup/wzsetup.h"
 
 #include "foundation/fileops.h"
-#include "platform/hostpath.h"
+#include "foundation/hostfiles.h"
 #include "setup/messagebox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -20,16 +19,10 @@ const char *const kInformationPages[] = {"wzs.htm", "info_update.htm", "info_ins
 enum Page { kStartPage, kAgreementPage, kInformationPage, kSettingsPage, kSummaryPage };
 
 // A page file's text up to its first zero byte; empty when it cannot be read.
-QByteArray ReadUpToZero(const QString &hostPath)
+QByteArray ReadUpToZero(const QString &path)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray content = file.readAll();
-    const int zero = content.indexOf('\0');
-    if (zero >= 0)
-        content.truncate(zero);
-    return content;
+    QByteArray content;
+    return ReadWholeFile(path, &content) ? UpToFirstNul(content) : QByteArray();
 }
 
 } // namespace
@@ -92,7 +85,7 @@ void wzSetup::ShowNextPage()
         if (pagePath.isEmpty())
             uiInfo.textInfo->hide();
         else
-            uiInfo.textInfo->setHtml(QString::fromUtf8(ReadUpToZero(HostPath(pagePath))));
+            uiInfo.textInfo->setHtml(QString::fromUtf8(ReadUpToZero(pagePath)));
         break;
     }
     case kSettingsPage:
@@ -127,7 +120,7 @@ void wzSetup::ShowNextPage()
         uiSummary.setupUi(ui.widget_pages);
         // The engine writes the summary as Latin-1.
         if (!engine.summaryFile.isEmpty() && FileExists(engine.summaryFile))
-            uiSummary.textSummary->setHtml(QString::fromLatin1(ReadUpToZero(HostPath(engine.summaryFile))));
+            uiSummary.textSummary->setHtml(QString::fromLatin1(ReadUpToZero(engine.summaryFile)));
         break;
     default:
         close();

@@ -1,10 +1,10 @@
 #include "engine/wzsetupconsole.h"
 #include "support/capturedstdout.h"
+#include "support/enginefixture.h"
 #include "support/packagebuilder.h"
 #include "support/windowspath.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -54,39 +54,32 @@ private slots:
     void freshInstallationEmptiesFolder();
 
 private:
-    QString Folder(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
+    QString Folder(const QString &name) const { return m_fixture->dir.path() + QLatin1Char('/') + name; }
     bool Check(const QString &hostRoot, bool isUpdate);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<wzSetupConsole> m_engine;
-    QStringList m_log;
+    std::unique_ptr<EngineFixture> m_fixture;
 };
 
 void TestConsoleCheck::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
+    m_fixture.reset(new EngineFixture);
+    QVERIFY(m_fixture->dir.isValid());
     QVERIFY(QDir().mkpath(Folder(QStringLiteral("pkg/files"))));
-    m_engine.reset(new wzSetupConsole);
-    m_engine->logToStdout = false;
-    m_engine->packageFolder = WindowsFolder(Folder(QStringLiteral("pkg")));
-    m_log.clear();
-    connect(m_engine.get(), &wzSetupConsole::WriteLogSignal, this, [this](const QString &line) { m_log << line; });
+    m_fixture->engine->packageFolder = WindowsFolder(Folder(QStringLiteral("pkg")));
 }
 
 void TestConsoleCheck::cleanup()
 {
-    m_engine.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 bool TestConsoleCheck::Check(const QString &hostRoot, bool isUpdate)
 {
-    m_engine->root = hostRoot;
-    m_engine->isUpdate = isUpdate;
-    m_engine->errorText = QStringLiteral("left over");
-    m_engine->notUpdatedHtml = QStringLiteral("left over");
-    return m_engine->CheckConsoleTarget();
+    m_fixture->engine->root = hostRoot;
+    m_fixture->engine->isUpdate = isUpdate;
+    m_fixture->engine->errorText = QStringLiteral("left over");
+    m_fixture->engine->notUpdatedHtml = QStringLiteral("left over");
+    return m_fixture->engine->CheckConsoleTarget();
 }
 
 void TestConsoleCheck::refusals_data()
@@ -111,10 +104,10 @@ void TestConsoleCheck::refusals()
     QVERIFY(QDir().mkpath(Folder(QStringLiteral("farm"))));
     const QString hostRoot = root.contains(QLatin1Char(':')) ? root : Folder(root);
     QVERIFY(!Check(hostRoot, isUpdate));
-    QCOMPARE(m_log, QStringList{QString(line).replace(QLatin1String("%R"), WindowsFolder(hostRoot))});
+    QCOMPARE(m_fixture->lines, QStringList{QString(line).replace(QLatin1String("%R"), WindowsFolder(hostRoot))});
     // Findings are log lines only.
-    QVERIFY(m_engine->errorText.isEmpty());
-    QVERIFY(m_engine->notUpdatedHtml.isEmpty());
+    QVERIFY(m_fixture->engine->errorText.isEmpty());
+    QVERIFY(m_fixture->engine->notUpdatedHtml.isEmpty());
 }
 
 void TestConsoleCheck::findingsAreNotices_data()
@@ -152,32 +145,32 @@ void TestConsoleCheck::findingsAreNotices()
     bool eventsRan = false;
     QMetaObject::invokeMethod(&context, [&eventsRan] { eventsRan = true; }, Qt::QueuedConnection);
     QCOMPARE(Check(hostRoot, false), result);
-    QCOMPARE(m_log, expected);
+    QCOMPARE(m_fixture->lines, expected);
     QVERIFY(!eventsRan);
 
     prepare();
-    m_log.clear();
-    m_engine->logToStdout = true;
+    m_fixture->lines.clear();
+    m_fixture->engine->logToStdout = true;
     bool consoleResult = !result;
     const QByteArray output = CapturedStdout([&] { consoleResult = Check(hostRoot, false); });
     QCOMPARE(consoleResult, result);
     QCOMPARE(output, (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
-    QCOMPARE(m_log, QStringList());
+    QCOMPARE(m_fixture->lines, QStringList());
 }
 
 void TestConsoleCheck::siblingOfPackageFolderIsNotInside()
 {
     const QString sibling = Folder(QStringLiteral("pk"));
     QVERIFY(QDir().mkpath(sibling));
-    m_engine->packageFolder = WindowsFolder(Folder(QStringLiteral("pkg")));
+    m_fixture->engine->packageFolder = WindowsFolder(Folder(QStringLiteral("pkg")));
 
     QVERIFY(Check(sibling, false));
-    QCOMPARE(m_log, QStringList{kAccessRightsLine});
+    QCOMPARE(m_fixture->lines, QStringList{kAccessRightsLine});
 
     // The same comparison ignores case: the root in capitals still holds the package.
-    m_log.clear();
+    m_fixture->lines.clear();
     QVERIFY(!Check(Folder(QString()).toUpper(), false));
-    QCOMPARE(m_log, QStringList{kInsideRootLine});
+    QCOMPARE(m_fixture->lines, QStringList{kInsideRootLine});
 }
 
 void TestConsoleCheck::relativeRootWithColonIsNoNetworkPath()
@@ -186,12 +179,12 @@ void TestConsoleCheck::relativeRootWithColonIsNoNetworkPath()
     // relative to the current folder, with ':' as its second character.
     QVERIFY(QDir().mkpath(Folder(QStringLiteral("1:farm/sub"))));
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir::setCurrent(m_fixture->dir.path()));
     const bool result = Check(QStringLiteral("1:farm/sub"), false);
     QDir::setCurrent(previous);
 
     QVERIFY(!result);
-    QCOMPARE(m_log, QStringList{QStringLiteral("'1:farm\\sub\\' is not a network path!\n")});
+    QCOMPARE(m_fixture->lines, QStringList{QStringLiteral("'1:farm\\sub\\' is not a network path!\n")});
 }
 
 void TestConsoleCheck::lengthWarning_data()
@@ -226,7 +219,7 @@ void TestConsoleCheck::lengthWarning()
         expected << kAccessRightsLine;
     if (warns)
         expected.prepend(kLengthLine);
-    QCOMPARE(m_log, expected);
+    QCOMPARE(m_fixture->lines, expected);
 }
 
 void TestConsoleCheck::blanksWarnOnlyForFreshInstallation()
@@ -235,12 +228,12 @@ void TestConsoleCheck::blanksWarnOnlyForFreshInstallation()
     QVERIFY(QDir().mkpath(root));
 
     QVERIFY(Check(root, false));
-    QCOMPARE(m_log, (QStringList{kBlanksLine, kAccessRightsLine}));
+    QCOMPARE(m_fixture->lines, (QStringList{kBlanksLine, kAccessRightsLine}));
 
-    m_log.clear();
+    m_fixture->lines.clear();
     QVERIFY(WriteTestFile(root + QLatin1String("/bin/win/wzClient.exe"), "client"));
     QVERIFY(Check(root, true));
-    QCOMPARE(m_log, QStringList());
+    QCOMPARE(m_fixture->lines, QStringList());
 }
 
 void TestConsoleCheck::updateOfInstallationPasses()
@@ -249,7 +242,7 @@ void TestConsoleCheck::updateOfInstallationPasses()
     QVERIFY(WriteTestFile(root + QLatin1String("/bin/win/wzClient.exe"), "client"));
 
     QVERIFY(Check(root, true));
-    QCOMPARE(m_log, QStringList());
+    QCOMPARE(m_fixture->lines, QStringList());
     QVERIFY(QFile::exists(root + QLatin1String("/bin/win/wzClient.exe")));
 }
 
@@ -259,7 +252,7 @@ void TestConsoleCheck::freshInstallationIntoEmptyFolder()
     QVERIFY(QDir().mkpath(root));
 
     QVERIFY(Check(root, false));
-    QCOMPARE(m_log, QStringList{kAccessRightsLine});
+    QCOMPARE(m_fixture->lines, QStringList{kAccessRightsLine});
     QVERIFY(QDir(root).exists());
 }
 
@@ -285,7 +278,7 @@ void TestConsoleCheck::freshInstallationEmptiesFolder()
         QVERIFY(WriteTestFile(root + QLatin1Char('/') + file, "content"));
 
     QVERIFY(Check(root, false));
-    QCOMPARE(m_log, (QStringList{kAccessRightsLine, NotEmptyLine(WindowsFolder(root))}));
+    QCOMPARE(m_fixture->lines, (QStringList{kAccessRightsLine, NotEmptyLine(WindowsFolder(root))}));
     QVERIFY(QDir(root).exists());
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }

@@ -33,7 +33,7 @@ LineFlags FlagsOf(LineKind kind)
 
 Q_DECLARE_METATYPE(LineKind)
 
-class tst_EngineLog : public QObject
+class TestEngineLog : public QObject
 {
     Q_OBJECT
 
@@ -57,24 +57,24 @@ private:
     bool queuedCallRan = false;
 };
 
-void tst_EngineLog::PostQueuedCall()
+void TestEngineLog::PostQueuedCall()
 {
     QMetaObject::invokeMethod(this, [this] { queuedCallRan = true; }, Qt::QueuedConnection);
 }
 
-void tst_EngineLog::init()
+void TestEngineLog::init()
 {
     engine = std::make_unique<wzSetupConsole>();
     queuedCallRan = false;
 }
 
-void tst_EngineLog::cleanup()
+void TestEngineLog::cleanup()
 {
     engine.reset();
     QCoreApplication::processEvents();
 }
 
-void tst_EngineLog::consoleOutput_data()
+void TestEngineLog::consoleOutput_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<LineKind>("kind");
@@ -91,7 +91,7 @@ void tst_EngineLog::consoleOutput_data()
     QTest::newRow("item line dropped") << "     Copying (025/300) bin\\a.dll" << LineKind::ItemLine << QByteArray();
 }
 
-void tst_EngineLog::consoleOutput()
+void TestEngineLog::consoleOutput()
 {
     QFETCH(QString, line);
     QFETCH(LineKind, kind);
@@ -105,7 +105,7 @@ void tst_EngineLog::consoleOutput()
     QCOMPARE(spy.count(), 0);
 }
 
-void tst_EngineLog::consoleProcessesNoEvents()
+void TestEngineLog::consoleProcessesNoEvents()
 {
     PostQueuedCall();
     CapturedStdout([this] { engine->WriteLogLine(QStringLiteral("Removing Files ..."), false, true); });
@@ -115,7 +115,7 @@ void tst_EngineLog::consoleProcessesNoEvents()
     QVERIFY(queuedCallRan);
 }
 
-void tst_EngineLog::windowSignal_data()
+void TestEngineLog::windowSignal_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<LineKind>("kind");
@@ -126,7 +126,7 @@ void tst_EngineLog::windowSignal_data()
     QTest::newRow("outside latin-1 unchanged") << QStringLiteral("caf\u00e9 \u4e2d\u6587 \u20ac") << LineKind::Notice;
 }
 
-void tst_EngineLog::windowSignal()
+void TestEngineLog::windowSignal()
 {
     QFETCH(QString, line);
     QFETCH(LineKind, kind);
@@ -141,7 +141,7 @@ void tst_EngineLog::windowSignal()
     QCOMPARE(spy.at(0).at(0).toString(), line);
 }
 
-void tst_EngineLog::windowProcessesEventsOnRequest_data()
+void TestEngineLog::windowProcessesEventsOnRequest_data()
 {
     QTest::addColumn<LineKind>("kind");
     QTest::addColumn<bool>("expectProcessed");
@@ -151,7 +151,7 @@ void tst_EngineLog::windowProcessesEventsOnRequest_data()
     QTest::newRow("notice") << LineKind::Notice << false;
 }
 
-void tst_EngineLog::windowProcessesEventsOnRequest()
+void TestEngineLog::windowProcessesEventsOnRequest()
 {
     QFETCH(LineKind, kind);
     QFETCH(bool, expectProcessed);
@@ -174,5 +174,5 @@ void tst_EngineLog::windowProcessesEventsOnRequest()
     QCOMPARE(queuedCallRan, expectProcessed);
 }
 
-QTEST_GUILESS_MAIN(tst_EngineLog)
+QTEST_GUILESS_MAIN(TestEngineLog)
 #include "tst_enginelog.moc"

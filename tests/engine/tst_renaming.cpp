@@ -1,4 +1,5 @@
 #include "engine/wzsetupconsole.h"
+#include "support/enginefixture.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/packageentries.h"
@@ -8,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -77,32 +77,24 @@ private:
     void AddCopy(const QString &path, bool installed = true);
     void AddDelete(const QString &path, bool installed = true);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<wzSetupConsole> m_engine;
+    std::unique_ptr<EngineFixture> m_fixture;
     QString m_root;
-    QStringList m_log;
 };
 
 void TestRenaming::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    m_root = m_dir->path() + QLatin1String("/root");
+    m_fixture.reset(new EngineFixture);
+    QVERIFY(m_fixture->dir.isValid());
+    m_root = m_fixture->dir.path() + QLatin1String("/root");
     QVERIFY(QDir().mkpath(m_root + QLatin1String("/bin/lx64")));
-    QVERIFY(QDir().mkpath(m_dir->path() + QLatin1String("/pkg/files")));
-
-    m_engine.reset(new wzSetupConsole);
-    m_engine->logToStdout = false;
-    m_engine->root = m_root;
-    m_engine->packageFolder = WindowsPath(m_dir->path()) + QLatin1String("\\pkg\\");
-    m_log.clear();
-    connect(m_engine.get(), &wzSetupConsole::WriteLogSignal, this, [this](const QString &line) { m_log << line; });
+    QVERIFY(QDir().mkpath(m_fixture->dir.path() + QLatin1String("/pkg/files")));
+    m_fixture->engine->root = m_root;
+    m_fixture->engine->packageFolder = WindowsPath(m_fixture->dir.path()) + QLatin1String("\\pkg\\");
 }
 
 void TestRenaming::cleanup()
 {
-    m_engine.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 void TestRenaming::Install(const QString &path, const QByteArray &content)
@@ -112,17 +104,17 @@ void TestRenaming::Install(const QString &path, const QByteArray &content)
 
 void TestRenaming::AddCopy(const QString &path, bool installed)
 {
-    QVERIFY(WriteTestFile(m_dir->path() + QLatin1String("/pkg/files/") + path, "packaged"));
+    QVERIFY(WriteTestFile(m_fixture->dir.path() + QLatin1String("/pkg/files/") + path, "packaged"));
     if (installed)
         Install(path);
-    AppendCopyEntry(*m_engine, WindowsPath(path));
+    AppendCopyEntry(*m_fixture->engine, WindowsPath(path));
 }
 
 void TestRenaming::AddDelete(const QString &path, bool installed)
 {
     if (installed)
         Install(path);
-    AppendDeleteEntry(*m_engine, WindowsPath(path));
+    AppendDeleteEntry(*m_fixture->engine, WindowsPath(path));
 }
 
 void TestRenaming::renameToUpdMovesAsideAndCopiesBack()
@@ -136,7 +128,7 @@ void TestRenaming::renameToUpdMovesAsideAndCopiesBack()
         QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
     }
 
-    QVERIFY(m_engine->RenameToUpd(WindowsPath(path), QStringLiteral("0430_130509"), true));
+    QVERIFY(m_fixture->engine->RenameToUpd(WindowsPath(path), QStringLiteral("0430_130509"), true));
 
     const QStringList copies = UpdCopies(path);
     QCOMPARE(copies.size(), 1);
@@ -151,7 +143,7 @@ void TestRenaming::renameToUpdMovesAsideAndCopiesBack()
     // The file under its old name keeps its time; the ".upd" copy's age starts now.
     QCOMPARE(QFileInfo(path).lastModified().toUTC(), old);
     QVERIFY(QFileInfo(copy).lastModified() > QDateTime::currentDateTimeUtc().addSecs(-3600));
-    QVERIFY(m_engine->errorText.isEmpty());
+    QVERIFY(m_fixture->engine->errorText.isEmpty());
 }
 
 void TestRenaming::renameToUpdStampsNowWithoutStamp()
@@ -159,7 +151,7 @@ void TestRenaming::renameToUpdStampsNowWithoutStamp()
     const QString path = Installed(QStringLiteral("bin/win64/a.dll"));
     Install(QStringLiteral("bin/win64/a.dll"));
 
-    QVERIFY(m_engine->RenameToUpd(WindowsPath(path), QString(), true));
+    QVERIFY(m_fixture->engine->RenameToUpd(WindowsPath(path), QString(), true));
     const QStringList copies = UpdCopies(path);
     QCOMPARE(copies.size(), 1);
     const QRegularExpression name(QStringLiteral("^a\\.dll\\.upd[0-9]{4}_[0-9]{6}(0|[1-9][0-9]{0,2})$"));
@@ -187,9 +179,9 @@ void TestRenaming::renameToUpdLeavesAlone()
         Install(QStringLiteral("bin/win64/") + name);
     const QStringList before = FolderListing(folder);
 
-    QVERIFY(m_engine->RenameToUpd(WindowsPath(folder + QLatin1Char('/') + name), QString(), true));
+    QVERIFY(m_fixture->engine->RenameToUpd(WindowsPath(folder + QLatin1Char('/') + name), QString(), true));
     QCOMPARE(FolderListing(folder), before);
-    QVERIFY(m_engine->errorText.isEmpty());
+    QVERIFY(m_fixture->engine->errorText.isEmpty());
 }
 
 void TestRenaming::renameToUpdFailure_data()
@@ -217,19 +209,19 @@ void TestRenaming::renameToUpdFailure()
         if (!guard->IsSet())
             QSKIP(kNoImmutableFiles);
     }
-    m_engine->errorText = QStringLiteral("untouched");
+    m_fixture->engine->errorText = QStringLiteral("untouched");
 
-    QVERIFY(!m_engine->RenameToUpd(WindowsPath(path), QString(), report));
-    QCOMPARE(m_engine->errorText, report ? WorkaroundText(WindowsPath(path), WindowsFolder(folder))
-                                         : QStringLiteral("untouched"));
+    QVERIFY(!m_fixture->engine->RenameToUpd(WindowsPath(path), QString(), report));
+    QCOMPARE(m_fixture->engine->errorText,
+             report ? WorkaroundText(WindowsPath(path), WindowsFolder(folder)) : QStringLiteral("untouched"));
     QCOMPARE(FolderListing(folder), QStringList{QFileInfo(path).fileName()});
     QCOMPARE(ReadTestFile(path), QByteArray("program"));
 }
 
 void TestRenaming::copyFileWithRetry()
 {
-    const QString source = m_dir->path() + QLatin1String("/source.bin");
-    const QString target = m_dir->path() + QLatin1String("/target.bin");
+    const QString source = m_fixture->dir.path() + QLatin1String("/source.bin");
+    const QString target = m_fixture->dir.path() + QLatin1String("/target.bin");
     QVERIFY(WriteTestFile(source, "payload"));
 
     QCOMPARE(CopyFileWithRetry(WindowsPath(source), WindowsPath(target), 1), QString());
@@ -259,7 +251,7 @@ void TestRenaming::renameFolderExecutables()
         Install(QStringLiteral("plugins/image/") + QLatin1String(name));
     }
 
-    QVERIFY(m_engine->RenameFolderExecutables(WindowsPath(folder) + suffix));
+    QVERIFY(m_fixture->engine->RenameFolderExecutables(WindowsPath(folder) + suffix));
 
     QSet<QString> stamps;
     for (const char *name : {"a.dll", "b.exe", "noext"}) {
@@ -281,8 +273,8 @@ void TestRenaming::renameFolderExecutablesStopsAtFailure()
     if (!guard.IsSet())
         QSKIP(kNoImmutableFiles);
 
-    QVERIFY(!m_engine->RenameFolderExecutables(WindowsPath(folder)));
-    QCOMPARE(m_engine->errorText,
+    QVERIFY(!m_fixture->engine->RenameFolderExecutables(WindowsPath(folder)));
+    QCOMPARE(m_fixture->engine->errorText,
              WorkaroundText(WindowsPath(folder) + QLatin1String("\\locked.exe"), WindowsFolder(folder)));
 }
 
@@ -308,7 +300,7 @@ void TestRenaming::passesRenameEligibleFiles()
     for (auto it = deletes.cbegin(); it != deletes.cend(); ++it)
         AddDelete(it.key());
 
-    QVERIFY2(m_engine->RunUpdate(), qPrintable(m_engine->errorText));
+    QVERIFY2(m_fixture->engine->RunUpdate(), qPrintable(m_fixture->engine->errorText));
 
     for (const QMap<QString, int> &expected : {copies, deletes}) {
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -324,8 +316,8 @@ void TestRenaming::passesLogProgress()
     for (int i = 0; i < 100; ++i)
         AddCopy(QStringLiteral("sub/file%1.cfg").arg(i), false);
 
-    QVERIFY2(m_engine->RunUpdate(), qPrintable(m_engine->errorText));
-    QCOMPARE(m_log.filter(QStringLiteral("Renaming Executables")),
+    QVERIFY2(m_fixture->engine->RunUpdate(), qPrintable(m_fixture->engine->errorText));
+    QCOMPARE(m_fixture->lines.filter(QStringLiteral("Renaming Executables")),
              (QStringList{
                  QStringLiteral("Renaming Executables"), QStringLiteral("Renaming Executables (0/160)"),
                  QStringLiteral("Renaming Executables (24/160)"), QStringLiteral("Renaming Executables (49/160)"),
@@ -353,12 +345,12 @@ void TestRenaming::passesFailOnCopyEntry()
     if (!guard.IsSet())
         QSKIP(kNoImmutableFiles);
 
-    QVERIFY(!m_engine->RunUpdate());
+    QVERIFY(!m_fixture->engine->RunUpdate());
     const QString path = WindowsPath(Installed(locked));
-    QCOMPARE(m_engine->errorText, WorkaroundText(path, path.left(path.lastIndexOf(QLatin1Char('\\')) + 1)));
+    QCOMPARE(m_fixture->engine->errorText, WorkaroundText(path, path.left(path.lastIndexOf(QLatin1Char('\\')) + 1)));
     QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/earlier.exe"))).size(), earlierRenamed ? 1 : 0);
     QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/later.exe"))), QStringList());
-    QVERIFY(!m_log.contains(QStringLiteral("Installation Done.")));
+    QVERIFY(!m_fixture->lines.contains(QStringLiteral("Installation Done.")));
 }
 
 void TestRenaming::deleteEntryThatCannotBeRenamedIsNoFailure()
@@ -370,8 +362,8 @@ void TestRenaming::deleteEntryThatCannotBeRenamedIsNoFailure()
     if (!first.IsSet() || !second.IsSet())
         QSKIP(kNoImmutableFiles);
 
-    QVERIFY2(m_engine->RunUpdate(), qPrintable(m_engine->errorText));
-    QVERIFY(m_engine->errorText.isEmpty());
+    QVERIFY2(m_fixture->engine->RunUpdate(), qPrintable(m_fixture->engine->errorText));
+    QVERIFY(m_fixture->engine->errorText.isEmpty());
 }
 
 void TestRenaming::reinstallRenamesProgramFolders()
@@ -391,10 +383,10 @@ void TestRenaming::reinstallRenamesProgramFolders()
     };
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         Install(it.key());
-    m_engine->reinstall = true;
-    m_engine->isUpdate = true;
+    m_fixture->engine->reinstall = true;
+    m_fixture->engine->isUpdate = true;
 
-    QVERIFY2(m_engine->RunUpdate(), qPrintable(m_engine->errorText));
+    QVERIFY2(m_fixture->engine->RunUpdate(), qPrintable(m_fixture->engine->errorText));
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         QVERIFY2(UpdCopies(Installed(it.key())).size() == it.value(), qPrintable(it.key()));
         QVERIFY2(QFile::exists(Installed(it.key())), qPrintable(it.key()));
@@ -409,12 +401,13 @@ void TestRenaming::reinstallStopsAtFailure()
     ImmutableFile guard(Installed(QStringLiteral("plugins64/image/locked.dll")));
     if (!guard.IsSet())
         QSKIP(kNoImmutableFiles);
-    m_engine->reinstall = true;
-    m_engine->isUpdate = true;
+    m_fixture->engine->reinstall = true;
+    m_fixture->engine->isUpdate = true;
 
-    QVERIFY(!m_engine->RunUpdate());
+    QVERIFY(!m_fixture->engine->RunUpdate());
     const QString folder = WindowsPath(Installed(QStringLiteral("plugins64/image")));
-    QCOMPARE(m_engine->errorText, WorkaroundText(folder + QLatin1String("\\locked.dll"), folder + QLatin1Char('\\')));
+    QCOMPARE(m_fixture->engine->errorText,
+             WorkaroundText(folder + QLatin1String("\\locked.dll"), folder + QLatin1Char('\\')));
     QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/early.dll"))).size(), 1);
     QCOMPARE(UpdCopies(Installed(QStringLiteral("plugins64/server_notify/late.dll"))), QStringList());
 }

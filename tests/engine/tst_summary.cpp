@@ -15,10 +15,6 @@
 
 namespace {
 
-const QString kListStart = QStringLiteral("<ul style=\"list-style-type:square\">\n");
-const QString kListEnd = QStringLiteral("</ul><br><br>\n\n");
-const QString kEnd = QStringLiteral("</body>\n</html>\n");
-
 const QString kRemovedIntro = QStringLiteral(
     "<hr>\n<h2>IMPORTANT ------ Files removed ------ IMPORTANT</h2>\n<hr>\nThe following files have been removed "
     "because they do not exist inside the Vantreo installation.<br>\nThey might be have been deprecated or they are "
@@ -41,18 +37,35 @@ const QStringList kPlugins{QStringLiteral("render_apps/_submitplugins/maya/wzSub
 const QString kPluginItems = QStringLiteral("    <li> render_apps/_submitplugins/   maya </li>\n"
                                             "    <li> render_apps/_submitplugins/   Nuke.py </li>\n");
 
-QString Head(const QString &dateTime, const QString &installed, const QString &from, const QString &to)
-{
-    return QLatin1String("<!DOCTYPE html>\n<html>\n<body>\n<br>\n######################### ") + dateTime
-           + QLatin1String(" #########################\n\n<table border=\"0\">\n<tr><td>Installed WZ version "
-                           "was:</td><td> ")
-           + installed + QLatin1String("</td></tr>\n<tr><td>Applied update: </td><td> ") + from
-           + QLatin1String(" to ") + to + QLatin1String("</td></tr>\n</table><br><br>\n\n");
-}
+// The documents a run writes: %1 is the run time, %2 the installed version.
+const QString kHead = QStringLiteral(
+    "<!DOCTYPE html>\n<html>\n<body>\n<br>\n######################### %1 #########################\n\n"
+    "<table border=\"0\">\n<tr><td>Installed WZ version was:</td><td> %2</td></tr>\n"
+    "<tr><td>Applied update: </td><td> 9.0(+ all higher versions) to 9.2.1</td></tr>\n</table><br><br>\n\n");
+const QString kEnd = QStringLiteral("</body>\n</html>\n");
 
-QString Section(const QString &intro, const QString &items)
+const QString kEverySectionDocument =
+    kHead + kRemovedIntro + QStringLiteral("<ul style=\"list-style-type:square\">\n")
+    + QStringLiteral("    <li> render_apps\\_config/earlier.ini</li>\n</ul><br><br>\n\n") + kPluginsIntro
+    + QStringLiteral("<ul style=\"list-style-type:square\">\n"
+                     "    <li> render_apps/_submitplugins/   maya </li>\n"
+                     "    <li> render_apps/_submitplugins/   Nuke.py </li>\n</ul><br><br>\n\n")
+    + kNotUpdatedIntro
+    + QStringLiteral("<ul style=\"list-style-type:square\">\n"
+                     "    <li> Not updated: sub\\cfg_global\\globalconfig.ini </li> \n</ul><br><br>\n\n")
+    + kEnd;
+
+// %3 is the plug-in section's items.
+const QString kPluginsDocument =
+    kHead + kPluginsIntro + QStringLiteral("<ul style=\"list-style-type:square\">\n%3</ul><br><br>\n\n") + kEnd;
+
+QString Document(const QString &document, const QString &time, const QString &installed = QString(),
+                 const QString &items = QString())
 {
-    return intro + kListStart + items + kListEnd;
+    return QString(document)
+        .replace(QLatin1String("%1"), time)
+        .replace(QLatin1String("%2"), installed)
+        .replace(QLatin1String("%3"), items);
 }
 
 QString Today()
@@ -135,8 +148,7 @@ void TestSummary::freshInstallationIsLoggedNotWritten()
     QVERIFY2(done, qPrintable(fixture.engine->errorText));
 
     const QString time = fixture.RunTime(startedAt);
-    QCOMPARE(fixture.engine->summaryHtml,
-             Head(time, QString(), QStringLiteral("9.0(+ all higher versions)"), QStringLiteral("9.2.1")) + kEnd);
+    QCOMPARE(fixture.engine->summaryHtml, Document(kHead + kEnd, time));
     const QByteArray logged = "\n\n\n\n######################### " + time.toLatin1()
                               + " #########################\n\n\nInstalled WZ version was: \nApplied update:  9.0(+ "
                                 "all higher versions) to 9.2.1\n\n\n\n\n\nInstallation Done.\n";
@@ -159,11 +171,7 @@ void TestSummary::updateWithEverySection()
     QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
 
     const QString expected =
-        Head(fixture.RunTime(startedAt), QStringLiteral("9.1.0-\u03b2"), QStringLiteral("9.0(+ all higher versions)"),
-             QStringLiteral("9.2.1"))
-        + Section(kRemovedIntro, kEarlierItem) + Section(kPluginsIntro, kPluginItems)
-        + Section(kNotUpdatedIntro, QStringLiteral("    <li> Not updated: sub\\cfg_global\\globalconfig.ini </li> \n"))
-        + kEnd;
+        Document(kEverySectionDocument, fixture.RunTime(startedAt), QStringLiteral("9.1.0-\u03b2"));
     QCOMPARE(fixture.engine->summaryHtml, expected);
     QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral(".htm")));
     const QByteArray written =
@@ -188,9 +196,7 @@ void TestSummary::simulatedReinstall()
     QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
 
     QCOMPARE(fixture.engine->removedHtml, kEarlierItem + QLatin1String("    <li> render_apps\\_config/old.ini</li>\n"));
-    const QString expected = Head(fixture.RunTime(startedAt), QString(), QStringLiteral("9.0(+ all higher versions)"),
-                                  QStringLiteral("9.2.1"))
-                             + Section(kPluginsIntro, kPluginItems) + kEnd;
+    const QString expected = Document(kPluginsDocument, fixture.RunTime(startedAt), QString(), kPluginItems);
     QCOMPARE(fixture.engine->summaryHtml, expected);
     QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral(".htm")));
     QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + QStringLiteral(".htm")),
@@ -235,10 +241,8 @@ void TestSummary::pluginItems()
 
     QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
 
-    const QString section = items.isEmpty() ? QString() : Section(kPluginsIntro, items);
-    QCOMPARE(fixture.engine->summaryHtml, Head(fixture.RunTime(startedAt), QString(),
-                                               QStringLiteral("9.0(+ all higher versions)"), QStringLiteral("9.2.1"))
-                                              + section + kEnd);
+    const QString document = items.isEmpty() ? kHead + kEnd : kPluginsDocument;
+    QCOMPARE(fixture.engine->summaryHtml, Document(document, fixture.RunTime(startedAt), QString(), items));
 }
 
 // From the tenth summary of a day on, the ninth file is appended to.

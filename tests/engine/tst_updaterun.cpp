@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 #include "support/capturedstdout.h"
+#include "support/enginefixture.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/packageentries.h"
@@ -8,7 +9,6 @@
 #include "support/windowspath.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -65,32 +65,24 @@ private:
     QString RootDir() const { return WindowsFolder(m_root); }
     void VerifyWriteAccessText(const QString &path);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<wzSetupConsole> m_engine;
+    std::unique_ptr<EngineFixture> m_fixture;
     QString m_root;
-    QStringList m_log;
 };
 
 void TestUpdateRun::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    m_root = m_dir->path() + QLatin1String("/root");
+    m_fixture.reset(new EngineFixture);
+    QVERIFY(m_fixture->dir.isValid());
+    m_root = m_fixture->dir.path() + QLatin1String("/root");
     QVERIFY(QDir().mkpath(m_root));
-    QVERIFY(QDir().mkpath(m_dir->path() + QLatin1String("/pkg/files")));
-
-    m_engine.reset(new wzSetupConsole);
-    m_engine->logToStdout = false;
-    m_engine->root = m_root;
-    m_engine->packageFolder = WindowsPath(m_dir->path()) + QLatin1String("\\pkg\\");
-    m_log.clear();
-    connect(m_engine.get(), &wzSetupConsole::WriteLogSignal, this, [this](const QString &line) { m_log << line; });
+    QVERIFY(QDir().mkpath(m_fixture->dir.path() + QLatin1String("/pkg/files")));
+    m_fixture->engine->root = m_root;
+    m_fixture->engine->packageFolder = WindowsPath(m_fixture->dir.path()) + QLatin1String("\\pkg\\");
 }
 
 void TestUpdateRun::cleanup()
 {
-    m_engine.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 void TestUpdateRun::VerifyWriteAccessText(const QString &path)
@@ -101,7 +93,7 @@ void TestUpdateRun::VerifyWriteAccessText(const QString &path)
         "\nPlease try to rename the file yourself to verify write access.\n"
         "(If write access is only allowed for the admins group, please try to execute this app with admin "
         "rights)\n");
-    const QString &text = m_engine->errorText;
+    const QString &text = m_fixture->engine->errorText;
     QVERIFY2(text.startsWith(prefix), qPrintable(text));
     QVERIFY2(text.endsWith(suffix), qPrintable(text));
     QVERIFY(text.size() >= prefix.size() + suffix.size());
@@ -114,7 +106,7 @@ void TestUpdateRun::writeAccessSkippedWithoutWin64()
     QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/lx64"))));
     const TreeSnapshot before = SnapshotTree(m_root);
 
-    QVERIFY(m_engine->TestWriteAccess(RootDir()));
+    QVERIFY(m_fixture->engine->TestWriteAccess(RootDir()));
     QCOMPARE(SnapshotTree(m_root), before);
 }
 
@@ -126,7 +118,7 @@ void TestUpdateRun::writeAccessRenamesAndRewritesDummies()
     const QString linuxDummy = RootPath(QLatin1String(kLinuxDummy));
 
     // A new dummy gets its line before and after the rename; the ".upd" copy holds the first.
-    QVERIFY(m_engine->TestWriteAccess(RootDir()));
+    QVERIFY(m_fixture->engine->TestWriteAccess(RootDir()));
     QCOMPARE(DummyLineCount(windowsDummy, kWindowsDummyLine), 2);
     QCOMPARE(DummyLineCount(linuxDummy, kLinuxDummyLine), 2);
     QStringList copies = UpdCopies(windowsDummy);
@@ -135,12 +127,12 @@ void TestUpdateRun::writeAccessRenamesAndRewritesDummies()
     QCOMPARE(UpdCopies(linuxDummy).size(), 1);
 
     // An existing dummy gains one line and one more copy.
-    QVERIFY(m_engine->TestWriteAccess(RootDir()));
+    QVERIFY(m_fixture->engine->TestWriteAccess(RootDir()));
     QCOMPARE(DummyLineCount(windowsDummy, kWindowsDummyLine), 3);
     QCOMPARE(DummyLineCount(linuxDummy, kLinuxDummyLine), 3);
     QCOMPARE(UpdCopies(windowsDummy).size(), 2);
     QCOMPARE(UpdCopies(linuxDummy).size(), 2);
-    QVERIFY(m_engine->errorText.isEmpty());
+    QVERIFY(m_fixture->engine->errorText.isEmpty());
 }
 
 void TestUpdateRun::writeAccessFailures_data()
@@ -177,7 +169,7 @@ void TestUpdateRun::writeAccessFailures()
             QSKIP("chattr +i is not available here, so no file can be kept from renaming");
     }
 
-    QVERIFY(!m_engine->TestWriteAccess(RootDir()));
+    QVERIFY(!m_fixture->engine->TestWriteAccess(RootDir()));
     VerifyWriteAccessText(WindowsPath(RootPath(failingFile)));
 
     if (immutable) {
@@ -203,7 +195,7 @@ void TestUpdateRun::writeAccessNeverWritesCutPath()
     QCOMPARE(rootDir.size(), 236);
     const TreeSnapshot before = SnapshotTree(m_root);
 
-    QVERIFY(!m_engine->TestWriteAccess(rootDir));
+    QVERIFY(!m_fixture->engine->TestWriteAccess(rootDir));
     VerifyWriteAccessText(rootDir + QLatin1String("bin\\lx64\\setupRenameTest"));
     QCOMPARE(SnapshotTree(m_root), before);
 }
@@ -211,20 +203,20 @@ void TestUpdateRun::writeAccessNeverWritesCutPath()
 void TestUpdateRun::runStopsWhenWriteAccessFails()
 {
     QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/win64"))));
-    m_engine->summaryFile = QStringLiteral("earlier summary");
-    m_engine->errorText = QStringLiteral("earlier error");
-    m_engine->notUpdatedHtml = QStringLiteral("earlier not updated");
-    m_engine->removedHtml = QStringLiteral("earlier removed");
-    m_engine->summaryHtml = QStringLiteral("earlier summary text");
+    m_fixture->engine->summaryFile = QStringLiteral("earlier summary");
+    m_fixture->engine->errorText = QStringLiteral("earlier error");
+    m_fixture->engine->notUpdatedHtml = QStringLiteral("earlier not updated");
+    m_fixture->engine->removedHtml = QStringLiteral("earlier removed");
+    m_fixture->engine->summaryHtml = QStringLiteral("earlier summary text");
 
-    QVERIFY(!m_engine->RunUpdate());
+    QVERIFY(!m_fixture->engine->RunUpdate());
     VerifyWriteAccessText(WindowsPath(RootPath(QLatin1String(kLinuxDummy))));
-    QVERIFY(m_engine->summaryFile.isEmpty());
-    QVERIFY(m_engine->notUpdatedHtml.isEmpty());
+    QVERIFY(m_fixture->engine->summaryFile.isEmpty());
+    QVERIFY(m_fixture->engine->notUpdatedHtml.isEmpty());
     // Items of earlier runs stay, and so does the last summary.
-    QCOMPARE(m_engine->removedHtml, QStringLiteral("earlier removed"));
-    QCOMPARE(m_engine->summaryHtml, QStringLiteral("earlier summary text"));
-    QCOMPARE(m_log, QStringList());
+    QCOMPARE(m_fixture->engine->removedHtml, QStringLiteral("earlier removed"));
+    QCOMPARE(m_fixture->engine->summaryHtml, QStringLiteral("earlier summary text"));
+    QCOMPARE(m_fixture->lines, QStringList());
 }
 
 void TestUpdateRun::runLogsStepsInOrder_data()
@@ -246,14 +238,14 @@ void TestUpdateRun::runLogsStepsInOrder()
     QFETCH(QByteArray, steps);
 
     QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/lx64"))));
-    QVERIFY(WriteTestFile(m_dir->path() + QLatin1String("/pkg/files/bin/win64/tool.exe"), "packaged"));
-    AppendCopyEntry(*m_engine, QStringLiteral("bin\\win64\\tool.exe"));
-    m_engine->simulate = simulate;
-    m_engine->logToStdout = true;
+    QVERIFY(WriteTestFile(m_fixture->dir.path() + QLatin1String("/pkg/files/bin/win64/tool.exe"), "packaged"));
+    AppendCopyEntry(*m_fixture->engine, QStringLiteral("bin\\win64\\tool.exe"));
+    m_fixture->engine->simulate = simulate;
+    m_fixture->engine->logToStdout = true;
 
     bool done = false;
-    const QByteArray output = CapturedStdout([this, &done] { done = m_engine->RunUpdate(); });
-    QVERIFY2(done, qPrintable(m_engine->errorText));
+    const QByteArray output = CapturedStdout([this, &done] { done = m_fixture->engine->RunUpdate(); });
+    QVERIFY2(done, qPrintable(m_fixture->engine->errorText));
     QVERIFY2(output.startsWith(steps), output.constData());
     QVERIFY2(output.endsWith("\nInstallation Done.\n"), output.constData());
 }
@@ -271,24 +263,24 @@ void TestUpdateRun::runRenamesOnlyWhenNotSimulating()
 
     QVERIFY(QDir().mkpath(RootPath(QStringLiteral("bin/lx64"))));
     QVERIFY(WriteTestFile(RootPath(QStringLiteral("bin/win64/tool.exe")), "installed"));
-    QVERIFY(WriteTestFile(m_dir->path() + QLatin1String("/pkg/files/bin/win64/tool.exe"), "packaged"));
-    AppendCopyEntry(*m_engine, QStringLiteral("bin\\win64\\tool.exe"));
-    m_engine->simulate = simulate;
+    QVERIFY(WriteTestFile(m_fixture->dir.path() + QLatin1String("/pkg/files/bin/win64/tool.exe"), "packaged"));
+    AppendCopyEntry(*m_fixture->engine, QStringLiteral("bin\\win64\\tool.exe"));
+    m_fixture->engine->simulate = simulate;
     const TreeSnapshot before = SnapshotTree(m_root, kDummyPatterns);
 
-    QVERIFY2(m_engine->RunUpdate(), qPrintable(m_engine->errorText));
-    QVERIFY(m_engine->errorText.isEmpty());
-    QVERIFY(!m_log.isEmpty());
-    QCOMPARE(m_log.last(), QStringLiteral("Installation Done."));
+    QVERIFY2(m_fixture->engine->RunUpdate(), qPrintable(m_fixture->engine->errorText));
+    QVERIFY(m_fixture->engine->errorText.isEmpty());
+    QVERIFY(!m_fixture->lines.isEmpty());
+    QCOMPARE(m_fixture->lines.last(), QStringLiteral("Installation Done."));
     QVERIFY(QFile::exists(RootPath(QLatin1String(kWindowsDummy))));
 
-    const QStringList renamingLines = m_log.filter(QStringLiteral("Renaming Executables"));
+    const QStringList renamingLines = m_fixture->lines.filter(QStringLiteral("Renaming Executables"));
     if (simulate) {
         QCOMPARE(renamingLines, QStringList());
         QCOMPARE(UpdCopies(RootPath(QStringLiteral("bin/win64/tool.exe"))), QStringList());
         QCOMPARE(SnapshotTree(m_root, kDummyPatterns), before);
     } else {
-        QCOMPARE(m_log.mid(0, 2),
+        QCOMPARE(m_fixture->lines.mid(0, 2),
                  (QStringList{QStringLiteral("Renaming Executables"), QStringLiteral("Renaming Executables (0/1)")}));
         QCOMPARE(UpdCopies(RootPath(QStringLiteral("bin/win64/tool.exe"))).size(), 1);
     }
@@ -314,10 +306,10 @@ void TestUpdateRun::runTakesRootInAnyForm()
     QString root = backslashes ? WindowsPath(m_root) : m_root;
     if (trailingSeparator)
         root += backslashes ? QLatin1Char('\\') : QLatin1Char('/');
-    m_engine->root = root;
-    m_engine->simulate = true;
+    m_fixture->engine->root = root;
+    m_fixture->engine->simulate = true;
 
-    QVERIFY2(m_engine->RunUpdate(), qPrintable(m_engine->errorText));
+    QVERIFY2(m_fixture->engine->RunUpdate(), qPrintable(m_fixture->engine->errorText));
     QVERIFY(QFile::exists(RootPath(QLatin1String(kWindowsDummy))));
     QVERIFY(QFile::exists(RootPath(QLatin1String(kLinuxDummy))));
 }

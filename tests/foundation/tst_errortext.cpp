@@ -32,7 +32,7 @@ void AddErrorTextRows()
 
 } // namespace
 
-class tst_ErrorText : public QObject
+class TestErrorText : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private slots:
     void exceptionCodeText();
 };
 
-void tst_ErrorText::errorTextW()
+void TestErrorText::errorTextW()
 {
     QFETCH(quint32, code);
     QFETCH(QString, expected);
@@ -58,7 +58,7 @@ void tst_ErrorText::errorTextW()
     QCOMPARE(text.text[text.length], u'\0');
 }
 
-void tst_ErrorText::lastErrorText()
+void TestErrorText::lastErrorText()
 {
     QFETCH(quint32, code);
     QFETCH(QString, expected);
@@ -69,7 +69,7 @@ void tst_ErrorText::lastErrorText()
     QCOMPARE(text.text[text.length], '\0');
 }
 
-void tst_ErrorText::minusOneReadsLastError_data()
+void TestErrorText::minusOneReadsLastError_data()
 {
     QTest::addColumn<quint32>("lastError");
     QTest::addColumn<QString>("expected");
@@ -79,7 +79,7 @@ void tst_ErrorText::minusOneReadsLastError_data()
     QTest::newRow("disk full") << 112u << "Error 112: The disk is full..";
 }
 
-void tst_ErrorText::minusOneReadsLastError()
+void TestErrorText::minusOneReadsLastError()
 {
     QFETCH(quint32, lastError);
     QFETCH(QString, expected);
@@ -88,7 +88,7 @@ void tst_ErrorText::minusOneReadsLastError()
     QCOMPARE(GetErrorTextW(-1).ToQString(), expected);
 }
 
-void tst_ErrorText::exceptionCodeText_data()
+void TestErrorText::exceptionCodeText_data()
 {
     QTest::addColumn<quint32>("code");
     QTest::addColumn<QByteArray>("expected");
@@ -111,7 +111,7 @@ void tst_ErrorText::exceptionCodeText_data()
     QTest::newRow("all bits") << 0xFFFFFFFFu << QByteArray("ERROR code -1. (No system message found)");
 }
 
-void tst_ErrorText::exceptionCodeText()
+void TestErrorText::exceptionCodeText()
 {
     QFETCH(quint32, code);
     QFETCH(QByteArray, expected);
@@ -121,5 +121,5 @@ void tst_ErrorText::exceptionCodeText()
     QCOMPARE(text.text[text.length], '\0');
 }
 
-QTEST_GUILESS_MAIN(tst_ErrorText)
+QTEST_GUILESS_MAIN(TestErrorText)
 #include "tst_errortext.moc"

@@ -30,7 +30,7 @@ QString Units(const QString &pattern, int count)
 
 } // namespace
 
-class tst_FixedString : public QObject
+class TestFixedString : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private slots:
     void wideBackslashes();
 };
 
-void tst_FixedString::constructionCutsAtCapacity_data()
+void TestFixedString::constructionCutsAtCapacity_data()
 {
     QTest::addColumn<int>("sourceLength");
     QTest::addColumn<int>("expectedLength");
@@ -77,7 +77,7 @@ void tst_FixedString::constructionCutsAtCapacity_data()
     QTest::newRow("600 bytes") << 600 << 500;
 }
 
-void tst_FixedString::constructionCutsAtCapacity()
+void TestFixedString::constructionCutsAtCapacity()
 {
     QFETCH(int, sourceLength);
     QFETCH(int, expectedLength);
@@ -90,7 +90,7 @@ void tst_FixedString::constructionCutsAtCapacity()
     QVERIFY(TailIsZero(value));
 }
 
-void tst_FixedString::nullGivesZeroFilledEmptyText()
+void TestFixedString::nullGivesZeroFilledEmptyText()
 {
     const CFixedString<250> narrow(nullptr);
     QVERIFY(narrow.IsEmpty());
@@ -102,7 +102,7 @@ void tst_FixedString::nullGivesZeroFilledEmptyText()
     QVERIFY(TailIsZero(wide));
 }
 
-void tst_FixedString::setLength_data()
+void TestFixedString::setLength_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QByteArray>("expected");
@@ -113,7 +113,7 @@ void tst_FixedString::setLength_data()
     QTest::newRow("beyond capacity") << 9999 << QByteArray(250, 'x').replace(0, 6, "abcdef");
 }
 
-void tst_FixedString::setLength()
+void TestFixedString::setLength()
 {
     QFETCH(int, count);
     QFETCH(QByteArray, expected);
@@ -127,7 +127,7 @@ void tst_FixedString::setLength()
     QCOMPARE(QByteArray(value.text, value.length), expected);
 }
 
-void tst_FixedString::updateLengthReadsTerminator()
+void TestFixedString::updateLengthReadsTerminator()
 {
     CFixedString<250> value;
     std::memcpy(value.text, "written", 8);
@@ -140,7 +140,7 @@ void tst_FixedString::updateLengthReadsTerminator()
     QCOMPARE(value.text[250], '\0');
 }
 
-void tst_FixedString::toUpperChangesOnlyAsciiLetters()
+void TestFixedString::toUpperChangesOnlyAsciiLetters()
 {
     CFixedString<250> value("az AZ 09 {`} \xe9\xff");
     value.ToUpper();
@@ -151,7 +151,7 @@ void tst_FixedString::toUpperChangesOnlyAsciiLetters()
     QCOMPARE(wide.ToQString(), QStringLiteral("AZ AZ {`} \u00e9\u0101"));
 }
 
-void tst_FixedString::indexOfNoCase_data()
+void TestFixedString::indexOfNoCase_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<char>("character");
@@ -166,7 +166,7 @@ void tst_FixedString::indexOfNoCase_data()
     QTest::newRow("latin-1 not folded") << QByteArray("\xc9") << '\xe9' << -1;
 }
 
-void tst_FixedString::indexOfNoCase()
+void TestFixedString::indexOfNoCase()
 {
     QFETCH(QByteArray, text);
     QFETCH(char, character);
@@ -177,7 +177,7 @@ void tst_FixedString::indexOfNoCase()
              expected);
 }
 
-void tst_FixedString::compareNoCase_data()
+void TestFixedString::compareNoCase_data()
 {
     QTest::addColumn<QByteArray>("left");
     QTest::addColumn<QByteArray>("right");
@@ -195,7 +195,7 @@ void tst_FixedString::compareNoCase_data()
     QTest::newRow("folds to upper") << QByteArray("a") << QByteArray("_") << -1;
 }
 
-void tst_FixedString::compareNoCase()
+void TestFixedString::compareNoCase()
 {
     QFETCH(QByteArray, left);
     QFETCH(QByteArray, right);
@@ -205,7 +205,7 @@ void tst_FixedString::compareNoCase()
     QCOMPARE((result > 0) - (result < 0), expectedSign);
 }
 
-void tst_FixedString::findNoCase_data()
+void TestFixedString::findNoCase_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("needle");
@@ -232,7 +232,7 @@ void tst_FixedString::findNoCase_data()
     QTest::newRow("same length, start 1") << QByteArray("abc") << QByteArray("abc") << 1 << -1;
 }
 
-void tst_FixedString::findNoCase()
+void TestFixedString::findNoCase()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, needle);
@@ -244,7 +244,7 @@ void tst_FixedString::findNoCase()
     QCOMPARE(QByteArray(haystack.text), text);
 }
 
-void tst_FixedString::equalityIsCaseSensitive()
+void TestFixedString::equalityIsCaseSensitive()
 {
     const CFixedString<25> name("QTableWidget");
     QVERIFY(name == CFixedString<25>("QTableWidget"));
@@ -253,7 +253,7 @@ void tst_FixedString::equalityIsCaseSensitive()
     QVERIFY(!(name == CFixedString<25>("QTable")));
 }
 
-void tst_FixedString::wideConstructionFromQString()
+void TestFixedString::wideConstructionFromQString()
 {
     const QString source = Units(QStringLiteral("\u00e4\u4e2dz"), 260);
     const CFixedWString<250> value(source);
@@ -270,7 +270,7 @@ void tst_FixedString::wideConstructionFromQString()
     QCOMPARE(assigned.ToQString(), source.left(250));
 }
 
-void tst_FixedString::wideFromBytes()
+void TestFixedString::wideFromBytes()
 {
     const CFixedWString<500> constructed("\\\\?\\");
     QCOMPARE(constructed.ToQString(), QStringLiteral("\\\\?\\"));
@@ -287,14 +287,14 @@ void tst_FixedString::wideFromBytes()
     QCOMPARE(assigned.text[500], u'\0');
 }
 
-void tst_FixedString::wideNullAssignmentKeepsText()
+void TestFixedString::wideNullAssignmentKeepsText()
 {
     CFixedWString<500> value("kept");
     value = static_cast<const char *>(nullptr);
     QCOMPARE(value.ToQString(), QStringLiteral("kept"));
 }
 
-void tst_FixedString::wideAppendCutsAtCapacity()
+void TestFixedString::wideAppendCutsAtCapacity()
 {
     CFixedWString<10> value(QStringLiteral("abcdefgh"));
     const QString more = QStringLiteral("123");
@@ -311,7 +311,7 @@ void tst_FixedString::wideAppendCutsAtCapacity()
     QCOMPARE(int(value.length), 10);
 }
 
-void tst_FixedString::wideInsert_data()
+void TestFixedString::wideInsert_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
@@ -330,7 +330,7 @@ void tst_FixedString::wideInsert_data()
 }
 
 // A capacity of 12 puts the cut within reach of short texts.
-void tst_FixedString::wideInsert()
+void TestFixedString::wideInsert()
 {
     QFETCH(QString, text);
     QFETCH(int, position);
@@ -343,7 +343,7 @@ void tst_FixedString::wideInsert()
     QCOMPARE(value.text[value.length], u'\0');
 }
 
-void tst_FixedString::wideInsertLongPrefixDropsEnd()
+void TestFixedString::wideInsertLongPrefixDropsEnd()
 {
     const QString path = Units(QStringLiteral("C:\\long\\"), 496) + QStringLiteral("xyz");
     CFixedWString<500> value(path);
@@ -355,7 +355,7 @@ void tst_FixedString::wideInsertLongPrefixDropsEnd()
     QCOMPARE(value.text[500], u'\0');
 }
 
-void tst_FixedString::wideRemove_data()
+void TestFixedString::wideRemove_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("count");
@@ -372,7 +372,7 @@ void tst_FixedString::wideRemove_data()
     QTest::newRow("negative count") << 2 << -3 << "\\\\?\\\\server";
 }
 
-void tst_FixedString::wideRemove()
+void TestFixedString::wideRemove()
 {
     QFETCH(int, position);
     QFETCH(int, count);
@@ -384,7 +384,7 @@ void tst_FixedString::wideRemove()
     QCOMPARE(value.text[value.length], u'\0');
 }
 
-void tst_FixedString::wideStartsWithNoCase_data()
+void TestFixedString::wideStartsWithNoCase_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("needle");
@@ -400,7 +400,7 @@ void tst_FixedString::wideStartsWithNoCase_data()
     QTest::newRow("latin-1 not folded") << "\u00e9t\u00e9" << QByteArray("\xc9T") << false;
 }
 
-void tst_FixedString::wideStartsWithNoCase()
+void TestFixedString::wideStartsWithNoCase()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, needle);
@@ -412,7 +412,7 @@ void tst_FixedString::wideStartsWithNoCase()
     QCOMPARE(value.ToQString(), text);
 }
 
-void tst_FixedString::wideCaseInsensitiveTests()
+void TestFixedString::wideCaseInsensitiveTests()
 {
     const CFixedWString<500> path(QStringLiteral("C:\\Farm\\bin"));
     QVERIFY(path.EqualsNoCase(CFixedWString<500>(QStringLiteral("c:\\FARM\\BIN"))));
@@ -425,12 +425,12 @@ void tst_FixedString::wideCaseInsensitiveTests()
     QVERIFY(!CFixedWString<500>().StartsWithChar(u'\0'));
 }
 
-void tst_FixedString::wideBackslashes()
+void TestFixedString::wideBackslashes()
 {
     CFixedWString<500> value(QStringLiteral("//server/share\\dir/file"));
     value.ToBackslashes();
     QCOMPARE(value.ToQString(), QStringLiteral("\\\\server\\share\\dir\\file"));
 }
 
-QTEST_GUILESS_MAIN(tst_FixedString)
+QTEST_GUILESS_MAIN(TestFixedString)
 #include "tst_fixedstring.moc"

@@ -3,6 +3,7 @@
 #include "support/windowspath.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private slots:
     void getEnvVariable_data();
     void getEnvVariable();
 
+    void sleepMsWaitsAtLeastTheTime();
     void sleepMsReturnsAtOnceWithoutTime();
     void setExecutableRightsChangesNothing();
 };
@@ -169,6 +171,14 @@ void TestSystemCalls::getEnvVariable()
         qputenv(assignment.section(QLatin1Char('='), 0, 0).toLocal8Bit(),
                 assignment.section(QLatin1Char('='), 1).toLocal8Bit());
     QCOMPARE(GetEnvVariable(name), expected);
+}
+
+void TestSystemCalls::sleepMsWaitsAtLeastTheTime()
+{
+    QElapsedTimer timer;
+    timer.start();
+    SleepMs(30);
+    QVERIFY2(timer.elapsed() >= 30, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestSystemCalls::sleepMsReturnsAtOnceWithoutTime()

@@ -29,7 +29,7 @@ CTimeValue TimeAt(qint64 seconds)
 
 } // namespace
 
-class tst_TimeValue : public QObject
+class TestTimeValue : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private slots:
     void timeValueToFileTime();
 };
 
-void tst_TimeValue::initTestCase()
+void TestTimeValue::initTestCase()
 {
     // Central European time with its summer time, given by rule so that no
     // zone database is needed.
@@ -59,7 +59,7 @@ void tst_TimeValue::initTestCase()
     tzset();
 }
 
-void tst_TimeValue::constructors()
+void TestTimeValue::constructors()
 {
     QCOMPARE(CTimeValue().seconds, qint64(0));
     QCOMPARE(CTimeValue(false).seconds, qint64(0));
@@ -73,7 +73,7 @@ void tst_TimeValue::constructors()
     QVERIFY(current.seconds >= before && current.seconds <= after);
 }
 
-void tst_TimeValue::timeTexts_data()
+void TestTimeValue::timeTexts_data()
 {
     QTest::addColumn<qint64>("utcSeconds");
     QTest::addColumn<QString>("logStamp");
@@ -92,7 +92,7 @@ void tst_TimeValue::timeTexts_data()
                                << "12.31. 23:59.58" << "105-12-31" << "1231_235958" << "Dec 31. 23:59.58";
 }
 
-void tst_TimeValue::timeTexts()
+void TestTimeValue::timeTexts()
 {
     QFETCH(qint64, utcSeconds);
     QFETCH(QString, logStamp);
@@ -113,7 +113,7 @@ void tst_TimeValue::timeTexts()
     QCOMPARE(local.tm_isdst > 0, time.seconds == 1746011109);
 }
 
-void tst_TimeValue::noTimeTexts_data()
+void TestTimeValue::noTimeTexts_data()
 {
     QTest::addColumn<qint64>("seconds");
 
@@ -121,7 +121,7 @@ void tst_TimeValue::noTimeTexts_data()
     QTest::newRow("negative") << qint64(-3600);
 }
 
-void tst_TimeValue::noTimeTexts()
+void TestTimeValue::noTimeTexts()
 {
     QFETCH(qint64, seconds);
 
@@ -131,7 +131,7 @@ void tst_TimeValue::noTimeTexts()
     QCOMPARE(DateTimeText(time), QStringLiteral("-.-"));
 }
 
-void tst_TimeValue::secondsBetween_data()
+void TestTimeValue::secondsBetween_data()
 {
     QTest::addColumn<qint64>("earlier");
     QTest::addColumn<qint64>("later");
@@ -149,7 +149,7 @@ void tst_TimeValue::secondsBetween_data()
     QTest::newRow("beyond 32 bits, negative") << qint64(5000000000) << qint64(1) << std::numeric_limits<int>::min();
 }
 
-void tst_TimeValue::secondsBetween()
+void TestTimeValue::secondsBetween()
 {
     QFETCH(qint64, earlier);
     QFETCH(qint64, later);
@@ -158,7 +158,7 @@ void tst_TimeValue::secondsBetween()
     QCOMPARE(SecondsBetween(TimeAt(earlier), TimeAt(later)), expected);
 }
 
-void tst_TimeValue::intervalElapsed_data()
+void TestTimeValue::intervalElapsed_data()
 {
     QTest::addColumn<qint64>("lastOffset");
     QTest::addColumn<qint64>("interval");
@@ -173,7 +173,7 @@ void tst_TimeValue::intervalElapsed_data()
     QTest::newRow("zero interval, one second") << qint64(-1) << qint64(0) << true << true;
 }
 
-void tst_TimeValue::intervalElapsed()
+void TestTimeValue::intervalElapsed()
 {
     QFETCH(qint64, lastOffset);
     QFETCH(qint64, interval);
@@ -186,7 +186,7 @@ void tst_TimeValue::intervalElapsed()
     QCOMPARE(last.seconds, expected && update ? now.seconds : now.seconds + lastOffset);
 }
 
-void tst_TimeValue::intervalElapsedWithoutNow()
+void TestTimeValue::intervalElapsedWithoutNow()
 {
     CTimeValue last = TimeAt(1);
     const qint64 before = std::time(nullptr);
@@ -198,7 +198,7 @@ void tst_TimeValue::intervalElapsedWithoutNow()
     QCOMPARE(future.seconds, before + 3600);
 }
 
-void tst_TimeValue::fileTimeToTimeValue_data()
+void TestTimeValue::fileTimeToTimeValue_data()
 {
     QTest::addColumn<qint64>("ticksFromEpoch");
     QTest::addColumn<qint64>("expected");
@@ -212,7 +212,7 @@ void tst_TimeValue::fileTimeToTimeValue_data()
     QTest::newRow("1601") << -qint64(kUnixEpochTicks) << qint64(-11644473600);
 }
 
-void tst_TimeValue::fileTimeToTimeValue()
+void TestTimeValue::fileTimeToTimeValue()
 {
     QFETCH(qint64, ticksFromEpoch);
     QFETCH(qint64, expected);
@@ -222,7 +222,7 @@ void tst_TimeValue::fileTimeToTimeValue()
     QCOMPARE(time.seconds, expected);
 }
 
-void tst_TimeValue::timeValueToFileTime_data()
+void TestTimeValue::timeValueToFileTime_data()
 {
     QTest::addColumn<qint64>("seconds");
     QTest::addColumn<quint64>("expectedTicks");
@@ -235,7 +235,7 @@ void tst_TimeValue::timeValueToFileTime_data()
     QTest::newRow("beyond 2106") << qint64(0x100000005) << kUnixEpochTicks + quint64(5) * 10000000;
 }
 
-void tst_TimeValue::timeValueToFileTime()
+void TestTimeValue::timeValueToFileTime()
 {
     QFETCH(qint64, seconds);
     QFETCH(quint64, expectedTicks);
@@ -249,5 +249,5 @@ void tst_TimeValue::timeValueToFileTime()
     QCOMPARE(back.seconds, qint64(quint32(seconds)));
 }
 
-QTEST_GUILESS_MAIN(tst_TimeValue)
+QTEST_GUILESS_MAIN(TestTimeValue)
 #include "tst_timevalue.moc"

@@ -91,7 +91,7 @@ Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Qt::BrushStyle)
 Q_DECLARE_METATYPE(QGradient::Type)
 
-class BrushesTest : public QObject
+class TestBrushes : public QObject
 {
     Q_OBJECT
 
@@ -367,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BrushesTest)
+QTEST_MAIN(TestBrushes)
 #include "tst_brushes.moc"

@@ -83,7 +83,7 @@ struct BarPlacement
 
 } // namespace
 
-class tst_ControlDrawing : public QObject
+class TestControlDrawing : public QObject
 {
     Q_OBJECT
 
@@ -871,5 +871,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ControlDrawing)
+QTEST_MAIN(TestControlDrawing)
 #include "tst_controldrawing.moc"

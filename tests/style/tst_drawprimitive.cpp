@@ -79,7 +79,7 @@ Q_DECLARE_METATYPE(QStyle::PrimitiveElement)
 Q_DECLARE_METATYPE(QStyleOptionHeader::SortIndicator)
 Q_DECLARE_METATYPE(Qt::LayoutDirection)
 
-class DrawPrimitiveTest : public QObject
+class TestDrawPrimitive : public QObject
 {
     Q_OBJECT
 
@@ -599,5 +599,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DrawPrimitiveTest)
+QTEST_MAIN(TestDrawPrimitive)
 #include "tst_drawprimitive.moc"

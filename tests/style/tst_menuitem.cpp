@@ -58,7 +58,7 @@ QStyleOptionMenuItem MenuItem(const QString &text, Qt::LayoutDirection direction
 
 } // namespace
 
-class tst_MenuItem : public QObject
+class TestMenuItem : public QObject
 {
     Q_OBJECT
 
@@ -431,5 +431,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MenuItem)
+QTEST_MAIN(TestMenuItem)
 #include "tst_menuitem.moc"

@@ -41,7 +41,7 @@ const QRect kPanel(5, 3, 80, 24); // left 5, right 84, top 3, bottom 26
 
 } // namespace
 
-class PanelsTest : public QObject
+class TestPanels : public QObject
 {
     Q_OBJECT
 
@@ -333,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PanelsTest)
+QTEST_MAIN(TestPanels)
 #include "tst_panels.moc"

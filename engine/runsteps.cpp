@@ -1,0 +1,41 @@
+#include "engine/runsteps.h"
+
+#include "foundation/filecopy.h"
+#include "foundation/systemcalls.h"
+
+namespace {
+
+constexpr int kRetryPauseMs = 4000;
+
+} // namespace
+
+const char *const kProgramFolders[13] = {
+    "bin/win/",
+    "bin/win64/",
+    "bin/lx64/",
+    "bin/mac/",
+    "bin/mac64/",
+    "plugins/image",
+    "plugins/submitter_sceneparser",
+    "plugins/server_jobs",
+    "plugins/server_notify",
+    "plugins64/image",
+    "plugins64/submitter_sceneparser",
+    "plugins64/server_jobs",
+    "plugins64/server_notify",
+};
+
+QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs)
+{
+    QString error = CopyFilePlain(source, target, pauseMs);
+    if (!error.isEmpty()) {
+        SleepMs(kRetryPauseMs);
+        error = CopyFilePlain(source, target, pauseMs);
+    }
+    return error;
+}
+
+QString StepItemLine(int position, int count, const QString &what, int positionWidth)
+{
+    return QStringLiteral("     %1/%2 ").arg(position, positionWidth).arg(count, 3) + what;
+}
