@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 1048576;
+// A block copy of a file that needed no pause of its own pauses once in this many.
+constexpr int kSmallFilePauseOdds = 15;
 
 // The copy is written beside its target under a short name of its own, so
 // that a target of any legal length can be copied; the name is unusual enough
@@ -117,8 +119,8 @@ QString CopyInBlocks(const QString &source, const QString &targetPath, int pause
 // The copy takes the target's place in one step, so that neither a failure
 // nor a killed process leaves a half-written target; a target that cannot be
 // replaced gives the text of a failed deletion, as it stands for one.
-QString PutInPlace(const QString &partial, const CFixedWString<500> &partialPath, const QString &target,
-                   const CFixedWString<500> &targetPath)
+QString PutInPlace(const QString &partial, const CWidePath &partialPath, const QString &target,
+                   const CWidePath &targetPath)
 {
     if (FileExists(target))
         SetFileAttributesW(targetPath.text, FILE_ATTRIBUTE_NORMAL);
@@ -141,9 +143,9 @@ QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
 QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool)
 {
     const QString partial = PartialPath(ToNativeSeparators(target));
-    CFixedWString<500> sourcePath;
-    CFixedWString<500> partialPath;
-    CFixedWString<500> targetPath;
+    CWidePath sourcePath;
+    CWidePath partialPath;
+    CWidePath targetPath;
     if (!ToWidePath(source, sourcePath) || !ToWidePath(partial, partialPath) || !ToWidePath(target, targetPath))
         return PathTooLongText() + QLatin1Char('.');
 
@@ -173,7 +175,7 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
     if (!placeError.isEmpty())
         return placeError;
     // Small files pause now and then instead.
-    if (inBlocks && pauses == 0 && std::rand() % 15 == 1)
+    if (inBlocks && pauses == 0 && std::rand() % kSmallFilePauseOdds == 1)
         SleepMs(pauseMs);
     return QString();
 }
