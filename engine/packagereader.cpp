@@ -25,12 +25,25 @@ const QStringList kServerPrograms = {QStringLiteral("/wzServer"), QStringLiteral
 
 // Installed files become readable to the farm: a link must not carry a file
 // from elsewhere on the server into the root, nor a device or pipe be read.
-bool LiesInsideAsFileOrFolder(const QString &path, const QString &folder)
+// The path names no parent folder step, so without a link on its way below the
+// folder it lies inside; only a path through a link needs its target resolved.
+bool LiesInsideAsFileOrFolder(const QString &relativePath, const QString &folder)
 {
-    const QFileInfo file(HostPath(path));
-    const QString canonicalFolder = QFileInfo(HostPath(folder)).canonicalFilePath();
-    return (file.isFile() || file.isDir())
-           && file.canonicalFilePath().startsWith(canonicalFolder + QLatin1Char('/'));
+    const QFileInfo file(HostPath(folder + QLatin1Char('/') + relativePath));
+    if (!file.isFile() && !file.isDir())
+        return false;
+    QString step = folder;
+    const QStringList names = QString(relativePath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString &name : names) {
+        if (name.isEmpty() || name == QLatin1String("."))
+            continue;
+        step += QLatin1Char('/') + name;
+        if (QFileInfo(HostPath(step)).isSymLink()) {
+            const QString canonicalFolder = QFileInfo(HostPath(folder)).canonicalFilePath();
+            return file.canonicalFilePath().startsWith(canonicalFolder + QLatin1Char('/'));
+        }
+    }
+    return true;
 }
 
 QString FromLatin1(const CFixedString<250> &text)
@@ -238,7 +251,7 @@ bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
                     + entry.path;
         return false;
     }
-    if (!LiesInsideAsFileOrFolder(packagedFile, packageFolder + QLatin1String("files"))) {
+    if (!LiesInsideAsFileOrFolder(entry.path, packageFolder + QLatin1String("files"))) {
         errorText = QLatin1String("This update holds a file that is neither a regular file nor a folder inside the "
                                   "package folder, please re-download and/or re-extract!\n\nFile: ")
                     + entry.path;

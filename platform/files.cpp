@@ -618,3 +618,18 @@ int _open_osfhandle(std::intptr_t osfhandle, int)
     SetLastError(ERROR_SUCCESS);
     return taken->fd;
 }
+
+// A read interrupted by a signal is repeated, as the run-time library does.
+int _read(int fd, void *buffer, unsigned int count)
+{
+    for (;;) {
+        const ssize_t result = ::read(fd, buffer, count);
+        if (result >= 0 || errno != EINTR)
+            return static_cast<int>(result);
+    }
+}
+
+int _close(int fd)
+{
+    return ::close(fd);
+}
