@@ -23,11 +23,25 @@ const QStringList kServerPrograms = {QStringLiteral("/wzServer"), QStringLiteral
 
 // Installed files become readable to the farm: a link must not carry a file
 // from elsewhere on the server into the root, nor a device or pipe be read.
-bool LiesInsideAsFileOrFolder(const QString &path, const QString &folder)
+// The path names no parent folder step, so without a link on its way below the
+// folder it lies inside; only a path through a link needs its target resolved.
+bool LiesInsideAsFileOrFolder(const QString &relativePath, const QString &folder)
 {
+    const QString path = folder + QLatin1Char('/') + relativePath;
     const FileFacts file = FileFactsOf(path);
-    return (file.isFile || file.isFolder)
-           && file.canonicalPath.startsWith(FileFactsOf(folder).canonicalPath + QLatin1Char('/'));
+    if (!file.isFile && !file.isFolder)
+        return false;
+    QString step = folder;
+    const QStringList names =
+        QString(relativePath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString &name : names) {
+        if (name.isEmpty() || name == QLatin1String("."))
+            continue;
+        step += QLatin1Char('/') + name;
+        if (FileFactsOf(step).isLink)
+            return CanonicalHostPath(path).startsWith(CanonicalHostPath(folder) + QLatin1Char('/'));
+    }
+    return true;
 }
 
 QString FromLatin1(const CAnsiPath &text)
@@ -246,7 +260,7 @@ bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
                     + entry.path;
         return false;
     }
-    if (!LiesInsideAsFileOrFolder(packagedFile, packageFolder + QLatin1String("files"))) {
+    if (!LiesInsideAsFileOrFolder(entry.path, packageFolder + QLatin1String("files"))) {
         errorText = QLatin1String("This update holds a file that is neither a regular file nor a folder inside the "
                                   "package folder, please re-download and/or re-extract!\n\nFile: ")
                     + entry.path;

@@ -1,10 +1,11 @@
 #include "foundation/crc32.h"
 
 #include "foundation/fileops.h"
-
-#include <QFile>
+#include "platform/win32.h"
 
 #include <libdeflate.h>
+
+#include <memory>
 
 namespace {
 
@@ -62,22 +63,22 @@ std::uint32_t Crc32(const void *data, std::uint64_t size)
     return ~crc;
 }
 
+// Straight through the descriptor: a file class would add calls of its own
+// for every file.
 bool FileCrc32(const QString &path, std::uint32_t *crc)
 {
-    QFile file;
-    if (!OpenFile(file, path, FileOpening::Read))
+    const int fd = OpenFileDescriptor(path, FileOpening::Read);
+    if (fd < 0)
         return false;
-    constexpr qint64 kBlockSize = 1 << 20;
-    QByteArray block(kBlockSize, Qt::Uninitialized);
+    constexpr unsigned int kBlockSize = 1 << 20;
+    const std::unique_ptr<char[]> block(new char[kBlockSize]);
     std::uint32_t running = 0xFFFFFFFFu;
-    for (;;) {
-        const qint64 count = file.read(block.data(), kBlockSize);
-        if (count < 0)
-            return false;
-        if (count == 0)
-            break;
-        Crc32Update(running, block.constData(), static_cast<std::uint64_t>(count));
-    }
+    int count = 0;
+    while ((count = _read(fd, block.get(), kBlockSize)) > 0)
+        Crc32Update(running, block.get(), static_cast<std::uint64_t>(count));
+    _close(fd);
+    if (count < 0)
+        return false;
     *crc = ~running;
     return true;
 }

@@ -33,8 +33,13 @@ FileFacts FileFactsOf(const QString &path)
     facts.exists = info.exists();
     facts.isFile = info.isFile();
     facts.isFolder = info.isDir();
-    facts.canonicalPath = info.canonicalFilePath();
+    facts.isLink = info.isSymLink();
     return facts;
+}
+
+QString CanonicalHostPath(const QString &path)
+{
+    return QFileInfo(HostPath(path)).canonicalFilePath();
 }
 
 QByteArray UpToFirstNul(QByteArray bytes)

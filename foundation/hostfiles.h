@@ -17,16 +17,19 @@ bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds =
 // Replaces a file's content in one step: a failed write keeps the old file.
 bool WriteFileSafely(const QString &path, const QByteArray &content);
 
-// What a name is, with links followed; canonicalPath is the host path without
-// links, empty when nothing lies at the name.
+// What a name is, with links followed; isLink tells whether the name itself is one.
 struct FileFacts
 {
     bool exists = false;
     bool isFile = false;
     bool isFolder = false;
-    QString canonicalPath;
+    bool isLink = false;
 };
 FileFacts FileFactsOf(const QString &path);
+
+// The host path without links, empty when nothing lies at the name; costs a
+// look at every folder on the way, so ask only where a link was seen.
+QString CanonicalHostPath(const QString &path);
 
 // A text up to its first NUL byte: what follows one is never shown or parsed.
 QByteArray UpToFirstNul(QByteArray bytes);

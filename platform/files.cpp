@@ -33,10 +33,10 @@ struct HostTarget
     bool IsStream() const { return !streamAttribute.isEmpty(); }
 };
 
-bool ResolveTarget(LPCWSTR path, HostTarget *target)
+bool ResolveTarget(LPCWSTR path, HostTarget *target, const HostTarget *sibling = nullptr)
 {
     QByteArray hostPath;
-    if (!ResolveHostPath(path, &hostPath) || !target->file.Resolve(hostPath))
+    if (!ResolveHostPath(path, &hostPath) || !target->file.Resolve(hostPath, sibling ? &sibling->file : nullptr))
         return false;
     const QByteArray name = target->file.name();
     const int nameStart = name.lastIndexOf('/') + 1;
@@ -58,9 +58,9 @@ bool ResolveTarget(LPCWSTR path, HostTarget *target)
 }
 
 // For the calls that do not handle streams.
-bool ResolvePlainPath(LPCWSTR path, HostTarget *target)
+bool ResolvePlainPath(LPCWSTR path, HostTarget *target, const HostTarget *sibling = nullptr)
 {
-    if (!ResolveTarget(path, target))
+    if (!ResolveTarget(path, target, sibling))
         return false;
     if (target->IsStream()) {
         SetLastError(ERROR_NOT_SUPPORTED);
@@ -495,9 +495,11 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
 {
     if (flags & ~MOVEFILE_REPLACE_EXISTING)
         return FailWith(ERROR_INVALID_PARAMETER);
+    // A rename within one folder resolves it once; the source outlives the target.
     HostTarget sourceTarget;
     HostTarget targetTarget;
-    if (!ResolvePlainPath(existingFileName, &sourceTarget) || !ResolvePlainPath(newFileName, &targetTarget))
+    if (!ResolvePlainPath(existingFileName, &sourceTarget)
+        || !ResolvePlainPath(newFileName, &targetTarget, &sourceTarget))
         return FALSE;
     const HostLocation &source = sourceTarget.file;
     const HostLocation &target = targetTarget.file;
@@ -617,4 +619,19 @@ int _open_osfhandle(std::intptr_t osfhandle, int)
     const std::unique_ptr<OpenFile> taken = openFiles.Take(reinterpret_cast<HANDLE>(osfhandle));
     SetLastError(ERROR_SUCCESS);
     return taken->fd;
+}
+
+// A read interrupted by a signal is repeated, as the run-time library does.
+int _read(int fd, void *buffer, unsigned int count)
+{
+    for (;;) {
+        const ssize_t result = ::read(fd, buffer, count);
+        if (result >= 0 || errno != EINTR)
+            return static_cast<int>(result);
+    }
+}
+
+int _close(int fd)
+{
+    return ::close(fd);
 }

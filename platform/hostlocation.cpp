@@ -89,7 +89,7 @@ QByteArray AbsoluteHostPath(const QByteArray &hostPath)
     return QFile::encodeName(QDir::currentPath()) + '/' + hostPath;
 }
 
-bool HostLocation::Resolve(const QByteArray &hostPath)
+bool HostLocation::Resolve(const QByteArray &hostPath, const HostLocation *sibling)
 {
     int rootFd = -1;
     QByteArray relativePath;
@@ -110,9 +110,15 @@ bool HostLocation::Resolve(const QByteArray &hostPath)
         folderPath = relativePath;
         m_name = ".";
     }
+    m_folderPath = folderPath;
     if (folderPath.isEmpty()) {
         m_folder.reset();
         m_borrowedFolder = rootFd;
+        return true;
+    }
+    if (sibling && sibling->m_confined && sibling->m_folderPath == folderPath) {
+        m_folder.reset();
+        m_borrowedFolder = sibling->folder();
         return true;
     }
     m_folder.reset(OpenBeneath(rootFd, folderPath));

@@ -15,8 +15,9 @@ class HostLocation
 {
 public:
     // False with the last error set: a missing or linked folder on the way, or
-    // a path that climbs out of the confined root.
-    bool Resolve(const QByteArray &hostPath);
+    // a path that climbs out of the confined root. A path in the same folder
+    // below the root as sibling's uses sibling's folder, which must outlive it.
+    bool Resolve(const QByteArray &hostPath, const HostLocation *sibling = nullptr);
 
     // The folder to resolve name() in (AT_FDCWD for a path outside the root).
     int folder() const { return m_folder.isOpen() ? m_folder.get() : m_borrowedFolder; }
@@ -40,6 +41,7 @@ private:
     FileDescriptor m_folder;
     int m_borrowedFolder = AT_FDCWD;
     QByteArray m_name;
+    QByteArray m_folderPath;
     bool m_confined = false;
 };
 

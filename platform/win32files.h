@@ -56,3 +56,7 @@ BOOL CloseHandle(HANDLE object);
 constexpr int _O_RDONLY = 0x0000;
 constexpr int _O_APPEND = 0x0008;
 int _open_osfhandle(std::intptr_t osfhandle, int flags);
+
+// Reading and closing such a descriptor directly; -1 with errno set.
+int _read(int fd, void *buffer, unsigned int count);
+int _close(int fd);

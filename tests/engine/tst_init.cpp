@@ -121,6 +121,8 @@ private slots:
     void packageEntries();
     void packageErrors_data();
     void packageErrors();
+    void packagedLinks_data();
+    void packagedLinks();
     void refusesPathsOutsideTheRoot_data();
     void refusesPathsOutsideTheRoot();
     void tableLimit_data();
@@ -427,6 +429,43 @@ void TestInit::packageErrors()
     QCOMPARE(state.value(QStringLiteral("errorText")).toString(), errorText);
     QCOMPARE(StringsOf(state.value(QStringLiteral("copy"))), copy);
     QCOMPARE(state.value(QStringLiteral("thisVersion")).toString(), QString());
+}
+
+// A link is followed only as far as the package's files folder reaches.
+void TestInit::packagedLinks_data()
+{
+    QTest::addColumn<QString>("link");    // below files/
+    QTest::addColumn<QString>("target");  // as the link holds it
+    QTest::addColumn<QString>("listed");  // the Copy entry
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("file link inside") << "bin/alias.exe" << "a.exe" << "bin/alias.exe" << true;
+    QTest::newRow("folder link inside") << "lib" << "bin" << "lib/a.exe" << true;
+    QTest::newRow("file link outside") << "bin/out.exe" << "../../outside/x.exe" << "bin/out.exe" << false;
+    QTest::newRow("folder link outside") << "ext" << "../outside" << "ext/x.exe" << false;
+    QTest::newRow("folder link leaving and coming back") << "back" << "../files/bin" << "back/a.exe" << true;
+}
+
+void TestInit::packagedLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, listed);
+    QFETCH(bool, accepted);
+
+    const QString folder = NewFolder();
+    WritePackage(folder, QStringList{QStringLiteral("Copy=0;") + listed}, QStringList{QStringLiteral("bin/a.exe")});
+    QVERIFY(WriteTestFile(folder + QLatin1String("/outside/x.exe"), "outside"));
+    QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                       QFile::encodeName(folder + QLatin1String("/files/") + link).constData()),
+             0);
+
+    const QJsonObject state = RunInit(PlaceProgram(folder));
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(!accepted), accepted);
+    const QString refusal = QLatin1String("This update holds a file that is neither a regular file nor a folder "
+                                          "inside the package folder, please re-download and/or re-extract!\n\nFile: ")
+                            + QString(listed).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(), accepted ? QString() : refusal);
 }
 
 void TestInit::refusesPathsOutsideTheRoot_data()
