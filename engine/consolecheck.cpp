@@ -72,7 +72,9 @@ bool wzSetupConsole::CheckConsoleTarget()
         WriteNotice(
             QStringLiteral("Installation folder is not empty.\nSetup will now delete ALL files and folders in '")
             + rootFolder + QStringLiteral("'!\n(no matter if WZ files or not)\n"));
-        CleanFolder(rootFolder, false, true, -1);
+        // A simulation tells what a real run would delete but keeps every file.
+        if (!simulate)
+            CleanFolder(rootFolder, false, true, -1);
     }
     return true;
 }

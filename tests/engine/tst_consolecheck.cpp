@@ -52,6 +52,7 @@ private slots:
     void freshInstallationIntoEmptyFolder();
     void freshInstallationEmptiesFolder_data();
     void freshInstallationEmptiesFolder();
+    void simulatedFreshInstallationKeepsFolder();
 
 private:
     QString Folder(const QString &name) const { return m_fixture->dir.path() + QLatin1Char('/') + name; }
@@ -281,6 +282,18 @@ void TestConsoleCheck::freshInstallationEmptiesFolder()
     QCOMPARE(m_fixture->lines, (QStringList{kAccessRightsLine, NotEmptyLine(WindowsFolder(root))}));
     QVERIFY(QDir(root).exists());
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A simulation changes no installed file, so it must not empty the root either.
+void TestConsoleCheck::simulatedFreshInstallationKeepsFolder()
+{
+    const QString root = Folder(QStringLiteral("farm"));
+    QVERIFY(WriteTestFile(root + QLatin1String("/sub/cfg_global/globalconfig.ini"), "customer settings"));
+    m_fixture->engine->simulate = true;
+
+    QVERIFY(Check(root, false));
+    QCOMPARE(m_fixture->lines, (QStringList{kAccessRightsLine, NotEmptyLine(WindowsFolder(root))}));
+    QCOMPARE(ReadTestFile(root + QLatin1String("/sub/cfg_global/globalconfig.ini")), QByteArray("customer settings"));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleCheck)
