@@ -6,11 +6,16 @@
 
 #include <QList>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/file.h>
 
 namespace {
+
+// Kept folders stay open descriptors; far below the host's usual limit of
+// open files. Beyond it a folder is resolved for each call, as outside a step.
+constexpr std::size_t kMaxKeptFolders = 256;
 
 // The path's segments without empty ones and ".", which name nothing else;
 // ".." stays, as only the resolution can tell where it leads.
@@ -52,6 +57,15 @@ struct ConfinedRoot
 
 std::mutex confinementMutex;
 std::unique_ptr<ConfinedRoot> confined;
+
+// By their path relative to the root; only while a KeptFolders lives.
+bool keepingFolders = false;
+std::map<QByteArray, FileDescriptor> keptFolders;
+
+bool LiesAtOrBelow(const QByteArray &path, const QByteArray &folder)
+{
+    return path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == '/');
+}
 
 QByteArray ResolvedPath(int fd)
 {
@@ -105,7 +119,52 @@ bool LockConfinedRoot()
 void EndConfinement()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    keptFolders.clear();
     confined.reset();
+}
+
+KeptFolders::KeptFolders()
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    keepingFolders = true;
+}
+
+KeptFolders::~KeptFolders()
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    keepingFolders = false;
+    keptFolders.clear();
+}
+
+int KeptFolder(const QByteArray &relativeFolder)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    const auto kept = keptFolders.find(relativeFolder);
+    return kept == keptFolders.end() ? -1 : kept->second.get();
+}
+
+int KeepFolder(const QByteArray &relativeFolder, FileDescriptor &folder)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    // A ".." step could name a kept folder by a second path, which dropping
+    // by path would miss.
+    if (!confined || !keepingFolders || keptFolders.size() >= kMaxKeptFolders
+        || relativeFolder.split('/').contains(".."))
+        return -1;
+    const int fd = folder.get();
+    keptFolders[relativeFolder] = std::move(folder);
+    return fd;
+}
+
+void ForgetKeptFolders(const QByteArray &relativePath)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    for (auto kept = keptFolders.begin(); kept != keptFolders.end();) {
+        if (LiesAtOrBelow(kept->first, relativePath))
+            kept = keptFolders.erase(kept);
+        else
+            ++kept;
+    }
 }
 
 bool FindConfinedRoot(const QByteArray &absolutePath, int *rootFd, QByteArray *relativePath)

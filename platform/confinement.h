@@ -21,3 +21,20 @@ bool ConfineToRoot(const QString &root);
 bool LockConfinedRoot();
 
 void EndConfinement();
+
+// Within one step of a run that works on many files, each folder below the
+// confined root is resolved once: while a KeptFolders object lives, a folder
+// that a call resolves is kept open (it was reached beneath the root without
+// following a link), and later calls on names in it use it with the *at
+// calls. Should another account move such a folder out of the root meanwhile,
+// the step's later effects land in that folder where it went, which that
+// account could already write. A folder that the run itself removes or
+// renames is dropped at once. No-op where nothing is confined.
+class KeptFolders
+{
+public:
+    KeptFolders();
+    ~KeptFolders();
+    KeptFolders(const KeptFolders &) = delete;
+    KeptFolders &operator=(const KeptFolders &) = delete;
+};

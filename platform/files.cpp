@@ -423,6 +423,7 @@ BOOL RemoveDirectoryW(LPCWSTR pathName)
         return FALSE;
     if (::unlinkat(target.file.folder(), target.file.name(), AT_REMOVEDIR) != 0)
         return target.file.FailWithErrno(errno);
+    target.file.ForgetKeptFolders();
     return Succeed();
 }
 
@@ -522,6 +523,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
             return source.FailWithErrno(errno);
         return error == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : target.FailWithErrno(error);
     }
+    source.ForgetKeptFolders();
+    target.ForgetKeptFolders();
     return Succeed();
 }
 

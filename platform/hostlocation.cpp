@@ -116,16 +116,20 @@ bool HostLocation::Resolve(const QByteArray &hostPath, const HostLocation *sibli
         m_borrowedFolder = rootFd;
         return true;
     }
+    m_folder.reset();
     if (sibling && sibling->m_confined && sibling->m_folderPath == folderPath) {
-        m_folder.reset();
         m_borrowedFolder = sibling->folder();
         return true;
     }
+    m_borrowedFolder = KeptFolder(folderPath);
+    if (m_borrowedFolder >= 0)
+        return true;
     m_folder.reset(OpenBeneath(rootFd, folderPath));
     if (!m_folder.isOpen()) {
         SetLastError(FolderError(errno));
         return false;
     }
+    m_borrowedFolder = KeepFolder(folderPath, m_folder);
     return true;
 }
 
@@ -149,6 +153,16 @@ BOOL HostLocation::FailWithErrno(int error) const
 {
     SetLastError(ErrorFor(error));
     return FALSE;
+}
+
+void HostLocation::ForgetKeptFolders() const
+{
+    if (!m_confined)
+        return;
+    if (m_name == ".")
+        ::ForgetKeptFolders(m_folderPath);
+    else
+        ::ForgetKeptFolders(m_folderPath.isEmpty() ? m_name : m_folderPath + '/' + m_name);
 }
 
 QByteArray DescriptorPath(int fd)

@@ -37,6 +37,10 @@ public:
     DWORD ErrorFor(int error) const;
     BOOL FailWithErrno(int error) const;
 
+    // After the name was removed or renamed: kept folders at or below it are
+    // no longer where they were.
+    void ForgetKeptFolders() const;
+
 private:
     FileDescriptor m_folder;
     int m_borrowedFolder = AT_FDCWD;
@@ -55,3 +59,11 @@ QByteArray AbsoluteHostPath(const QByteArray &hostPath);
 // Kept by the confinement: for an absolute path below the confined root, the
 // root's descriptor and the path relative to it (empty for the root itself).
 bool FindConfinedRoot(const QByteArray &absolutePath, int *rootFd, QByteArray *relativePath);
+
+// The folders of a step (see KeptFolders), by their path relative to the
+// root: the descriptor of one resolved before, or -1; KeepFolder takes a
+// folder just resolved over and gives its descriptor, or -1 (and leaves it
+// with the caller) when no step keeps folders or there is no room.
+int KeptFolder(const QByteArray &relativeFolder);
+int KeepFolder(const QByteArray &relativeFolder, FileDescriptor &folder);
+void ForgetKeptFolders(const QByteArray &relativePath);
