@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -113,16 +114,24 @@ DWORD TypeRefusal(mode_t mode)
     return S_ISLNK(mode) ? ERROR_CANT_ACCESS_FILE : ERROR_BAD_FILE_TYPE;
 }
 
-// Opens without waiting for a pipe's other end or a device; the type is
-// checked once the descriptor is there. -1 with errno set, or with
+constexpr unsigned kQueriedFields = STATX_BASIC_STATS | STATX_BTIME;
+
+// Opens without waiting for a pipe's other end, and without a terminal
+// becoming the run's own; the type is checked on the descriptor, whose statx
+// goes to *opened (stx_mask 0 when unknown). A file that an exclusive
+// creation has just made needs no check. -1 with errno set, or with
 // ERROR_BAD_FILE_TYPE in *refusal.
-int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD *refusal)
+int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD *refusal, struct statx *opened)
 {
     *refusal = ERROR_SUCCESS;
+    opened->stx_mask = 0;
     const int fd = ::openat(location.folder(), location.name(),
-                            flags | O_NONBLOCK | O_CLOEXEC | location.OpenFlags(), mode);
-    struct stat info;
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && !IsFileOrFolder(info.st_mode)) {
+                            flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | location.OpenFlags(), mode);
+    if (fd < 0 || (flags & O_EXCL))
+        return fd;
+    if (::statx(fd, "", AT_EMPTY_PATH, kQueriedFields, opened) != 0)
+        opened->stx_mask = 0;
+    else if (!IsFileOrFolder(opened->stx_mode)) {
         ::close(fd);
         *refusal = ERROR_BAD_FILE_TYPE;
         return -1;
@@ -170,20 +179,27 @@ int CopyContent(int from, int to)
 }
 
 // Gives the target the source's mode and last-write time.
-int CopyModeAndTime(int to, const struct stat &source)
+int CopyModeAndTime(int to, const struct statx &source)
 {
-    const timespec times[2] = {timespec{0, UTIME_OMIT}, source.st_mtim};
-    if (::fchmod(to, source.st_mode & 07777) != 0 || ::futimens(to, times) != 0)
+    const timespec times[2] = {timespec{0, UTIME_OMIT},
+                               timespec{source.stx_mtime.tv_sec, long(source.stx_mtime.tv_nsec)}};
+    if (::fchmod(to, source.stx_mode & 07777) != 0 || ::futimens(to, times) != 0)
         return errno;
     return 0;
 }
 
+bool IsSameFile(const struct stat &one, const struct statx &other)
+{
+    return one.st_dev == makedev(other.stx_dev_major, other.stx_dev_minor) && one.st_ino == other.stx_ino;
+}
+
 // What CreateFileW gives out. A handle with read or write access holds the
 // file open. One without only queries and stamps the file: it names the file
-// by its path and keeps what the host reported at opening, so that reading
-// times and size costs no call of its own; a stamp makes it ask again. While
-// such a handle is open Windows lets nobody rename or delete the file unless
-// it shares deletion, which the program's handles do not.
+// by its path. A handle that only queries or reads keeps what the host
+// reported at opening, so that reading times and size costs no call of its
+// own; a stamp makes it ask again. While such a handle is open Windows lets
+// nobody rename or delete the file unless it shares deletion, which the
+// program's handles do not.
 struct OpenFile
 {
     int fd = -1;
@@ -196,22 +212,22 @@ struct OpenFile
 
 HandleTable<OpenFile> openFiles;
 
-constexpr unsigned kQueriedFields = STATX_BASIC_STATS | STATX_BTIME;
-
 // 0 or the errno of the failure.
 int QueryFile(OpenFile &file, struct statx *info)
 {
+    std::lock_guard<std::mutex> lock(file.mutex);
+    if (file.stateKnown) {
+        *info = file.state;
+        return 0;
+    }
     if (file.fd >= 0)
         return ::statx(file.fd, "", AT_EMPTY_PATH, kQueriedFields, info) == 0 ? 0 : errno;
-    std::lock_guard<std::mutex> lock(file.mutex);
-    if (!file.stateKnown) {
-        HostLocation location;
-        if (!location.Resolve(file.hostPath))
-            return ENOENT;
-        if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) != 0)
-            return errno;
-        file.stateKnown = true;
-    }
+    HostLocation location;
+    if (!location.Resolve(file.hostPath))
+        return ENOENT;
+    if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) != 0)
+        return errno;
+    file.stateKnown = true;
     *info = file.state;
     return 0;
 }
@@ -219,10 +235,10 @@ int QueryFile(OpenFile &file, struct statx *info)
 // 0 or the errno of the failure.
 int StampFile(OpenFile &file, const timespec times[2])
 {
-    if (file.fd >= 0)
-        return ::utimensat(file.fd, "", times, AT_EMPTY_PATH) == 0 ? 0 : errno;
     std::lock_guard<std::mutex> lock(file.mutex);
     file.stateKnown = false;
+    if (file.fd >= 0)
+        return ::utimensat(file.fd, "", times, AT_EMPTY_PATH) == 0 ? 0 : errno;
     HostLocation location;
     if (!location.Resolve(file.hostPath))
         return ENOENT;
@@ -283,42 +299,55 @@ std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, const HostLoc
     return file;
 }
 
-// The checks come before the open, which would already truncate or create.
+bool ChangesContent(DWORD desiredAccess, DWORD creationDisposition)
+{
+    return (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
+}
+
+// Where opening would already write to an existing file (truncate it, or
+// open it to write), the checks come before it. False with the last error set.
+bool MayOpenToChange(const HostLocation &location, DWORD flagsAndAttributes)
+{
+    struct stat info;
+    if (::fstatat(location.folder(), location.name(), &info, location.StatFlags()) != 0)
+        return true;
+    if (!IsFileOrFolder(info.st_mode))
+        return FailWith(TypeRefusal(info.st_mode));
+    if ((S_ISDIR(info.st_mode) && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) || IsReadOnlyFile(info))
+        return FailWith(ERROR_ACCESS_DENIED);
+    return true;
+}
+
+// Reading, and creating a name that must not exist yet, change nothing by
+// opening: those are checked on what was opened, with no call before.
 std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desiredAccess,
                                       DWORD creationDisposition, int creationFlags, DWORD flagsAndAttributes)
 {
-    struct stat info;
-    if (::fstatat(location.folder(), location.name(), &info, location.StatFlags()) == 0) {
-        const bool changesContent =
-            (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
-        const bool isFolder = S_ISDIR(info.st_mode);
-        if (creationDisposition == CREATE_NEW) {
-            SetLastError(ERROR_FILE_EXISTS);
-            return nullptr;
-        }
-        if (!IsFileOrFolder(info.st_mode)) {
-            SetLastError(TypeRefusal(info.st_mode));
-            return nullptr;
-        }
-        if ((isFolder && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))
-            || (changesContent && IsReadOnlyFile(info))) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return nullptr;
-        }
-    }
+    const bool changesContent = ChangesContent(desiredAccess, creationDisposition);
+    if (changesContent && creationDisposition != CREATE_NEW && !MayOpenToChange(location, flagsAndAttributes))
+        return nullptr;
 
     DWORD refusal = ERROR_SUCCESS;
-    const int fd = OpenFileOrFolder(location, AccessFlags(desiredAccess) | creationFlags, 0666, &refusal);
+    struct statx opened;
+    const int fd = OpenFileOrFolder(location, AccessFlags(desiredAccess) | creationFlags, 0666, &refusal, &opened);
     if (fd < 0) {
-        // A name that appeared since the check is not taken over.
+        // Also a name that appeared since a check is not taken over.
         if (errno == EEXIST && creationDisposition == CREATE_NEW)
             refusal = ERROR_FILE_EXISTS;
         FailToOpen(location, refusal);
         return nullptr;
     }
+    if ((opened.stx_mask & STATX_TYPE) && S_ISDIR(opened.stx_mode)
+        && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     auto file = std::make_unique<OpenFile>();
     file->fd = fd;
     file->access = desiredAccess;
+    file->state = opened;
+    file->stateKnown = !changesContent && (opened.stx_mask & STATX_BASIC_STATS) == STATX_BASIC_STATS;
     return file;
 }
 
@@ -388,7 +417,7 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
     const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
     const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~writeBits
                                                                : info.st_mode | S_IWUSR;
-    if (::fchmodat(file.folder(), file.name(), mode & 07777, file.StatFlags()) != 0)
+    if (mode != info.st_mode && ::fchmodat(file.folder(), file.name(), mode & 07777, file.StatFlags()) != 0)
         return file.FailWithErrno(errno);
     return Succeed();
 }
@@ -439,20 +468,20 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     const HostLocation &target = targetTarget.file;
 
     DWORD refusal = ERROR_SUCCESS;
-    FileDescriptor from(OpenFileOrFolder(source, O_RDONLY, 0, &refusal));
+    struct statx sourceInfo;
+    FileDescriptor from(OpenFileOrFolder(source, O_RDONLY, 0, &refusal, &sourceInfo));
     if (!from.isOpen())
         return FailToOpen(source, refusal);
-    struct stat sourceInfo;
-    if (::fstat(from.get(), &sourceInfo) != 0)
-        return source.FailWithErrno(errno);
-    if (S_ISDIR(sourceInfo.st_mode))
+    if ((sourceInfo.stx_mask & STATX_BASIC_STATS) != STATX_BASIC_STATS)
+        return FailWithErrno(EIO);
+    if (S_ISDIR(sourceInfo.stx_mode))
         return FailWith(ERROR_ACCESS_DENIED);
 
     struct stat targetInfo;
     if (::fstatat(target.folder(), target.name(), &targetInfo, target.StatFlags()) == 0) {
         if (failIfExists)
             return FailWith(ERROR_FILE_EXISTS);
-        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+        if (IsSameFile(targetInfo, sourceInfo))
             return FailWith(ERROR_SHARING_VIOLATION);
         if (!IsFileOrFolder(targetInfo.st_mode))
             return FailWith(TypeRefusal(targetInfo.st_mode));
@@ -461,8 +490,9 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     }
 
     const int exclusive = failIfExists ? O_EXCL : 0;
-    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | O_TRUNC | exclusive, sourceInfo.st_mode & 0777,
-                                       &refusal));
+    struct statx targetOpened;
+    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | O_TRUNC | exclusive, sourceInfo.stx_mode & 0777,
+                                       &refusal, &targetOpened));
     if (!to.isOpen())
         return errno == EEXIST && refusal == ERROR_SUCCESS ? FailWith(ERROR_FILE_EXISTS) : FailToOpen(target, refusal);
 
