@@ -189,10 +189,13 @@ QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const 
 // The copy takes the target's place in one step, so that neither a failure
 // nor a killed process leaves a half-written target; a target that cannot be
 // replaced gives the text of a failed deletion, as it stands for one. A
-// read-only target is made writable first, as for its deletion.
+// read-only target is made writable first, as for its deletion. A free name
+// is taken without replacing; one taken meanwhile is replaced all the same.
 QString PutInPlace(const QString &partial, const CWidePath &partialPath, const CWidePath &targetPath)
 {
     const DWORD attributes = GetFileAttributesW(targetPath.text);
+    if (attributes == INVALID_FILE_ATTRIBUTES && MoveFileExW(partialPath.text, targetPath.text, 0))
+        return QString();
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(targetPath.text, FILE_ATTRIBUTE_NORMAL);
     if (MoveFileExW(partialPath.text, targetPath.text, MOVEFILE_REPLACE_EXISTING))

@@ -519,6 +519,19 @@ BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *)
     return Succeed();
 }
 
+namespace {
+
+// After a failed rename: a missing source is reported before anything about the target.
+BOOL RenameFailure(const HostLocation &source, const HostLocation &target, int error)
+{
+    struct stat sourceInfo;
+    if (::fstatat(source.folder(), source.name(), &sourceInfo, AT_SYMLINK_NOFOLLOW) != 0)
+        return source.FailWithErrno(errno);
+    return error == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : target.FailWithErrno(error);
+}
+
+} // namespace
+
 // One rename: whoever opens the new name finds either the old file or the
 // moved one, never a file in between. A missing source is reported before
 // anything about the target.
@@ -534,6 +547,15 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         return FALSE;
     const HostLocation &source = sourceTarget.file;
     const HostLocation &target = targetTarget.file;
+    // A free name needs no look before: the rename itself refuses a taken one.
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+        if (::renameat2(source.folder(), source.name(), target.folder(), target.name(), RENAME_NOREPLACE) == 0) {
+            source.ForgetKeptFolders();
+            return Succeed();
+        }
+        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+            return RenameFailure(source, target, errno);
+    }
     struct stat sourceInfo;
     struct stat targetInfo;
     bool mayReplace = false;
@@ -547,12 +569,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         }
         mayReplace = true;
     }
-    if (Rename(source, target, mayReplace || (flags & MOVEFILE_REPLACE_EXISTING)) != 0) {
-        const int error = errno;
-        if (::fstatat(source.folder(), source.name(), &sourceInfo, AT_SYMLINK_NOFOLLOW) != 0)
-            return source.FailWithErrno(errno);
-        return error == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : target.FailWithErrno(error);
-    }
+    if (Rename(source, target, mayReplace || (flags & MOVEFILE_REPLACE_EXISTING)) != 0)
+        return RenameFailure(source, target, errno);
     source.ForgetKeptFolders();
     target.ForgetKeptFolders();
     return Succeed();
