@@ -359,8 +359,8 @@ void TestPlatformFiles::handleReadsTimesAndSize()
     QFETCH(DWORD, desiredAccess);
     const timespec written{1600000000, 500000000};
     SetModificationTime(hostPath(QStringLiteral("file.txt")), written);
-    const HANDLE file = CreateFileW(Wide(windowsPath(QStringLiteral("file.txt"))), desiredAccess, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(Wide(windowsPath(QStringLiteral("file.txt"))), desiredAccess, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(file != INVALID_HANDLE_VALUE);
 
     FILETIME creation{};
