@@ -48,17 +48,8 @@ int WalkBeneath(int rootFd, const QByteArray &relativePath)
 // Below the root every folder on the way is a real folder of the root.
 int OpenBeneath(int rootFd, const QByteArray &relativePath)
 {
-    open_how how{};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    for (int attempt = 0;; ++attempt) {
-        const long fd = ::syscall(SYS_openat2, rootFd, relativePath.constData(), &how, sizeof how);
-        if (fd < 0 && errno == ENOSYS)
-            return WalkBeneath(rootFd, relativePath);
-        // The kernel refuses a resolution that a concurrent rename may have misled.
-        if (fd >= 0 || errno != EAGAIN || attempt == kRaceRetries)
-            return static_cast<int>(fd);
-    }
+    const int fd = OpenWithoutLinks(rootFd, relativePath, O_PATH | O_DIRECTORY);
+    return fd < 0 && errno == ENOSYS ? WalkBeneath(rootFd, relativePath) : fd;
 }
 
 DWORD FolderError(int error)
@@ -81,6 +72,19 @@ bool IsDotName(const QByteArray &name)
 }
 
 } // namespace
+
+int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags)
+{
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    for (int attempt = 0;; ++attempt) {
+        const long fd = ::syscall(SYS_openat2, folderFd, relativePath.constData(), &how, sizeof how);
+        // The kernel refuses a resolution that a concurrent rename may have misled.
+        if (fd >= 0 || errno != EAGAIN || attempt == kRaceRetries)
+            return static_cast<int>(fd);
+    }
+}
 
 QByteArray AbsoluteHostPath(const QByteArray &hostPath)
 {

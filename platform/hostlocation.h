@@ -49,6 +49,11 @@ private:
     bool m_confined = false;
 };
 
+// Opens relativePath below the folder with no symbolic link on the way, the
+// last name included, and nothing reached outside the folder; -1 with errno
+// set (ENOSYS where the kernel cannot resolve so).
+int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags);
+
 // The name by which calls without an *at form (extended attributes) reach an
 // O_PATH descriptor's object.
 QByteArray DescriptorPath(int fd);

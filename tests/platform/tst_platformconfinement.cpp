@@ -56,6 +56,9 @@ private slots:
     void rootNamedThroughALink();
     void descriptorForStdio();
     void removingFolders();
+    void plainFilesBelowAFolder_data();
+    void plainFilesBelowAFolder();
+    void plainFilesBelowALinkedFolder();
 
 private:
     QString Host(const QString &relative) const { return m_dir->path() + QLatin1Char('/') + relative; }
@@ -355,6 +358,52 @@ void TestPlatformConfinement::removingFolders()
     QVERIFY(QDir().mkpath(Host(QStringLiteral("root/empty"))));
     QVERIFY(RemoveDirectoryW(Wide(RootPath(QStringLiteral("empty")))));
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
+}
+
+void TestPlatformConfinement::plainFilesBelowAFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<uint>("error");
+    QTest::newRow("a plain file") << QStringLiteral("sub\\file.txt") << uint(ERROR_SUCCESS);
+    QTest::newRow("forward slashes") << QStringLiteral("sub/file.txt") << uint(ERROR_SUCCESS);
+    QTest::newRow("a file link") << QStringLiteral("linkfile") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("through a folder link") << QStringLiteral("linkdir\\secret.txt") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("through a link that stays inside")
+        << QStringLiteral("sub\\inner\\file.txt") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("climbing out") << QStringLiteral("..\\outside\\secret.txt") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("a folder") << QStringLiteral("sub") << uint(ERROR_BAD_FILE_TYPE);
+    QTest::newRow("missing") << QStringLiteral("missing.txt") << uint(ERROR_FILE_NOT_FOUND);
+}
+
+// A package's files folder, outside any confined root: only what lies there
+// plainly is opened.
+void TestPlatformConfinement::plainFilesBelowAFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(uint, error);
+    EndConfinement();
+    const HANDLE file = OpenPlainFileBelow(Wide(WindowsFolder(Host(QStringLiteral("root")))), Wide(path));
+    QCOMPARE(uint(GetLastError()), error);
+    QCOMPARE(file != INVALID_HANDLE_VALUE, error == ERROR_SUCCESS);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    LARGE_INTEGER size{};
+    QVERIFY(GetFileSizeEx(file, &size));
+    QCOMPARE(size.QuadPart, LONGLONG(7));
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY);
+    char content[16] = {};
+    QCOMPARE(_read(fd, content, sizeof content), 7);
+    QCOMPARE(QByteArray(content), QByteArray("inside\n"));
+    QCOMPARE(_close(fd), 0);
+}
+
+void TestPlatformConfinement::plainFilesBelowALinkedFolder()
+{
+    EndConfinement();
+    QVERIFY(QFile::link(Host(QStringLiteral("root")), Host(QStringLiteral("rootlink"))));
+    const QString folder = WindowsFolder(Host(QStringLiteral("rootlink")));
+    QCOMPARE(OpenPlainFileBelow(Wide(folder), Wide(QStringLiteral("sub\\file.txt"))), INVALID_HANDLE_VALUE);
+    QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformConfinement)
