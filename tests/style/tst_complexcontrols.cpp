@@ -42,6 +42,18 @@ QImage PaintedControl(QStyle *style, QStyle::ComplexControl control, const QStyl
                    [&](QPainter *painter) { style->drawComplexControl(control, &option, painter, widget); });
 }
 
+// What the control paints on a device of the given pixel ratio.
+QImage PaintedAtRatio(QStyle *style, QStyle::ComplexControl control, const QStyleOptionComplex &option,
+                      qreal devicePixelRatio)
+{
+    QImage image = TransparentImage(option.rect.size() * devicePixelRatio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    style->drawComplexControl(control, &option, &painter, nullptr);
+    painter.end();
+    return image;
+}
+
 QStyleOptionSpinBox SpinBoxOption(QAbstractSpinBox::ButtonSymbols symbols = QAbstractSpinBox::UpDownArrows)
 {
     QStyleOptionSpinBox option;
@@ -115,6 +127,8 @@ private slots:
     void spinBoxPlusWithoutDownButton();
     void spinBoxWithoutButtons();
     void spinBoxFocusEdge();
+    void spinBoxStaysInsideItsRectangle_data();
+    void spinBoxStaysInsideItsRectangle();
 
     void comboBoxCacheKey_data();
     void comboBoxCacheKey();
@@ -123,6 +137,8 @@ private slots:
     void comboBoxPictureFollowsPalette();
     void comboBoxFocusOnlyAfterKeyboardNavigation_data();
     void comboBoxFocusOnlyAfterKeyboardNavigation();
+    void comboBoxVariantsKeepTheirOwnPictures_data();
+    void comboBoxVariantsKeepTheirOwnPictures();
 
     void groupBoxesShadedByNesting();
     void groupBoxTitle();
@@ -329,6 +345,27 @@ void TestComplexControls::spinBoxFocusEdge()
     QCOMPARE(PaintedControl(style, QStyle::CC_SpinBox, option).pixelColor(edge), kHighlight);
 }
 
+void TestComplexControls::spinBoxStaysInsideItsRectangle_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("left to right") << Qt::LeftToRight << QRect(10, 10, 100, 21);
+    QTest::newRow("right to left") << Qt::RightToLeft << QRect(10, 10, 100, 21);
+    QTest::newRow("right to left, low") << Qt::RightToLeft << QRect(4, 6, 60, 12);
+}
+
+void TestComplexControls::spinBoxStaysInsideItsRectangle()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QRect, rect);
+    QStyleOptionSpinBox option = SpinBoxOption();
+    option.direction = direction;
+    option.rect = rect;
+    const QRect painted = PaintedBounds(PaintedControl(style, QStyle::CC_SpinBox, option));
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE(painted | rect, rect);
+}
+
 void TestComplexControls::comboBoxCacheKey_data()
 {
     QTest::addColumn<int>("state");
@@ -439,6 +476,53 @@ void TestComplexControls::comboBoxFocusOnlyAfterKeyboardNavigation()
     const QRect focusRect = editField.adjusted(0, 2, -1, -2);
     QCOMPARE(image.copy(focusRect) != plain.copy(focusRect), focusShown);
     QCOMPARE(image, focusShown ? image : plain);
+}
+
+void TestComplexControls::comboBoxVariantsKeepTheirOwnPictures_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<int>("subControls");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<qreal>("devicePixelRatio");
+
+    const int all = int(QStyle::SubControls(QStyle::SC_All));
+    const int withoutArrow = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
+    QTest::newRow("right to left") << Qt::RightToLeft << false << all << true << qreal(1);
+    QTest::newRow("right to left, editable") << Qt::RightToLeft << true << all << true << qreal(1);
+    QTest::newRow("without arrow") << Qt::LeftToRight << false << withoutArrow << true << qreal(1);
+    QTest::newRow("without frame") << Qt::LeftToRight << false << all << false << qreal(1);
+    QTest::newRow("device pixel ratio 2") << Qt::LeftToRight << false << all << true << qreal(2);
+}
+
+// Two boxes of one size that differ in anything but state, palette and size
+// each show their own picture, in whichever order they are painted.
+void TestComplexControls::comboBoxVariantsKeepTheirOwnPictures()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, editable);
+    QFETCH(int, subControls);
+    QFETCH(bool, frame);
+    QFETCH(qreal, devicePixelRatio);
+    QStyleOptionComboBox usual = ComboBoxOption();
+    usual.editable = editable;
+    QStyleOptionComboBox variant = usual;
+    variant.direction = direction;
+    variant.subControls = QStyle::SubControls(subControls);
+    variant.frame = frame;
+
+    const auto paintUsual = [&] { return PaintedAtRatio(style, QStyle::CC_ComboBox, usual, 1); };
+    const auto paintVariant = [&] { return PaintedAtRatio(style, QStyle::CC_ComboBox, variant, devicePixelRatio); };
+    QPixmapCache::clear();
+    const QImage usualAlone = paintUsual();
+    QPixmapCache::clear();
+    const QImage variantAlone = paintVariant();
+    SaveForViewing(variantAlone, QStringLiteral("combobox-variant-") + QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(paintUsual(), usualAlone);
+
+    QPixmapCache::clear();
+    paintUsual();
+    QCOMPARE(paintVariant(), variantAlone);
 }
 
 // A group box in the window is lighter than the window, one inside it has

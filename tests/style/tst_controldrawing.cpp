@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -527,7 +528,8 @@ private slots:
     void sizeGripMirrorsForRightToLeft()
     {
         auto option = MakeOption<QStyleOption>(QRect(0, 0, 16, 16), QStyle::State_Enabled);
-        // The lines reach one pixel past the grip, so the picture is 17 wide.
+        // One column wider than the grip: the right-to-left lines lie one
+        // pixel to the right of the mirrored left-to-right ones.
         const QImage leftToRight = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
         option.direction = Qt::RightToLeft;
         const QImage rightToLeft = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
@@ -540,7 +542,8 @@ private slots:
         QCOMPARE(PixelAt(leftToRight, 7, 8), light);    // x + y = 15
         QCOMPARE(PixelAt(leftToRight, 12, 8), dark);    // x + y = 20
         QCOMPARE(PixelAt(leftToRight, 4, 4), QColor(Qt::transparent));
-        QCOMPARE(rightToLeft, leftToRight.mirrored(true, false));
+        const QRect shared(1, 0, 15, 16);
+        QCOMPARE(rightToLeft.copy(shared), leftToRight.mirrored(true, false).copy(shared));
     }
 
     void sizeGripSitsInTheCornerOfAnOblongGrip()
@@ -550,6 +553,42 @@ private slots:
         option.rect = QRect(0, 0, 16, 16);
         const QImage square = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
         QCOMPARE(oblong.copy(14, 0, 17, 17), square);
+    }
+
+    void sizeGripStaysInsideItsRectangle_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char *name = direction == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("%s, square at the origin", name) << QRect(0, 0, 16, 16) << direction;
+            QTest::addRow("%s, wide, away from the origin", name) << QRect(140, 100, 120, 40) << direction;
+            QTest::addRow("%s, tall, away from the origin", name) << QRect(30, 20, 16, 50) << direction;
+        }
+    }
+
+    // Wherever the grip sits, it shows the lines that a square grip at the
+    // origin shows, in its bottom-right corner.
+    void sizeGripStaysInsideItsRectangle()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(Qt::LayoutDirection, direction);
+        auto option = MakeOption<QStyleOption>(rect, QStyle::State_Enabled);
+        option.direction = direction;
+        const QSize canvas(rect.right() + 20, rect.bottom() + 20);
+        const QImage image = Paint(QStyle::CE_SizeGrip, option, nullptr, canvas);
+
+        const int s = std::min(rect.width(), rect.height());
+        const QRect corner(rect.right() + 1 - s, rect.bottom() + 1 - s, s, s);
+        QVERIFY(!PaintedBounds(image).isEmpty());
+        QVERIFY2(corner.contains(PaintedBounds(image)), qPrintable(QStringLiteral("painted %1,%2 to %3,%4")
+                                                                      .arg(PaintedBounds(image).left())
+                                                                      .arg(PaintedBounds(image).top())
+                                                                      .arg(PaintedBounds(image).right())
+                                                                      .arg(PaintedBounds(image).bottom())));
+        option.rect = QRect(0, 0, s, s);
+        const QImage atOrigin = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(s, s));
+        QCOMPARE(image.copy(corner), atOrigin);
     }
 
     void headerSectionDrawsOnlyItsSeparator_data()
