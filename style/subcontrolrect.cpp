@@ -4,11 +4,20 @@
 
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace {
 
 // Spin-box buttons are 17 pixels wide at the right; the rectangles are built
 // left to right and mirrored by the caller.
 constexpr int kSpinButtonOffset = 16;
+
+// A box narrower than its buttons leaves its edit field empty rather than
+// of a negative size.
+QRect NotNegative(const QRect &rect)
+{
+    return QRect(rect.topLeft(), QSize(std::max(rect.width(), 0), std::max(rect.height(), 0)));
+}
 
 QRect SpinBoxRect(const QStyleOptionSpinBox &spinBox, QStyle::SubControl subControl)
 {
@@ -23,7 +32,7 @@ QRect SpinBoxRect(const QStyleOptionSpinBox &spinBox, QStyle::SubControl subCont
         return hasButtons ? QRect(QPoint(buttonLeft, rect.top() + half), rect.bottomRight()) : QRect();
     default: {
         const QRect field = hasButtons ? QRect(rect.topLeft(), QPoint(buttonLeft, rect.bottom())) : rect;
-        return field.adjusted(2, 2, -2, -2);
+        return NotNegative(field.adjusted(2, 2, -2, -2));
     }
     }
 }
@@ -46,7 +55,7 @@ QRect ComboBoxEditFieldRect(const QStyleOptionComplex &option)
         if (option.state & (QStyle::State_Sunken | QStyle::State_On))
             field.translate(1, 1);
     }
-    return field;
+    return NotNegative(field);
 }
 
 // The check box and the label share the title line; both are computed from

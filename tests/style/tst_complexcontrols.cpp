@@ -129,6 +129,7 @@ private slots:
     void spinBoxFocusEdge();
     void spinBoxStaysInsideItsRectangle_data();
     void spinBoxStaysInsideItsRectangle();
+    void spinBoxKeepsThePaintersClip();
 
     void comboBoxCacheKey_data();
     void comboBoxCacheKey();
@@ -364,6 +365,20 @@ void TestComplexControls::spinBoxStaysInsideItsRectangle()
     const QRect painted = PaintedBounds(PaintedControl(style, QStyle::CC_SpinBox, option));
     QVERIFY(!painted.isEmpty());
     QCOMPARE(painted | rect, rect);
+}
+
+// A widget that repaints part of itself clips the painter to that part.
+void TestComplexControls::spinBoxKeepsThePaintersClip()
+{
+    QStyleOptionSpinBox option = SpinBoxOption();
+    option.state |= QStyle::State_HasFocus;
+    const QRect exposed(0, 0, 40, 21);
+    const QImage image = Painted(option.rect.size(), [&](QPainter *painter) {
+        painter->setClipRect(exposed);
+        style->drawComplexControl(QStyle::CC_SpinBox, &option, painter, nullptr);
+    });
+    QVERIFY(!PaintedBounds(image).isEmpty());
+    QCOMPARE(PaintedBounds(image) | exposed, exposed);
 }
 
 void TestComplexControls::comboBoxCacheKey_data()

@@ -77,6 +77,8 @@ private slots:
     void orientations_data();
     void grooveAndPages_data() { orientations_data(); }
     void grooveAndPages();
+    void barAwayFromTheOrigin_data() { orientations_data(); }
+    void barAwayFromTheOrigin();
     void sliderEdgesAndGrip_data() { orientations_data(); }
     void sliderEdgesAndGrip();
     void sliderLighterOnlyWhenItIsActive_data();
@@ -115,6 +117,23 @@ void TestScrollBar::grooveAndPages()
                                                                 : QPoint(groove.left(), page.center().y())),
                  kGroove);
     }
+}
+
+// A bar that does not sit at the origin shows the same picture in its place.
+void TestScrollBar::barAwayFromTheOrigin()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QStyleOptionSlider option = BarOption(orientation);
+    const QImage atOrigin = Painted(option);
+
+    const QPoint place(30, 20);
+    option.rect.moveTopLeft(place);
+    QImage image = TransparentImage(option.rect.size() + QSize(place.x() * 2, place.y() * 2), QImage::Format_ARGB32);
+    QPainter painter(&image);
+    style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, nullptr);
+    painter.end();
+    QCOMPARE(PaintedBounds(image), option.rect);
+    QCOMPARE(image.copy(option.rect), atOrigin);
 }
 
 void TestScrollBar::sliderEdgesAndGrip()
