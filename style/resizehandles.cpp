@@ -1,5 +1,7 @@
 #include "style/resizehandles.h"
 
+#include "style/metrics.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -9,7 +11,7 @@
 void wzDrawSplitter(const QStyleOption *option, QPainter *painter)
 {
     const bool hover = (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
-    painter->fillRect(option->rect, hover ? QColor(0xcc, 0xcc, 0xcc) : option->palette.color(QPalette::Shadow));
+    painter->fillRect(option->rect, hover ? QColor(wzMetrics::kSplitterHoverColour) : option->palette.color(QPalette::Shadow));
 }
 
 void wzDrawSizeGrip(const QStyleOption *option, QPainter *painter, const QColor &buttonShadeColour)
@@ -27,16 +29,16 @@ void wzDrawSizeGrip(const QStyleOption *option, QPainter *painter, const QColor 
     // reach one pixel past the square, which the clip keeps inside the grip.
     painter->translate(rect.right() + 1 - s, rect.bottom() + 1 - s);
     painter->setClipRect(QRect(0, 0, s, s), Qt::IntersectClip);
-    for (int i = 0; i < 4; ++i) {
-        const int sy = 4 * i;
+    for (int i = 0; i < wzMetrics::kSizeGripLineCount; ++i) {
+        const int sy = wzMetrics::kSizeGripLineSpacing * i;
         if (option->direction == Qt::RightToLeft) {
-            const int sx = s - 4 * i;
+            const int sx = s - wzMetrics::kSizeGripLineSpacing * i;
             painter->setPen(lightPen);
             painter->drawLine(0, sy - 1, sx + 1, s);
             painter->setPen(darkPen);
             painter->drawLine(0, sy, sx, s);
         } else {
-            const int sx = 4 * i;
+            const int sx = wzMetrics::kSizeGripLineSpacing * i;
             painter->setPen(lightPen);
             painter->drawLine(sx - 1, s, s, sy - 1);
             painter->setPen(darkPen);
