@@ -2,6 +2,7 @@
 #include "style/drawinghelpers.h"
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -16,9 +17,11 @@
 
 namespace {
 
-const QColor kButtonText(0xbb, 0xbb, 0xbb);
-const QColor kBase(0x2a, 0x2a, 0x2a);
-const QColor kHighlight(0x99, 0xae, 0xcc);
+const QColor kButtonText(ProgramPalette::kButtonText);
+const QColor kBase(ProgramPalette::kBase);
+const QColor kHighlight(ProgramPalette::kHighlight);
+const QColor kButton(ProgramPalette::kButton);
+const QColor kWindow(ProgramPalette::kWindow);
 
 // Paints into a transparent image, so that untouched pixels stay at alpha 0.
 QImage Painted(const QSize &size, const std::function<void(QPainter *)> &paint)
@@ -433,7 +436,7 @@ void TestComplexControls::comboBoxArrow()
         }
     }
     // The separator: the Button colour darker by 110 and then by 102.
-    const QColor separator = QColor::fromRgb(QColor(0x55, 0x55, 0x55).darker(110).darker(102).rgb());
+    const QColor separator = QColor::fromRgb(kButton.darker(110).darker(102).rgb());
     QCOMPARE(image.pixelColor(arrowRect.left() - 1, arrowRect.center().y()), separator);
 }
 
@@ -443,7 +446,7 @@ void TestComplexControls::comboBoxOpenShowsPressedArrowPanel()
     QStyleOptionComboBox option = ComboBoxOption();
     const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint beside(arrowRect.left() + 2, arrowRect.center().y());
-    const QColor sunken(0x55, 0x55, 0x55);
+    const QColor sunken = kButton;
     QVERIFY(PaintedControl(style, QStyle::CC_ComboBox, option).pixelColor(beside) != sunken);
 
     option.state |= QStyle::State_On;
@@ -565,9 +568,9 @@ void TestComplexControls::groupBoxesShadedByNesting()
     const auto background = [&](const QGroupBox *box) {
         return image.pixelColor(box->mapTo(&window, QPoint(3, box->height() - 4)));
     };
-    QCOMPARE(image.pixelColor(1, 1), QColor(0x44, 0x44, 0x44));
+    QCOMPARE(image.pixelColor(1, 1), kWindow);
     QCOMPARE(background(outer), QColor(0x4e, 0x4e, 0x4e));
-    QCOMPARE(background(middle), QColor(0x44, 0x44, 0x44));
+    QCOMPARE(background(middle), kWindow);
     QCOMPARE(background(inner), QColor(0x3e, 0x3e, 0x3e));
     QCOMPARE(background(disabled), QColor(0x3e, 0x3e, 0x3e));
 }

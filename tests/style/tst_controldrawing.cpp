@@ -4,6 +4,7 @@
 #include "style/headersection.h"
 #include "style/tableprogressbar.h"
 #include "style/wzstyle.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -374,7 +375,7 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QColor>("fill");
         QTest::newRow("enabled") << int(QStyle::State_Enabled | QStyle::State_NoChange) << QColor(0x90, 0x90, 0x90);
-        QTest::newRow("disabled") << int(QStyle::State_NoChange) << QColor(0x44, 0x44, 0x44);
+        QTest::newRow("disabled") << int(QStyle::State_NoChange) << QColor(ProgramPalette::kWindow);
     }
 
     void partialCheckBoxWithIconShowsAQuestionMark()
@@ -479,7 +480,7 @@ private slots:
         else
             QCOMPARE(corner.alpha(), 0);
         // The text is drawn either way; no widget means no search fill.
-        QVERIFY(!BoundsOfColour(image, QColor(0xbb, 0xbb, 0xbb)).isEmpty() || filled);
+        QVERIFY(!BoundsOfColour(image, QColor(ProgramPalette::kWindowText)).isEmpty() || filled);
         QCOMPARE(PixelAt(Paint(element, option, nullptr, QSize(100, 20)), 98, 1).alpha(), 0);
     }
 
@@ -508,7 +509,7 @@ private slots:
         const int enabled = QStyle::State_Enabled;
         const int hover = QStyle::State_MouseOver;
         QTest::newRow("active") << enabled << int(QPalette::Active) << QColor(Qt::black);
-        QTest::newRow("inactive") << enabled << int(QPalette::Inactive) << QColor(0x66, 0x66, 0x66);
+        QTest::newRow("inactive") << enabled << int(QPalette::Inactive) << QColor(ProgramPalette::kInactiveShadow);
         QTest::newRow("hover") << (enabled | hover) << int(QPalette::Active) << QColor(0xcc, 0xcc, 0xcc);
         QTest::newRow("hover, disabled") << hover << int(QPalette::Active) << QColor(Qt::black);
     }
@@ -536,7 +537,7 @@ private slots:
         SaveForViewing(leftToRight.scaled(68, 68), QStringLiteral("sizegrip-ltr"));
         SaveForViewing(rightToLeft.scaled(68, 68), QStringLiteral("sizegrip-rtl"));
 
-        const QColor light(0xcc, 0xcc, 0xcc);
+        const QColor light(ProgramPalette::kLight);
         const QColor dark(0x47, 0x47, 0x47);
         QCOMPARE(PixelAt(leftToRight, 8, 8), dark);     // x + y = 16
         QCOMPARE(PixelAt(leftToRight, 7, 8), light);    // x + y = 15
@@ -756,7 +757,7 @@ private slots:
         const QRect iconRect = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter,
                                                    QSize(21, editRect.height()), editRect);
         QCOMPARE(PaintedBounds(image), iconRect);
-        QCOMPARE(PixelAt(image, iconRect.left(), iconRect.top()), QColor(0x2a, 0x2a, 0x2a));
+        QCOMPARE(PixelAt(image, iconRect.left(), iconRect.top()), QColor(ProgramPalette::kBase));
         QCOMPARE(BoundsOfColour(image, Qt::green),
                  QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(16, 16), iconRect));
 
@@ -833,7 +834,7 @@ private slots:
             QColor pixel = PixelAt(image, bar.center().x(), bar.center().y());
             QCOMPARE(pixel.alpha(), 75);
             pixel.setAlpha(255);
-            QVERIFY2(NearColour(pixel.rgba(), qRgb(0x99, 0xae, 0xcc), 3), qPrintable(pixel.name()));
+            QVERIFY2(NearColour(pixel.rgba(), ProgramPalette::kHighlight, 3), qPrintable(pixel.name()));
         }
     }
 
@@ -846,7 +847,7 @@ private slots:
         QVERIFY(!text.isEmpty());
         QVERIFY2(qAbs(text.center().x() - option.rect.center().x()) <= 2, "centred");
         QVERIFY2(qAbs(text.center().y() - option.rect.center().y()) <= 2, "centred");
-        QVERIFY(!BoundsOfColour(image, QColor(0xbb, 0xbb, 0xbb)).isEmpty());
+        QVERIFY(!BoundsOfColour(image, QColor(ProgramPalette::kWindowText)).isEmpty());
     }
 
     void progressBarOutsideATableIsTheBaseStyles_data()

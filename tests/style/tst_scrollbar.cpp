@@ -1,5 +1,6 @@
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,12 +9,12 @@
 
 namespace {
 
-const QColor kWindow(0x44, 0x44, 0x44);
-const QColor kButton(0x55, 0x55, 0x55);
+const QColor kWindow(ProgramPalette::kWindow);
+const QColor kButton(ProgramPalette::kButton);
 const QColor kGroove(0x4c, 0x4c, 0x4c);
 const QColor kGripDark(0x45, 0x45, 0x45);
-const QColor kLight(0xcc, 0xcc, 0xcc);
-const QColor kDisabledLight(0x66, 0x66, 0x66);
+const QColor kLight(ProgramPalette::kLight);
+const QColor kDisabledLight(ProgramPalette::kDisabledLight);
 const QColor kSliderLight(0x5c, 0x5c, 0x5c);
 const QColor kSliderShade(0x51, 0x51, 0x51);
 
