@@ -166,13 +166,15 @@ OptionKind KindOf(const char *name, const PrefixKind (&kinds)[N])
     return OptionKind::Plain;
 }
 
+// QStyleOption has no virtual destructor: the shared pointer deletes the
+// option as the class it was made of.
 template <typename Option>
-std::unique_ptr<QStyleOption> Make()
+std::shared_ptr<QStyleOption> Make()
 {
-    return std::unique_ptr<QStyleOption>(new Option);
+    return std::shared_ptr<QStyleOption>(new Option);
 }
 
-std::unique_ptr<QStyleOption> MakeOption(OptionKind kind)
+std::shared_ptr<QStyleOption> MakeOption(OptionKind kind)
 {
     switch (kind) {
     case OptionKind::Plain: return Make<QStyleOption>();
@@ -395,9 +397,9 @@ private:
         QVERIFY2(ours == fusions, qPrintable(QString::fromLatin1(what) + QStringLiteral(": ") + SizeText(ours)));
     }
 
-    std::unique_ptr<QStyleOption> OptionFor(OptionKind kind, const Variant &variant) const
+    std::shared_ptr<QStyleOption> OptionFor(OptionKind kind, const Variant &variant) const
     {
-        std::unique_ptr<QStyleOption> option = MakeOption(kind);
+        std::shared_ptr<QStyleOption> option = MakeOption(kind);
         option->rect = variant.rect;
         option->direction = variant.direction;
         option->state |= variant.extraState;
@@ -470,7 +472,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, variant);
         const Variant &unusual = variants[size_t(variant)];
-        const std::unique_ptr<QStyleOption> option = OptionFor(OptionKind(kind), unusual);
+        const std::shared_ptr<QStyleOption> option = OptionFor(OptionKind(kind), unusual);
 
         switch (entry) {
         case Entry::Primitive:
