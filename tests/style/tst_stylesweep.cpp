@@ -240,6 +240,9 @@ std::vector<Variant> Variants()
 // Room around the option's rectangle, where nothing of ours may appear.
 const QSize kCanvasSize(128, 96);
 const QPoint kPainterOrigin(24, 16);
+// A band across the canvas that the painter's clip leaves out, as a widget
+// repainting part of itself does; a style that replaces the clip paints there.
+const QRect kClippedBand(-kPainterOrigin.x(), 20, kCanvasSize.width(), 3);
 
 // What a style must leave as it found it.
 struct PainterState
@@ -270,7 +273,8 @@ struct PainterState
 };
 
 // A painter that is nothing like a fresh one: a wide dashed pen, a pattern
-// brush, a large italic font, a translation, a clip and some transparency.
+// brush, a large italic font, a translation, a clip with a gap and some
+// transparency.
 void SetUpPainter(QPainter *painter)
 {
     painter->setPen(QPen(QColor(255, 0, 255), 3, Qt::DashLine, Qt::RoundCap, Qt::BevelJoin));
@@ -281,7 +285,7 @@ void SetUpPainter(QPainter *painter)
     font.setBold(true);
     painter->setFont(font);
     painter->translate(kPainterOrigin);
-    painter->setClipRect(QRect(-kPainterOrigin, kCanvasSize));
+    painter->setClipRegion(QRegion(QRect(-kPainterOrigin, kCanvasSize)) - kClippedBand);
     painter->setOpacity(0.75);
 }
 
@@ -310,18 +314,20 @@ PainterState FreshState()
     return PainterState::Of(painter);
 }
 
-// The pixels outside the option's rectangle that we painted and fusion left
-// alone; a few of them, for the message. (Some of Qt's geometry, such as
-// QCommonStyle's scroll-bar parts, is laid out from the origin whatever the
-// rectangle; where fusion strays too, the stray is not ours.)
+// The pixels outside the option's rectangle or inside the clipped band that
+// we painted and fusion left alone; a few of them, for the message. (Some of
+// Qt's geometry, such as QCommonStyle's scroll-bar parts, is laid out from
+// the origin whatever the rectangle; where fusion strays too, the stray is
+// not ours.)
 QVector<QPoint> StrayPixels(const QImage &ours, const QImage &fusions, const QRect &rect)
 {
     const QRect inside = rect.translated(kPainterOrigin);
+    const QRect band = kClippedBand.translated(kPainterOrigin);
     QVector<QPoint> stray;
     for (int y = 0; y < ours.height(); ++y) {
         for (int x = 0; x < ours.width(); ++x) {
             const QRgb pixel = ours.pixel(x, y);
-            if (qAlpha(pixel) == 0 || inside.contains(x, y))
+            if (qAlpha(pixel) == 0 || (inside.contains(x, y) && !band.contains(x, y)))
                 continue;
             if (fusions.isNull() || qAlpha(fusions.pixel(x, y)) == 0)
                 stray.append(QPoint(x, y) - kPainterOrigin);
@@ -382,7 +388,8 @@ private:
             return;
         const Painting fusions = Paint([&](QPainter *painter) { draw(style->baseStyle(), painter); });
         stray = StrayPixels(ours.image, fusions.image, rect);
-        QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("painted outside the rectangle at ") + PointsText(stray)));
+        QVERIFY2(stray.isEmpty(),
+                 qPrintable(QStringLiteral("painted outside the rectangle or the clip at ") + PointsText(stray)));
         QVERIFY2(ours.after == fresh || ours.after == fusions.after, "the painter's state was changed");
     }
 
