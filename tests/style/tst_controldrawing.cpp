@@ -581,12 +581,13 @@ private slots:
 
         const int s = std::min(rect.width(), rect.height());
         const QRect corner(rect.right() + 1 - s, rect.bottom() + 1 - s, s, s);
-        QVERIFY(!PaintedBounds(image).isEmpty());
-        QVERIFY2(corner.contains(PaintedBounds(image)), qPrintable(QStringLiteral("painted %1,%2 to %3,%4")
-                                                                      .arg(PaintedBounds(image).left())
-                                                                      .arg(PaintedBounds(image).top())
-                                                                      .arg(PaintedBounds(image).right())
-                                                                      .arg(PaintedBounds(image).bottom())));
+        const QRect painted = PaintedBounds(image);
+        QVERIFY(!painted.isEmpty());
+        QVERIFY2(corner.contains(painted), qPrintable(QStringLiteral("painted %1,%2 to %3,%4")
+                                                          .arg(painted.left())
+                                                          .arg(painted.top())
+                                                          .arg(painted.right())
+                                                          .arg(painted.bottom())));
         option.rect = QRect(0, 0, s, s);
         const QImage atOrigin = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(s, s));
         QCOMPARE(image.copy(corner), atOrigin);

@@ -141,11 +141,12 @@ const PrefixKind kContentsKinds[] = {
     {"CT_ItemViewItem", OptionKind::ViewItem},
 };
 
-// The sub-controls that belong to each complex control, by name.
+// The sub-controls that belong to each complex control, by name. (A dial's
+// parts have no rectangles: QCommonStyle only warns when asked.)
 const std::pair<const char *, const char *> kSubControlPrefixes[] = {
-    {"CC_SpinBox", "SC_SpinBox"},     {"CC_ComboBox", "SC_ComboBox"}, {"CC_ScrollBar", "SC_ScrollBar"},
-    {"CC_Slider", "SC_Slider"},       {"CC_ToolButton", "SC_ToolButton"}, {"CC_TitleBar", "SC_TitleBar"},
-    {"CC_Dial", "SC_Dial"},           {"CC_GroupBox", "SC_GroupBox"}, {"CC_MdiControls", "SC_Mdi"},
+    {"CC_SpinBox", "SC_SpinBox"},       {"CC_ComboBox", "SC_ComboBox"},     {"CC_ScrollBar", "SC_ScrollBar"},
+    {"CC_Slider", "SC_Slider"},         {"CC_ToolButton", "SC_ToolButton"}, {"CC_TitleBar", "SC_TitleBar"},
+    {"CC_GroupBox", "SC_GroupBox"},     {"CC_MdiControls", "SC_Mdi"},
 };
 
 // Fusion reads the widget for these without looking whether there is one;
