@@ -60,6 +60,12 @@ constexpr int kMenuItemShortcutRightMargin = 14;
 constexpr int kMenuItemArrowRightMargin = 7;
 constexpr int kMenuItemArrowVerticalMargin = 2;
 
+// Tabs overlap: the hover line and the selected tab's joining points reach
+// into the neighbours. The selected tab joins the base line, its fill running
+// past its rectangle toward the base.
+constexpr int kTabReachAside = 1;
+constexpr int kSelectedTabJoinDown = 2;
+
 // Size grip: pairs of diagonal lines, a fixed distance apart.
 constexpr int kSizeGripLineCount = 4;
 constexpr int kSizeGripLineSpacing = 4;

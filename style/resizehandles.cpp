@@ -11,7 +11,8 @@
 void wzDrawSplitter(const QStyleOption *option, QPainter *painter)
 {
     const bool hover = (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
-    painter->fillRect(option->rect, hover ? QColor(wzMetrics::kSplitterHoverColour) : option->palette.color(QPalette::Shadow));
+    const QColor colour = hover ? QColor(wzMetrics::kSplitterHoverColour) : option->palette.color(QPalette::Shadow);
+    painter->fillRect(option->rect, colour);
 }
 
 void wzDrawSizeGrip(const QStyleOption *option, QPainter *painter, const QColor &buttonShadeColour)

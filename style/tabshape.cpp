@@ -1,6 +1,7 @@
 #include "style/tabshape.h"
 
 #include "style/brushes.h"
+#include "style/metrics.h"
 #include "style/wzstyle.h"
 
 #include <QPainter>
@@ -39,12 +40,6 @@ TabFrame FrameOf(QTabBar::Shape shape, Qt::LayoutDirection direction, const QRec
     }
 }
 
-// Tabs overlap: the hover line and the selected tab's joining points reach
-// one pixel into the neighbours. The selected tab joins the base line, its
-// fill running two pixels past its rectangle toward the base.
-constexpr int kTabReachAside = 1;
-constexpr int kSelectedTabJoinDown = 2;
-
 QRect Extended(const QRect &rect, const QPoint &toward, int by)
 {
     return rect.adjusted(std::min(toward.x(), 0) * by, std::min(toward.y(), 0) * by, std::max(toward.x(), 0) * by,
@@ -55,6 +50,7 @@ QRect Extended(const QRect &rect, const QPoint &toward, int by)
 // and, when selected, of the base line.
 QRect PaintableRect(const QStyleOptionTab &tab, const TabFrame &frame)
 {
+    using namespace wzMetrics;
     const QRect widened = Extended(Extended(tab.rect, frame.left, kTabReachAside), frame.right, kTabReachAside);
     return tab.state & QStyle::State_Selected ? Extended(widened, frame.down, kSelectedTabJoinDown) : widened;
 }
