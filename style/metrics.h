@@ -75,4 +75,4 @@ constexpr int kSizeGripLineSpacing = 4;
 constexpr QRgb kSplitterHoverColour = 0xffcccccc;
 constexpr QRgb kPartialMarkColour = 0xff333333;
 
-} // namespace wzMetrics
+}  // namespace wzMetrics

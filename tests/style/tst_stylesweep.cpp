@@ -22,8 +22,28 @@ enum class Entry { Primitive, Control, ComplexControl, SubElement, Contents };
 
 // The option class that Qt passes with an element.
 enum class OptionKind {
-    Plain, Button, Frame, FocusRect, Header, MenuItem, ProgressBar, Tab, TabBarBase, TabWidgetFrame, DockWidget,
-    ToolBar, ToolBox, ViewItem, RubberBand, SizeGrip, ComboBox, SpinBox, Slider, ToolButton, TitleBar, GroupBox,
+    Plain,
+    Button,
+    Frame,
+    FocusRect,
+    Header,
+    MenuItem,
+    ProgressBar,
+    Tab,
+    TabBarBase,
+    TabWidgetFrame,
+    DockWidget,
+    ToolBar,
+    ToolBox,
+    ViewItem,
+    RubberBand,
+    SizeGrip,
+    ComboBox,
+    SpinBox,
+    Slider,
+    ToolButton,
+    TitleBar,
+    GroupBox,
     Complex
 };
 
@@ -64,34 +84,22 @@ const PrefixKind kPrimitiveKinds[] = {
 };
 
 const PrefixKind kControlKinds[] = {
-    {"CE_PushButton", OptionKind::Button},
-    {"CE_CheckBox", OptionKind::Button},
-    {"CE_RadioButton", OptionKind::Button},
-    {"CE_TabBarTab", OptionKind::Tab},
-    {"CE_ProgressBar", OptionKind::ProgressBar},
-    {"CE_Menu", OptionKind::MenuItem},
-    {"CE_ToolButton", OptionKind::ToolButton},
-    {"CE_Header", OptionKind::Header},
-    {"CE_ToolBoxTab", OptionKind::ToolBox},
-    {"CE_SizeGrip", OptionKind::SizeGrip},
-    {"CE_RubberBand", OptionKind::RubberBand},
-    {"CE_DockWidget", OptionKind::DockWidget},
-    {"CE_ScrollBar", OptionKind::Slider},
-    {"CE_ComboBox", OptionKind::ComboBox},
-    {"CE_ToolBar", OptionKind::ToolBar},
-    {"CE_ItemViewItem", OptionKind::ViewItem},
+    {"CE_PushButton", OptionKind::Button},       {"CE_CheckBox", OptionKind::Button},
+    {"CE_RadioButton", OptionKind::Button},      {"CE_TabBarTab", OptionKind::Tab},
+    {"CE_ProgressBar", OptionKind::ProgressBar}, {"CE_Menu", OptionKind::MenuItem},
+    {"CE_ToolButton", OptionKind::ToolButton},   {"CE_Header", OptionKind::Header},
+    {"CE_ToolBoxTab", OptionKind::ToolBox},      {"CE_SizeGrip", OptionKind::SizeGrip},
+    {"CE_RubberBand", OptionKind::RubberBand},   {"CE_DockWidget", OptionKind::DockWidget},
+    {"CE_ScrollBar", OptionKind::Slider},        {"CE_ComboBox", OptionKind::ComboBox},
+    {"CE_ToolBar", OptionKind::ToolBar},         {"CE_ItemViewItem", OptionKind::ViewItem},
     {"CE_ShapedFrame", OptionKind::Frame},
 };
 
 const PrefixKind kComplexKinds[] = {
-    {"CC_SpinBox", OptionKind::SpinBox},
-    {"CC_ComboBox", OptionKind::ComboBox},
-    {"CC_ScrollBar", OptionKind::Slider},
-    {"CC_Slider", OptionKind::Slider},
-    {"CC_Dial", OptionKind::Slider},
-    {"CC_ToolButton", OptionKind::ToolButton},
-    {"CC_TitleBar", OptionKind::TitleBar},
-    {"CC_GroupBox", OptionKind::GroupBox},
+    {"CC_SpinBox", OptionKind::SpinBox},   {"CC_ComboBox", OptionKind::ComboBox},
+    {"CC_ScrollBar", OptionKind::Slider},  {"CC_Slider", OptionKind::Slider},
+    {"CC_Dial", OptionKind::Slider},       {"CC_ToolButton", OptionKind::ToolButton},
+    {"CC_TitleBar", OptionKind::TitleBar}, {"CC_GroupBox", OptionKind::GroupBox},
     {"CC_", OptionKind::Complex},
 };
 
@@ -121,32 +129,23 @@ const PrefixKind kSubElementKinds[] = {
 };
 
 const PrefixKind kContentsKinds[] = {
-    {"CT_PushButton", OptionKind::Button},
-    {"CT_CheckBox", OptionKind::Button},
-    {"CT_RadioButton", OptionKind::Button},
-    {"CT_ToolButton", OptionKind::ToolButton},
-    {"CT_ComboBox", OptionKind::ComboBox},
-    {"CT_ProgressBar", OptionKind::ProgressBar},
-    {"CT_Menu", OptionKind::MenuItem},
-    {"CT_TabBarTab", OptionKind::Tab},
-    {"CT_Slider", OptionKind::Slider},
-    {"CT_ScrollBar", OptionKind::Slider},
-    {"CT_LineEdit", OptionKind::Frame},
-    {"CT_SpinBox", OptionKind::SpinBox},
-    {"CT_SizeGrip", OptionKind::SizeGrip},
-    {"CT_TabWidget", OptionKind::TabWidgetFrame},
-    {"CT_HeaderSection", OptionKind::Header},
-    {"CT_GroupBox", OptionKind::GroupBox},
-    {"CT_MdiControls", OptionKind::Complex},
-    {"CT_ItemViewItem", OptionKind::ViewItem},
+    {"CT_PushButton", OptionKind::Button},    {"CT_CheckBox", OptionKind::Button},
+    {"CT_RadioButton", OptionKind::Button},   {"CT_ToolButton", OptionKind::ToolButton},
+    {"CT_ComboBox", OptionKind::ComboBox},    {"CT_ProgressBar", OptionKind::ProgressBar},
+    {"CT_Menu", OptionKind::MenuItem},        {"CT_TabBarTab", OptionKind::Tab},
+    {"CT_Slider", OptionKind::Slider},        {"CT_ScrollBar", OptionKind::Slider},
+    {"CT_LineEdit", OptionKind::Frame},       {"CT_SpinBox", OptionKind::SpinBox},
+    {"CT_SizeGrip", OptionKind::SizeGrip},    {"CT_TabWidget", OptionKind::TabWidgetFrame},
+    {"CT_HeaderSection", OptionKind::Header}, {"CT_GroupBox", OptionKind::GroupBox},
+    {"CT_MdiControls", OptionKind::Complex},  {"CT_ItemViewItem", OptionKind::ViewItem},
 };
 
 // The sub-controls that belong to each complex control, by name. (A dial's
 // parts have no rectangles: QCommonStyle only warns when asked.)
 const std::pair<const char *, const char *> kSubControlPrefixes[] = {
-    {"CC_SpinBox", "SC_SpinBox"},       {"CC_ComboBox", "SC_ComboBox"},     {"CC_ScrollBar", "SC_ScrollBar"},
-    {"CC_Slider", "SC_Slider"},         {"CC_ToolButton", "SC_ToolButton"}, {"CC_TitleBar", "SC_TitleBar"},
-    {"CC_GroupBox", "SC_GroupBox"},     {"CC_MdiControls", "SC_Mdi"},
+    {"CC_SpinBox", "SC_SpinBox"},   {"CC_ComboBox", "SC_ComboBox"},     {"CC_ScrollBar", "SC_ScrollBar"},
+    {"CC_Slider", "SC_Slider"},     {"CC_ToolButton", "SC_ToolButton"}, {"CC_TitleBar", "SC_TitleBar"},
+    {"CC_GroupBox", "SC_GroupBox"}, {"CC_MdiControls", "SC_Mdi"},
 };
 
 // Fusion reads the widget for these without looking whether there is one;
@@ -156,7 +155,7 @@ bool NeedsWidget(const QByteArray &name)
     return name == "SE_TabBarScrollLeftButton" || name == "SE_TabBarScrollRightButton";
 }
 
-template <size_t N>
+template<size_t N>
 OptionKind KindOf(const char *name, const PrefixKind (&kinds)[N])
 {
     const QByteArray key(name);
@@ -169,7 +168,7 @@ OptionKind KindOf(const char *name, const PrefixKind (&kinds)[N])
 
 // QStyleOption has no virtual destructor: the shared pointer deletes the
 // option as the class it was made of.
-template <typename Option>
+template<typename Option>
 std::shared_ptr<QStyleOption> Make()
 {
     return std::shared_ptr<QStyleOption>(new Option);
@@ -178,29 +177,52 @@ std::shared_ptr<QStyleOption> Make()
 std::shared_ptr<QStyleOption> MakeOption(OptionKind kind)
 {
     switch (kind) {
-    case OptionKind::Plain: return Make<QStyleOption>();
-    case OptionKind::Button: return Make<QStyleOptionButton>();
-    case OptionKind::Frame: return Make<QStyleOptionFrame>();
-    case OptionKind::FocusRect: return Make<QStyleOptionFocusRect>();
-    case OptionKind::Header: return Make<QStyleOptionHeader>();
-    case OptionKind::MenuItem: return Make<QStyleOptionMenuItem>();
-    case OptionKind::ProgressBar: return Make<QStyleOptionProgressBar>();
-    case OptionKind::Tab: return Make<QStyleOptionTab>();
-    case OptionKind::TabBarBase: return Make<QStyleOptionTabBarBase>();
-    case OptionKind::TabWidgetFrame: return Make<QStyleOptionTabWidgetFrame>();
-    case OptionKind::DockWidget: return Make<QStyleOptionDockWidget>();
-    case OptionKind::ToolBar: return Make<QStyleOptionToolBar>();
-    case OptionKind::ToolBox: return Make<QStyleOptionToolBox>();
-    case OptionKind::ViewItem: return Make<QStyleOptionViewItem>();
-    case OptionKind::RubberBand: return Make<QStyleOptionRubberBand>();
-    case OptionKind::SizeGrip: return Make<QStyleOptionSizeGrip>();
-    case OptionKind::ComboBox: return Make<QStyleOptionComboBox>();
-    case OptionKind::SpinBox: return Make<QStyleOptionSpinBox>();
-    case OptionKind::Slider: return Make<QStyleOptionSlider>();
-    case OptionKind::ToolButton: return Make<QStyleOptionToolButton>();
-    case OptionKind::TitleBar: return Make<QStyleOptionTitleBar>();
-    case OptionKind::GroupBox: return Make<QStyleOptionGroupBox>();
-    case OptionKind::Complex: return Make<QStyleOptionComplex>();
+    case OptionKind::Plain:
+        return Make<QStyleOption>();
+    case OptionKind::Button:
+        return Make<QStyleOptionButton>();
+    case OptionKind::Frame:
+        return Make<QStyleOptionFrame>();
+    case OptionKind::FocusRect:
+        return Make<QStyleOptionFocusRect>();
+    case OptionKind::Header:
+        return Make<QStyleOptionHeader>();
+    case OptionKind::MenuItem:
+        return Make<QStyleOptionMenuItem>();
+    case OptionKind::ProgressBar:
+        return Make<QStyleOptionProgressBar>();
+    case OptionKind::Tab:
+        return Make<QStyleOptionTab>();
+    case OptionKind::TabBarBase:
+        return Make<QStyleOptionTabBarBase>();
+    case OptionKind::TabWidgetFrame:
+        return Make<QStyleOptionTabWidgetFrame>();
+    case OptionKind::DockWidget:
+        return Make<QStyleOptionDockWidget>();
+    case OptionKind::ToolBar:
+        return Make<QStyleOptionToolBar>();
+    case OptionKind::ToolBox:
+        return Make<QStyleOptionToolBox>();
+    case OptionKind::ViewItem:
+        return Make<QStyleOptionViewItem>();
+    case OptionKind::RubberBand:
+        return Make<QStyleOptionRubberBand>();
+    case OptionKind::SizeGrip:
+        return Make<QStyleOptionSizeGrip>();
+    case OptionKind::ComboBox:
+        return Make<QStyleOptionComboBox>();
+    case OptionKind::SpinBox:
+        return Make<QStyleOptionSpinBox>();
+    case OptionKind::Slider:
+        return Make<QStyleOptionSlider>();
+    case OptionKind::ToolButton:
+        return Make<QStyleOptionToolButton>();
+    case OptionKind::TitleBar:
+        return Make<QStyleOptionTitleBar>();
+    case OptionKind::GroupBox:
+        return Make<QStyleOptionGroupBox>();
+    case OptionKind::Complex:
+        return Make<QStyleOptionComplex>();
     }
     return Make<QStyleOption>();
 }
@@ -260,9 +282,9 @@ struct PainterState
 
     static PainterState Of(const QPainter &painter)
     {
-        return {painter.pen(),      painter.brush(),      painter.brushOrigin(),
-                painter.font(),     painter.worldTransform(), painter.hasClipping(),
-                painter.clipRegion(), painter.opacity(),  painter.compositionMode()};
+        return {painter.pen(),        painter.brush(),          painter.brushOrigin(),
+                painter.font(),       painter.worldTransform(), painter.hasClipping(),
+                painter.clipRegion(), painter.opacity(),        painter.compositionMode()};
     }
 
     bool operator==(const PainterState &other) const
@@ -366,7 +388,7 @@ QString SizeText(const QSize &size)
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Entry)
 
@@ -395,7 +417,7 @@ private:
     }
 
     // Fails when we give a negative size where fusion's answer differs.
-    template <typename Measure>
+    template<typename Measure>
     void CheckSize(Measure measure, const char *what) const
     {
         const QSize ours = measure(style);
@@ -414,7 +436,7 @@ private:
         return option;
     }
 
-    template <typename Enum, size_t N>
+    template<typename Enum, size_t N>
     void AddRows(Entry entry, const PrefixKind (&kinds)[N])
     {
         const QMetaEnum values = QMetaEnum::fromType<Enum>();
@@ -446,8 +468,9 @@ private:
                 if (!QByteArray(subControls.key(i)).startsWith(prefixes.second))
                     continue;
                 const auto subControl = QStyle::SubControl(subControls.value(i));
-                CheckSize([&](const QStyle *s) { return s->subControlRect(control, &option, subControl, nullptr).size(); },
-                          subControls.key(i));
+                CheckSize(
+                    [&](const QStyle *s) { return s->subControlRect(control, &option, subControl, nullptr).size(); },
+                    subControls.key(i));
             }
         }
     }
@@ -484,25 +507,30 @@ private slots:
 
         switch (entry) {
         case Entry::Primitive:
-            CheckPainting([&](const QStyle *s, QPainter *p) { s->drawPrimitive(QStyle::PrimitiveElement(element), option.get(), p); },
+            CheckPainting([&](const QStyle *s,
+                              QPainter *p) { s->drawPrimitive(QStyle::PrimitiveElement(element), option.get(), p); },
                           option->rect);
             break;
         case Entry::Control:
-            CheckPainting([&](const QStyle *s, QPainter *p) { s->drawControl(QStyle::ControlElement(element), option.get(), p); },
-                          PaintableRect(QStyle::ControlElement(element), *option));
+            CheckPainting(
+                [&](const QStyle *s, QPainter *p) { s->drawControl(QStyle::ControlElement(element), option.get(), p); },
+                PaintableRect(QStyle::ControlElement(element), *option));
             break;
         case Entry::ComplexControl:
-            CheckComplexControl(QStyle::ComplexControl(element), *qstyleoption_cast<const QStyleOptionComplex *>(option.get()));
+            CheckComplexControl(QStyle::ComplexControl(element),
+                                *qstyleoption_cast<const QStyleOptionComplex *>(option.get()));
             break;
         case Entry::SubElement:
-            CheckSize([&](const QStyle *s) { return s->subElementRect(QStyle::SubElement(element), option.get()).size(); },
-                      "sub-element rectangle");
+            CheckSize(
+                [&](const QStyle *s) { return s->subElementRect(QStyle::SubElement(element), option.get()).size(); },
+                "sub-element rectangle");
             break;
         case Entry::Contents:
-            CheckSize([&](const QStyle *s) {
-                return s->sizeFromContents(QStyle::ContentsType(element), option.get(), unusual.rect.size());
-            },
-                      "size from contents");
+            CheckSize(
+                [&](const QStyle *s) {
+                    return s->sizeFromContents(QStyle::ContentsType(element), option.get(), unusual.rect.size());
+                },
+                "size from contents");
             break;
         }
     }

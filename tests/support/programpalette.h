@@ -40,7 +40,9 @@ constexpr QRgb Colour(QPalette::ColorGroup group, QPalette::ColorRole role)
 {
     for (const Entry &entry : kEntries) {
         if (entry.role == role)
-            return group == QPalette::Disabled ? entry.disabled : group == QPalette::Inactive ? entry.inactive : entry.active;
+            return group == QPalette::Disabled   ? entry.disabled
+                   : group == QPalette::Inactive ? entry.inactive
+                                                 : entry.active;
     }
     return 0;
 }
@@ -57,4 +59,4 @@ constexpr QRgb kHighlight = Colour(QPalette::Active, QPalette::Highlight);
 constexpr QRgb kDisabledLight = Colour(QPalette::Disabled, QPalette::Light);
 constexpr QRgb kInactiveShadow = Colour(QPalette::Inactive, QPalette::Shadow);
 
-} // namespace ProgramPalette
+}  // namespace ProgramPalette
