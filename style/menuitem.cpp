@@ -62,9 +62,8 @@ void DrawSeparator(const MenuItem &item, const QColor &lineColour)
         painter->setFont(option->font);
         const QRect titleRect(QPoint(rect.left() + kMenuItemMargin, rect.top()),
                               QPoint(rect.right() - kMenuItemMargin, rect.bottom()));
-        item.style->proxy()->drawItemText(painter, titleRect,
-                                          Qt::AlignLeft | Qt::AlignVCenter, option->palette, item.enabled, option->text,
-                                          QPalette::Text);
+        item.style->proxy()->drawItemText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter, option->palette,
+                                          item.enabled, option->text, QPalette::Text);
         titleWidth = option->fontMetrics.horizontalAdvance(option->text) + kMenuItemMargin;
     }
     // A title that leaves no room for the line gets none.
@@ -150,9 +149,10 @@ void DrawText(const MenuItem &item)
     const QStyleOptionMenuItem *option = item.option;
     const QRect &rect = option->rect;
     QPainter *painter = item.painter;
-    const QRect textRect(QPoint(rect.left() + item.checkColumn + kMenuItemMargin, rect.top() + kMenuItemTextVerticalMargin),
-                         QPoint(rect.right() - option->tabWidth - kMenuItemShortcutRightMargin,
-                                rect.bottom() - kMenuItemTextVerticalMargin));
+    const QRect textRect(
+        QPoint(rect.left() + item.checkColumn + kMenuItemMargin, rect.top() + kMenuItemTextVerticalMargin),
+        QPoint(rect.right() - option->tabWidth - kMenuItemShortcutRightMargin,
+               rect.bottom() - kMenuItemTextVerticalMargin));
     const QRect visualTextRect = item.Visual(textRect);
     QString text = option->text;
 

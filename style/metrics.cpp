@@ -30,7 +30,7 @@ int TabVerticalSpace(const QStyleOption *option)
     }
 }
 
-} // namespace
+}  // namespace
 
 int wzStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
@@ -92,7 +92,8 @@ QSize wzStyle::sizeFromContents(ContentsType type, const QStyleOption *option, c
         if (const auto *checkBox = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             size.rwidth() += proxy()->pixelMetric(PM_IndicatorWidth, option, widget);
             if (!checkBox->icon.isNull() || !checkBox->text.isEmpty())
-                size.rwidth() += proxy()->pixelMetric(PM_CheckBoxLabelSpacing, option, widget) + kCheckBoxLabelExtraWidth;
+                size.rwidth() +=
+                    proxy()->pixelMetric(PM_CheckBoxLabelSpacing, option, widget) + kCheckBoxLabelExtraWidth;
             size.setHeight(std::max(size.height(), proxy()->pixelMetric(PM_IndicatorHeight, option, widget)));
         }
         return size;

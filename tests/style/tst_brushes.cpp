@@ -114,8 +114,7 @@ private slots:
         QTest::newRow("solid darker") << Operation::Dark << QBrush(kButton) << 110 << QColor(0x4d4d4d);
         QTest::newRow("pattern lighter") << Operation::Light << QBrush(kWindow, Qt::Dense4Pattern) << 115
                                          << QColor(0x4e4e4e);
-        QTest::newRow("no brush darker") << Operation::Dark << QBrush(kButton, Qt::NoBrush) << 110
-                                         << QColor(0x4d4d4d);
+        QTest::newRow("no brush darker") << Operation::Dark << QBrush(kButton, Qt::NoBrush) << 110 << QColor(0x4d4d4d);
     }
 
     void colourBrushes()

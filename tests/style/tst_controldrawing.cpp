@@ -1,9 +1,9 @@
-#include "support/paintedimage.h"
-#include "support/pixelcheck.h"
 #include "style/controlcolours.h"
 #include "style/headersection.h"
 #include "style/tableprogressbar.h"
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
+#include "support/pixelcheck.h"
 #include "support/programpalette.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "support/paintedimage.h"
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
 #include "support/programpalette.h"
 
 #include <QApplication>
