@@ -156,10 +156,12 @@ int KeepFolder(const QByteArray &relativeFolder, FileDescriptor &folder)
     return fd;
 }
 
+// The paths that begin with relativePath lie together in the map's order.
 void ForgetKeptFolders(const QByteArray &relativePath)
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
-    for (auto kept = keptFolders.begin(); kept != keptFolders.end();) {
+    for (auto kept = keptFolders.lower_bound(relativePath);
+         kept != keptFolders.end() && kept->first.startsWith(relativePath);) {
         if (LiesAtOrBelow(kept->first, relativePath))
             kept = keptFolders.erase(kept);
         else
