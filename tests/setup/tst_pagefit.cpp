@@ -214,7 +214,7 @@ private slots:
 
 void TestPageFit::initTestCase()
 {
-    SetUpWizardTests();
+    SetUpWizardApplication();
 }
 
 void TestPageFit::everyPageFits_data()

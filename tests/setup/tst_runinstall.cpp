@@ -212,7 +212,7 @@ private slots:
 
 void TestRunInstall::initTestCase()
 {
-    SetUpWizardTests();
+    SetUpWizardApplication();
 }
 
 void TestRunInstall::refusals_data()

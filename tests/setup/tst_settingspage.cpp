@@ -82,7 +82,7 @@ private slots:
 
 void TestSettingsPage::initTestCase()
 {
-    SetUpWizardTests();
+    SetUpWizardApplication();
 }
 
 void TestSettingsPage::filledFromPackage_data()

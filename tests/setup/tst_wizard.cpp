@@ -81,7 +81,7 @@ private slots:
 
 void TestWizard::initTestCase()
 {
-    SetUpWizardTests();
+    SetUpWizardApplication();
 }
 
 void TestWizard::pageSequence()

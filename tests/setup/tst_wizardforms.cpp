@@ -308,7 +308,7 @@ private slots:
 
 void TestWizardForms::initTestCase()
 {
-    SetUpWizardTests();
+    SetUpWizardApplication();
 }
 
 void TestWizardForms::settings_data()

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QtTest>
 
-void SetUpWizardTests()
+void SetUpWizardApplication()
 {
     RegisterResources();
     InstallWindowLook();

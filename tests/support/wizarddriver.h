@@ -19,9 +19,9 @@ class wzSetup;
 //     auto window = OpenSettingsPage();
 //     EnterRoot(*window, root);
 
-// The resources, the style and the font that the window road sets up; once
-// per test program, before the first window.
-void SetUpWizardTests();
+// The resources, the style and the font that the window road sets up, once
+// the QApplication exists and before the first window.
+void SetUpWizardApplication();
 
 // A package for the window: an installation, or with `update` an update from
 // `from`. Its Copy lines list folders and files together in path order, its
