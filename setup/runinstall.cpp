@@ -93,7 +93,7 @@ void wzSetup::RunInstall(bool reinstall)
         engine.restartClients = false;
     }
 
-    const bool succeeded = RunDisabled();
+    const bool succeeded = RunWithControlsDisabled();
     uiInstall.buttonInstall->setEnabled(true);
     if (!succeeded) {
         ShowMessageBox(this, QMessageBox::Warning, kFailure, engine.errorText, QMessageBox::Ok);
@@ -190,7 +190,7 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
 
 // The run lets events through its log lines, and the guard ignores these
 // controls meanwhile: shown disabled, and given back their states afterwards.
-bool wzSetup::RunDisabled()
+bool wzSetup::RunWithControlsDisabled()
 {
     const QList<QWidget *> ignored{uiInstall.editWZRoot, uiInstall.buttonBrowse, uiInstall.buttonInstall_2,
                                    ui.buttonContinue, ui.buttonClose};

@@ -44,7 +44,7 @@ public:
     void RunInstall(bool reinstall);
     bool AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder);
     void PrepareFreshRoot(const QString &rootFolder);
-    bool RunDisabled();
+    bool RunWithControlsDisabled();
     void ReportSuccess();
     // Asks in a box; true only when the user chose `goOn`.
     bool GoOn(QMessageBox::Icon icon, const QString &title, const QString &text,
