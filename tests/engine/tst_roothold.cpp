@@ -4,6 +4,7 @@
 
 #include "engine/roothold.h"
 #include "support/enginefixture.h"
+#include "support/packagebuilder.h"
 #include "support/windowspath.h"
 
 #include <QtTest>
@@ -37,6 +38,8 @@ private slots:
     void runKeepsTheCallersHold();
     void lockedRootIsRefused();
     void secondRootIsRefused();
+    void consoleCheckHoldsThroughTheRun();
+    void consoleCheckOfLockedRootEmptiesNothing();
 };
 
 void TestRootHold::runHoldsForItsLength()
@@ -99,6 +102,35 @@ void TestRootHold::secondRootIsRefused()
     QVERIFY(!refusal.isEmpty());
     QVERIFY(!LockIsFree(fixture.root()));
     QVERIFY(LockIsFree(other.root()));
+}
+
+// The console empties a fresh installation's root in its check: the root is
+// held from there to the run's end, and released with the engine.
+void TestRootHold::consoleCheckHoldsThroughTheRun()
+{
+    EngineFixture fixture;
+    QVERIFY(WriteTestFile(fixture.root() + QLatin1String("notes.txt"), "customer's"));
+    QVERIFY(fixture.engine->CheckConsoleTarget());
+    QVERIFY(!QFileInfo::exists(fixture.root() + QLatin1String("notes.txt")));
+    QVERIFY(!LockIsFree(fixture.root()));
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+    QVERIFY(!LockIsFree(fixture.root()));
+    fixture.engine.reset();
+    QVERIFY(LockIsFree(fixture.root()));
+}
+
+void TestRootHold::consoleCheckOfLockedRootEmptiesNothing()
+{
+    EngineFixture fixture;
+    QVERIFY(WriteTestFile(fixture.root() + QLatin1String("notes.txt"), "customer's"));
+    const int folder = ::open(QFile::encodeName(fixture.root()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    QCOMPARE(::flock(folder, LOCK_EX | LOCK_NB), 0);
+
+    QVERIFY(!fixture.engine->CheckConsoleTarget());
+    ::close(folder);
+    QCOMPARE(ReadTestFile(fixture.root() + QLatin1String("notes.txt")), QByteArray("customer's"));
+    QVERIFY(!fixture.engine->HoldsRoot());
 }
 
 QTEST_GUILESS_MAIN(TestRootHold)
