@@ -219,54 +219,60 @@ void TestPageFit::initTestCase()
 
 void TestPageFit::everyPageFits_data()
 {
-    QTest::addColumn<QString>("state");
-    for (const char *state : {"start", "agreement", "information", "installation", "update with every task",
-                              "re-install offered", "drive-letter banner", "after an installation",
-                              "after an update", "summary"})
-        QTest::newRow(state) << QString::fromLatin1(state);
+    QTest::addColumn<int>("page");       // 0 start ... 3 settings
+    QTest::addColumn<bool>("update");    // the update with every task, else an installation
+    QTest::addColumn<QString>("root");   // "empty", "installed" or as typed
+    QTest::addColumn<int>("continues");  // 0 no run, 1 a run, 2 a run and the summary page
+
+    QTest::newRow("start") << 0 << false << QString() << 0;
+    QTest::newRow("agreement") << 1 << false << QString() << 0;
+    QTest::newRow("information") << 2 << false << QString() << 0;
+    QTest::newRow("installation") << 3 << false << "empty" << 0;
+    QTest::newRow("update with every task") << 3 << true << "installed" << 0;
+    QTest::newRow("re-install offered") << 3 << false << "installed" << 0;
+    QTest::newRow("drive-letter banner") << 3 << false << "C:\\farm\\" << 0;
+    QTest::newRow("after an installation") << 3 << false << "empty" << 1;
+    QTest::newRow("after an update") << 3 << true << "installed" << 1;
+    QTest::newRow("summary") << 3 << true << "installed" << 2;
 }
 
 void TestPageFit::everyPageFits()
 {
     if (!InPackageFolder())
         return RunCaseInPackageFolder();
-    QFETCH(QString, state);
-    const bool update = state.contains(QLatin1String("update")) || state == QLatin1String("summary");
+    QFETCH(int, page);
+    QFETCH(bool, update);
+    QFETCH(QString, root);
+    QFETCH(int, continues);
     QVERIFY(WriteWizardPackage(update ? EveryTaskUpdate() : Installation()));
     QVERIFY(WriteTestFile(PackageFolder() + QLatin1String("/wzs.htm"),
                           "<h2>Vantreo 9.1.23</h2><p>What this release brings.</p>"));
     QTemporaryDir dir;
+    if (root == QLatin1String("empty"))
+        root = MakeEmptyFolder(dir);
+    else if (root == QLatin1String("installed"))
+        root = MakeInstallation(dir);
 
     std::unique_ptr<wzSetup> window = OpenWizard();
-    const int page = state == QLatin1String("start") ? 0
-                     : state == QLatin1String("agreement") ? 1
-                     : state == QLatin1String("information") ? 2
-                                                               : 3;
     for (int shown = 0; shown < page; ++shown) {
         if (shown == 1)
             window->uiEula.checkAccept->setChecked(true);
         window->ui.buttonContinue->click();
     }
-    if (page == 3) {
-        const bool installed = update || state == QLatin1String("re-install offered");
-        if (state == QLatin1String("drive-letter banner")) {
-            EnterRoot(*window, QStringLiteral("C:\\farm\\"));
-            QVERIFY(!window->uiInstall.labelUNCError->isHidden());
-        } else {
-            EnterRoot(*window, installed ? MakeInstallation(dir) : MakeEmptyFolder(dir));
-        }
-        if (state == QLatin1String("re-install offered"))
-            QVERIFY(!window->uiInstall.buttonInstall_2->isHidden());
-        if (state.startsWith(QLatin1String("after")) || state == QLatin1String("summary"))
-            QVERIFY(Run(*window, !update));
-        if (state == QLatin1String("summary"))
-            window->ui.buttonContinue->click();
+    if (!root.isEmpty()) {
+        EnterRoot(*window, root);
+        const Ui_page_install &settings = window->uiInstall;
+        QCOMPARE(settings.labelUNCError->isHidden(), !root.startsWith(QLatin1String("C:")));
+        QCOMPARE(settings.buttonInstall_2->isHidden(), update || !QFileInfo::exists(root + QLatin1String("sub")));
+        QCOMPARE(settings.groupUpdate->isHidden(), !update);
+        QCOMPARE(settings.tableFilesRemove->isHidden(), !update);
+        for (QCheckBox *box : settings.groupUpdate->findChildren<QCheckBox *>())
+            QVERIFY2(!update || box->isChecked(), qPrintable(box->objectName()));
     }
-    if (state == QLatin1String("update with every task")) {
-        for (QCheckBox *box : window->uiInstall.groupUpdate->findChildren<QCheckBox *>())
-            QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
-        QVERIFY(!window->uiInstall.tableFilesRemove->isHidden());
-    }
+    if (continues >= 1)
+        QVERIFY(Run(*window, !update));
+    if (continues >= 2)
+        window->ui.buttonContinue->click();
 
     const QStringList problems = FitProblems(window.get());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
