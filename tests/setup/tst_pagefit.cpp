@@ -107,17 +107,16 @@ QList<ShownText> ShownTexts(QWidget *window)
     return texts;
 }
 
-QStringList SizeProblems(const ShownText &text)
+// Empty when the widget is as large as its text needs.
+QString SizeProblem(const ShownText &text)
 {
     QWidget *widget = text.widget;
     const QSize need = TextNeed(widget);
     const QSizePolicy policy = widget->sizePolicy();
-    QStringList problems;
     if ((!MayStayBelowHint(policy.horizontalPolicy()) && widget->width() < need.width())
         || (!MayStayBelowHint(policy.verticalPolicy()) && widget->height() < need.height()))
-        problems << QStringLiteral("%1 is %2, its text needs %3")
-                        .arg(text.name, SizeText(widget->size()), SizeText(need));
-    return problems;
+        return QStringLiteral("%1 is %2, its text needs %3").arg(text.name, SizeText(widget->size()), SizeText(need));
+    return QString();
 }
 
 // Every way in which a text of the window shows less than all of itself.
@@ -129,7 +128,9 @@ QStringList FitProblems(QWidget *window)
     for (int i = 0; i < texts.size(); ++i) {
         const ShownText &text = texts.at(i);
         if (text.widget) {
-            problems << SizeProblems(text);
+            const QString sizeProblem = SizeProblem(text);
+            if (!sizeProblem.isEmpty())
+                problems << sizeProblem;
             if (VisibleArea(text.widget, window) != text.area)
                 problems << QStringLiteral("%1 is cut by its parents").arg(text.name);
         }
