@@ -96,6 +96,8 @@ bool ConfineToRoot(const QString &root)
     next->windowsRoot = root;
     next->namedSegments = Segments(hostRoot);
     next->resolvedSegments = Segments(ResolvedPath(next->folder.get()));
+    // Kept folders were reached from the root before.
+    keptFolders.clear();
     confined = std::move(next);
     SetLastError(ERROR_SUCCESS);
     return true;
