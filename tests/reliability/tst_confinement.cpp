@@ -328,7 +328,7 @@ void TestConfinement::hostileRoot_data()
 
     // Disclosure: the installed version and the control script's root.
     QTest::newRow("version.info") << QStringLiteral("rm sub/version.info; ln -s \"$V/secret.txt\" sub/version.info")
-                                  << false << false << 0 << QByteArray() << QStringList();
+                                  << false << false << 255 << linkRefusal << QStringList();
 
     // Devices and pipes are never read.
     QTest::newRow("a device to checksum")
@@ -464,7 +464,7 @@ void TestConfinement::secondRunIsRefused()
         if (!overlapped)
             continue;
         QVERIFY2(second.exitCode == 255, second.out.constData());
-        QVERIFY2(second.out.contains("Another setup is updating"), second.out.constData());
+        QVERIFY2(second.out.contains("is locked by another process, which may be another setup"), second.out.constData());
         QCOMPARE(after, before);
         return;
     }
