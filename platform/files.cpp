@@ -526,10 +526,14 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     }
 
     const int exclusive = failIfExists ? O_EXCL : 0;
-    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | O_TRUNC | exclusive, sourceInfo.st_mode & 0777,
-                                       &refusal));
+    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | exclusive, sourceInfo.st_mode & 0777, &refusal));
     if (!to.isOpen())
         return errno == EEXIST && refusal == ERROR_SUCCESS ? FailWith(ERROR_FILE_EXISTS) : FailToOpen(target, refusal);
+    refusal = HardLinkRefusal(target, to.get());
+    if (refusal != ERROR_SUCCESS)
+        return FailWith(refusal);
+    if (::ftruncate(to.get(), 0) != 0)
+        return target.FailWithErrno(errno);
 
     int error = CopyContent(from.get(), to.get());
     if (!error)
