@@ -10,15 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 namespace {
-
-struct StreamCloser
-{
-    void operator()(std::FILE *stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // Writes the whole content into a file and closes it; a write error that
 // shows only at closing counts too. False with the last error set.
@@ -27,17 +20,19 @@ bool WriteWholeFile(const QString &path, FileOpening how, const QByteArray &cont
     const int fd = OpenFileDescriptor(path, how);
     if (fd < 0)
         return false;
-    Stream stream(::fdopen(fd, "wb"));
+    std::FILE *stream = ::fdopen(fd, "wb");
     if (!stream) {
-        SetLastErrorFromErrno(errno);
+        const int error = errno;
         _close(fd);
+        SetLastErrorFromErrno(error);
         return false;
     }
     errno = 0;
     const std::size_t size = static_cast<std::size_t>(content.size());
-    const bool written = std::fwrite(content.constData(), 1, size, stream.get()) == size;
+    const bool written = std::fwrite(content.constData(), 1, size, stream) == size;
     const int writeError = errno;
-    if (std::fclose(stream.release()) != 0 || !written) {
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed) {
         SetLastErrorFromErrno(!written && writeError ? writeError : (errno ? errno : EIO));
         return false;
     }
