@@ -5,7 +5,6 @@
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
-
 namespace {
 
 bool NameExists(const QString &path)
