@@ -259,3 +259,15 @@ bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text)
     SetLastError(ERROR_SUCCESS);
     return true;
 }
+
+bool MoveIntoPlace(const CWidePath &file, const CWidePath &target)
+{
+    const DWORD attributes = GetFileAttributesW(target.text);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(target.text, FILE_ATTRIBUTE_NORMAL);
+    return MoveFileExW(file.text, target.text, MOVEFILE_REPLACE_EXISTING);
+}
