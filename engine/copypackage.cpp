@@ -235,6 +235,6 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     if (error.isEmpty() && !file.referencePath.isEmpty())
         error = RenewReferenceCopy(run, entry.path, file.referencePath);
     if (error.isEmpty())
-        FillScriptPlaceholders(run, entry.path);
+        error = FillScriptPlaceholders(run, entry.path);
     return error;
 }

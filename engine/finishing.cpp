@@ -7,8 +7,6 @@
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 
-#include <QFile>
-
 namespace {
 
 // Empty root settings of the control scripts; the root goes before the closing quote.
@@ -29,19 +27,18 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
 
 // Works on the raw bytes, so line ends and encoding stay as they are. The new
 // content replaces the old one in one step: a failed write keeps the old file.
+// Returns an error text, empty on success.
 template <std::size_t N>
-void FillPlaceholdersInFile(const QString &path, const char *const (&placeholders)[N], const QString &root)
+QString FillPlaceholdersInFile(const QString &path, const char *const (&placeholders)[N], const QString &root)
 {
-    QFile script;
-    if (!OpenFile(script, path, FileOpening::Read))
-        return;
-    const QByteArray original = script.readAll();
-    script.close();
-
-    const QByteArray filled = FilledPlaceholders(original, placeholders, root.toLatin1());
-    if (filled == original)
-        return;
-    WriteFileSafely(path, filled);
+    QByteArray original;
+    if (ReadWholeFile(path, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
+        const QByteArray filled = FilledPlaceholders(original, placeholders, root.toLatin1());
+        if (filled == original || WriteFileSafely(path, filled))
+            return QString();
+    }
+    return QLatin1String("Unable to fill in the root settings of the control script\n '") + path
+           + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -55,25 +52,21 @@ QLatin1String RestartCommand(bool restartClients, bool restartServer)
 // text, empty on success.
 QString WriteRestartCommandFile(const QString &path, QLatin1String command)
 {
-    QFile file;
-    if (!OpenFile(file, path, FileOpening::Replace))
-        return GetErrorTextW(kLastErrorCode).ToQString();
     const QByteArray content = QByteArray(command.data(), command.size()) + "\r\n\r\n";
-    if (file.write(content) != content.size() || !file.flush())
-        return file.errorString();
-    return QString();
+    return WriteFileSafely(path, content) ? QString() : GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 } // namespace
 
-void wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
+QString wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
     if (path.contains(QLatin1Char('\\')))
-        return;
+        return QString();
     if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
-        FillPlaceholdersInFile(run.rootDir + path, kBatchPlaceholders, run.winRootText);
-    else if (path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive))
-        FillPlaceholdersInFile(run.rootDir + path, kShellPlaceholders, run.lxRootText);
+        return FillPlaceholdersInFile(run.rootDir + path, kBatchPlaceholders, run.winRootText);
+    if (path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive))
+        return FillPlaceholdersInFile(run.rootDir + path, kShellPlaceholders, run.lxRootText);
+    return QString();
 }
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)

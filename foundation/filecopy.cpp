@@ -22,21 +22,6 @@ constexpr std::size_t kBlockSize = 1048576;
 // A block copy of a file that needed no pause of its own pauses once in this many.
 constexpr int kSmallFilePauseOdds = 15;
 
-// The copy is written beside its target under a short name of its own, so
-// that a target of any legal length can be copied; the name is unusual enough
-// that no packaged or customer file carries it, and the same for each target,
-// so that a later run removes what a killed one left.
-const QLatin1String kPartialPrefix(".wzcopy~");
-
-QString PartialPath(const QString &target)
-{
-    const int nameStart = target.lastIndexOf(QLatin1Char('\\')) + 1;
-    const QByteArray name = target.mid(nameStart).toUtf8();
-    return target.left(nameStart) + kPartialPrefix
-           + QStringLiteral("%1").arg(Crc32(name.constData(), static_cast<std::uint64_t>(name.size())), 8, 16,
-                                      QLatin1Char('0'));
-}
-
 // Pause after the 2nd, 5th, 8th ... block.
 bool PausesAfterBlock(int blockCount)
 {
@@ -188,17 +173,10 @@ QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const 
 
 // The copy takes the target's place in one step, so that neither a failure
 // nor a killed process leaves a half-written target; a target that cannot be
-// replaced gives the text of a failed deletion, as it stands for one. A
-// read-only target is made writable first, as for its deletion. A free name
-// is taken without replacing; one taken meanwhile is replaced all the same.
+// replaced gives the text of a failed deletion, as it stands for one.
 QString PutInPlace(const QString &partial, const CWidePath &partialPath, const CWidePath &targetPath)
 {
-    const DWORD attributes = GetFileAttributesW(targetPath.text);
-    if (attributes == INVALID_FILE_ATTRIBUTES && MoveFileExW(partialPath.text, targetPath.text, 0))
-        return QString();
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(targetPath.text, FILE_ATTRIBUTE_NORMAL);
-    if (MoveFileExW(partialPath.text, targetPath.text, MOVEFILE_REPLACE_EXISTING))
+    if (MoveIntoPlace(partialPath, targetPath))
         return QString();
     const DWORD error = GetLastError();
     RemoveFile(partial);
@@ -207,6 +185,19 @@ QString PutInPlace(const QString &partial, const CWidePath &partialPath, const C
 }
 
 } // namespace
+
+// A short name of its own, so that a target of any legal length can be
+// written; unusual enough that no packaged or customer file carries it, and
+// the same for each target, so that a later run removes what a killed one left.
+QString PartialPath(const QString &target)
+{
+    const QLatin1String partialPrefix(".wzcopy~");
+    const int nameStart = target.lastIndexOf(QLatin1Char('\\')) + 1;
+    const QByteArray name = target.mid(nameStart).toUtf8();
+    return target.left(nameStart) + partialPrefix
+           + QStringLiteral("%1").arg(Crc32(name.constData(), static_cast<std::uint64_t>(name.size())), 8, 16,
+                                      QLatin1Char('0'));
+}
 
 QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
 {

@@ -8,3 +8,8 @@
 // error text, empty on success.
 QString CopyFilePlain(const QString &source, const QString &target, int pauseMs);
 QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool mirror);
+
+// The name beside target under which a copy or a rewrite of target is written
+// before it takes target's place (a ".wzcopy~" name); the next write of the
+// same target removes one that a killed run left.
+QString PartialPath(const QString &target);

@@ -298,3 +298,24 @@ bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text)
     SetLastError(ERROR_SUCCESS);
     return true;
 }
+
+// A free name is taken by a rename that replaces nothing; a name taken in
+// the meantime is looked at again.
+bool MoveIntoPlace(const CWidePath &file, const CWidePath &target)
+{
+    DWORD attributes = GetFileAttributesW(target.text);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (MoveFileExW(file.text, target.text, 0))
+            return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        attributes = GetFileAttributesW(target.text);
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(target.text, FILE_ATTRIBUTE_NORMAL);
+    return MoveFileExW(file.text, target.text, MOVEFILE_REPLACE_EXISTING);
+}

@@ -234,7 +234,45 @@ int QueryFile(OpenFile &file, struct statx *info)
     return 0;
 }
 
-// 0 or the errno of the failure.
+// Below the root a name may be a second hard link to a file elsewhere that
+// the farm account could not write itself; such a file is never changed in
+// place. 0, or the refusal for the file behind fd.
+DWORD HardLinkRefusal(const HostLocation &location, int fd)
+{
+    struct stat info;
+    if (!location.IsConfined() || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink <= 1)
+        return ERROR_SUCCESS;
+    return ERROR_TOO_MANY_LINKS;
+}
+
+// The same from what the host reported when fd was opened, where it did.
+DWORD HardLinkRefusal(const HostLocation &location, int fd, const struct statx &opened)
+{
+    if ((opened.stx_mask & (STATX_TYPE | STATX_NLINK)) != (STATX_TYPE | STATX_NLINK))
+        return HardLinkRefusal(location, fd);
+    if (!location.IsConfined() || !S_ISREG(opened.stx_mode) || opened.stx_nlink <= 1)
+        return ERROR_SUCCESS;
+    return ERROR_TOO_MANY_LINKS;
+}
+
+// Below the root the file that is stamped is the one that was checked: a link
+// is never stamped, nor a file that has other hard links. 0, the errno of the
+// failure, or -1 with the last error set.
+int StampConfinedFile(const HostLocation &location, const timespec times[2])
+{
+    const FileDescriptor file(location.OpenPath());
+    struct stat info;
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0)
+        return errno;
+    const DWORD refusal = S_ISLNK(info.st_mode) ? ERROR_CANT_ACCESS_FILE : HardLinkRefusal(location, file.get());
+    if (refusal != ERROR_SUCCESS) {
+        SetLastError(refusal);
+        return -1;
+    }
+    return ::utimensat(AT_FDCWD, DescriptorPath(file.get()).constData(), times, 0) == 0 ? 0 : errno;
+}
+
+// 0, the errno of the failure, or -1 with the last error set.
 int StampFile(OpenFile &file, const timespec times[2])
 {
     std::lock_guard<std::mutex> lock(file.mutex);
@@ -244,7 +282,9 @@ int StampFile(OpenFile &file, const timespec times[2])
     HostLocation location;
     if (!location.Resolve(file.hostPath))
         return ENOENT;
-    return ::utimensat(location.folder(), location.name(), times, location.StatFlags()) == 0 ? 0 : errno;
+    if (!location.IsConfined())
+        return ::utimensat(location.folder(), location.name(), times, 0) == 0 ? 0 : errno;
+    return StampConfinedFile(location, times);
 }
 
 int CreationFlags(DWORD creationDisposition)
@@ -306,8 +346,8 @@ bool ChangesContent(DWORD desiredAccess, DWORD creationDisposition)
     return (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
 }
 
-// Where opening would already write to an existing file (truncate it, or
-// open it to write), the checks come before it. False with the last error set.
+// Where opening would already write to an existing file, the checks come
+// before it. False with the last error set.
 bool MayOpenToChange(const HostLocation &location, DWORD flagsAndAttributes)
 {
     struct stat info;
@@ -320,8 +360,36 @@ bool MayOpenToChange(const HostLocation &location, DWORD flagsAndAttributes)
     return true;
 }
 
+mode_t ModeWithAttributes(mode_t mode, DWORD attributes)
+{
+    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    return ((attributes & FILE_ATTRIBUTE_READONLY) ? mode & ~writeBits : mode | S_IWUSR) & 07777;
+}
+
+// Below the root the mode changes on the file that was checked, and not on a
+// file that has other hard links.
+BOOL SetConfinedFileMode(const HostLocation &location, DWORD attributes)
+{
+    const FileDescriptor file(location.OpenPath());
+    struct stat info;
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0)
+        return location.FailWithErrno(errno);
+    const mode_t mode = ModeWithAttributes(info.st_mode, attributes);
+    if (!S_ISREG(info.st_mode) || mode == (info.st_mode & 07777))
+        return Succeed();
+    const DWORD refusal = HardLinkRefusal(location, file.get());
+    if (refusal != ERROR_SUCCESS)
+        return FailWith(refusal);
+    if (::chmod(DescriptorPath(file.get()).constData(), mode) != 0)
+        return location.FailWithErrno(errno);
+    return Succeed();
+}
+
 // Reading, and creating a name that must not exist yet, change nothing by
-// opening: those are checked on what was opened, with no call before.
+// opening: those are checked on what was opened, with no call before. Other
+// writing opens are checked before; a file is emptied only once the
+// descriptor shows which file it is, and a file just made by an exclusive
+// creation has no other name.
 std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desiredAccess,
                                       DWORD creationDisposition, int creationFlags, DWORD flagsAndAttributes)
 {
@@ -331,8 +399,9 @@ std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desire
 
     DWORD refusal = ERROR_SUCCESS;
     struct statx opened;
-    const int fd = OpenFileOrFolder(location, AccessFlags(desiredAccess) | creationFlags, 0666, &refusal, &opened);
-    if (fd < 0) {
+    FileDescriptor fd(OpenFileOrFolder(location, AccessFlags(desiredAccess) | (creationFlags & ~O_TRUNC), 0666,
+                                       &refusal, &opened));
+    if (!fd.isOpen()) {
         // Also a name that appeared since a check is not taken over.
         if (errno == EEXIST && creationDisposition == CREATE_NEW)
             refusal = ERROR_FILE_EXISTS;
@@ -341,12 +410,22 @@ std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desire
     }
     if ((opened.stx_mask & STATX_TYPE) && S_ISDIR(opened.stx_mode)
         && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
-        ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
+    if (changesContent && !(creationFlags & O_EXCL)) {
+        refusal = HardLinkRefusal(location, fd.get(), opened);
+        if (refusal != ERROR_SUCCESS) {
+            SetLastError(refusal);
+            return nullptr;
+        }
+    }
+    if ((creationFlags & O_TRUNC) && ::ftruncate(fd.get(), 0) != 0) {
+        location.FailWithErrno(errno);
+        return nullptr;
+    }
     auto file = std::make_unique<OpenFile>();
-    file->fd = fd;
+    file->fd = fd.release();
     file->access = desiredAccess;
     file->state = opened;
     file->stateKnown = !changesContent && (opened.stx_mask & STATX_BASIC_STATS) == STATX_BASIC_STATS;
@@ -455,11 +534,9 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
         return file.FailWithErrno(errno);
     if (!S_ISREG(info.st_mode))
         return Succeed();
-
-    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~writeBits
-                                                               : info.st_mode | S_IWUSR;
-    if (mode != info.st_mode && ::fchmodat(file.folder(), file.name(), mode & 07777, file.StatFlags()) != 0)
+    if (file.IsConfined())
+        return SetConfinedFileMode(file, attributes);
+    if (::fchmodat(file.folder(), file.name(), ModeWithAttributes(info.st_mode, attributes), 0) != 0)
         return file.FailWithErrno(errno);
     return Succeed();
 }
@@ -533,10 +610,15 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
 
     const int exclusive = failIfExists ? O_EXCL : 0;
     struct statx targetOpened;
-    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | O_TRUNC | exclusive, sourceInfo.stx_mode & 0777,
-                                       &refusal, &targetOpened));
+    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | exclusive, sourceInfo.stx_mode & 0777, &refusal,
+                                       &targetOpened));
     if (!to.isOpen())
         return errno == EEXIST && refusal == ERROR_SUCCESS ? FailWith(ERROR_FILE_EXISTS) : FailToOpen(target, refusal);
+    refusal = HardLinkRefusal(target, to.get(), targetOpened);
+    if (refusal != ERROR_SUCCESS)
+        return FailWith(refusal);
+    if (::ftruncate(to.get(), 0) != 0)
+        return target.FailWithErrno(errno);
 
     int error = CopyContent(from.get(), to.get());
     if (!error)
@@ -699,7 +781,10 @@ BOOL SetFileTime(HANDLE file, const FILETIME *, const FILETIME *lastAccessTime,
     if (!(openFile->access & (GENERIC_WRITE | FILE_WRITE_ATTRIBUTES)))
         return FailWith(ERROR_ACCESS_DENIED);
     const timespec times[2] = {ToTimespec(lastAccessTime), ToTimespec(lastWriteTime)};
-    if (const int error = StampFile(*openFile, times))
+    const int error = StampFile(*openFile, times);
+    if (error < 0)
+        return FALSE;
+    if (error)
         return FailWithErrno(error);
     return Succeed();
 }
