@@ -151,6 +151,10 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
         output.close();
         return DiscardTarget(partial, copyError);
     }
+    // Stamped through the descriptor of the file this copy made: its name may
+    // have been taken over meanwhile.
+    _utimbuf stamp{sourceTime->seconds, sourceTime->seconds};
+    _futime(output.get(), &stamp);
     // A write error may show only when the file is closed.
     if (const int closeError = output.close())
         return DiscardTarget(partial, closeError);
@@ -168,6 +172,7 @@ QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const 
         return staleError;
     if (!CopyFileW(sourcePath.text, partialPath.text, TRUE))
         return LastErrorText();
+    SetFileTimes(partial, sourceTime);
     return QString();
 }
 
@@ -221,8 +226,6 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
                                        : CopyInOneCall(source, sourcePath, partial, partialPath, &sourceTime);
     if (!copyError.isEmpty())
         return copyError;
-
-    SetFileTimes(partial, &sourceTime);
     const QString placeError = PutInPlace(partial, partialPath, targetPath);
     if (!placeError.isEmpty())
         return placeError;

@@ -841,3 +841,10 @@ int _close(int fd)
 {
     return ::close(fd);
 }
+
+int _futime(int fd, struct _utimbuf *fileTime)
+{
+    const timespec times[2] = {timespec{static_cast<time_t>(fileTime->actime), 0},
+                               timespec{static_cast<time_t>(fileTime->modtime), 0}};
+    return ::futimens(fd, times);
+}
