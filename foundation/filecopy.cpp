@@ -84,8 +84,10 @@ QString DiscardTarget(const QString &target, int error)
 QString CopyInBlocks(const QString &source, const QString &targetPath, int pauseMs, int &pauses)
 {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
-    if (!buffer)
+    if (!buffer) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return QStringLiteral("No memory left.");
+    }
     const Stream input = OpenStream(source, FileOpening::Read);
     if (!input)
         return QStringLiteral("Unable to open input file: ") + LastErrorText() + QLatin1Char('.');
@@ -128,8 +130,8 @@ QString PutInPlace(const QString &partial, const CWidePath &partialPath, const Q
         return QString();
     const DWORD error = GetLastError();
     RemoveFile(partial);
-    return QStringLiteral("Unable to delete file; ") + GetErrorTextW(static_cast<std::int32_t>(error)).ToQString()
-           + QLatin1Char('.');
+    SetLastError(error);
+    return QStringLiteral("Unable to delete file; ") + LastErrorText() + QLatin1Char('.');
 }
 
 } // namespace
