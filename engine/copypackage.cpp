@@ -59,22 +59,17 @@ struct FileTreatment
     QString referencePath;   // relative to the root; only for customisable files that are no help page
 };
 
-// Compares block by block, so that files of any size give a true answer.
+// Read block by block, so that files of any size give a true answer.
 // Returns an error text, empty on success.
-QString SameContent(const QString &first, const QString &second, bool *same)
+QString ContentCrc(const QString &path, std::uint32_t *crc)
 {
-    std::uint32_t firstCrc = 0;
-    std::uint32_t secondCrc = 0;
-    if (!FileCrc32(first, &firstCrc))
-        return QLatin1String("Unable to open file\n '") + first + QLatin1String("'!");
-    if (!FileCrc32(second, &secondCrc))
-        return QLatin1String("Unable to open file\n '") + second + QLatin1String("'!");
-    *same = firstCrc == secondCrc;
+    if (!FileCrc32(path, crc))
+        return QLatin1String("Unable to open file\n '") + path + QLatin1String("'!");
     return QString();
 }
 
 // Returns an error text, empty on success.
-QString ClassifyFile(const QString &rootDir, const QString &path, bool reinstall, FileTreatment *file)
+QString ClassifyFile(const wzRunValues &run, const QString &path, bool reinstall, FileTreatment *file)
 {
     file->helpPage = IsHelpPage(path);
     file->customisable = IsCustomisable(path, reinstall);
@@ -83,11 +78,26 @@ QString ClassifyFile(const QString &rootDir, const QString &path, bool reinstall
         return QString();
 
     file->referencePath = OriginalCopyPath(path, kReferenceFolder);
-    const QString installed = rootDir + path;
-    const QString reference = rootDir + file->referencePath;
-    if (FileExists(installed) && FileExists(reference))
-        return SameContent(installed, reference, &file->unchanged);
-    return QString();
+    const QString installed = run.rootDir + path;
+    const QString reference = run.rootDir + file->referencePath;
+    const bool hasReference = FileExists(reference);
+    if (!FileExists(installed) || (!hasReference && file->unchanged))
+        return QString();
+
+    std::uint32_t installedCrc = 0;
+    std::uint32_t otherCrc = 0;
+    QString error = ContentCrc(installed, &installedCrc);
+    if (error.isEmpty() && hasReference) {
+        error = ContentCrc(reference, &otherCrc);
+        file->unchanged = installedCrc == otherCrc;
+    }
+    // A run killed after installing the file, before renewing its reference
+    // copy, left the package's version in place: no change of the customer's.
+    if (error.isEmpty() && !file->unchanged) {
+        error = ContentCrc(run.filesDir + path, &otherCrc);
+        file->unchanged = installedCrc == otherCrc;
+    }
+    return error;
 }
 
 QString LastErrorText()
@@ -210,7 +220,7 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     FileTreatment file;
     QString error = CreateMissingFolder(FolderOf(run.rootDir + entry.path), false);
     if (error.isEmpty())
-        error = ClassifyFile(run.rootDir, entry.path, reinstall, &file);
+        error = ClassifyFile(run, entry.path, reinstall, &file);
     if (error.isEmpty() && !file.referencePath.isEmpty())
         error = CreateReferenceFolder(run, file.referencePath);
     if (!error.isEmpty())

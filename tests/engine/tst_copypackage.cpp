@@ -130,6 +130,11 @@ void TestCopyPackage::updateKeepsWhatTheCustomerChanged()
         {"ab", {}, {}, Replaced, false},
         {"x\\lib\\tool.cfg", {}, {}, Replaced, false},
         {"x\\cfg\\new_inhouse.ini", {}, {}, Replaced, true},
+        // a run killed before it renewed the reference copy left the package's version
+        {"sub\\cfg_global\\interrupted.ini", PackageVersion(QStringLiteral("sub\\cfg_global\\interrupted.ini")),
+         kPreviousVersion, Replaced, true},
+        {"sub\\cfg_global\\interrupted_inhouse.ini",
+         PackageVersion(QStringLiteral("sub\\cfg_global\\interrupted_inhouse.ini")), {}, Replaced, true},
         // its reference copy would be the file itself, which always equals itself
         {"render_apps\\renderer_plugins\\win\\p.py", kCustomerVersion, {}, Replaced, true},
     };
