@@ -5,6 +5,8 @@
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <iterator>
 
@@ -154,23 +156,53 @@ QString RenewReferenceCopy(const wzRunValues &run, const QString &path, const QS
     return error.isEmpty() ? QString() : CopyFailureText(source, target, error);
 }
 
+// Returns an error text, empty on success.
+QString CheckCrc(const QString &copy, const QString &target, std::int32_t expectedCrc)
+{
+    if (expectedCrc == 0)
+        return QString();
+    std::uint32_t crc = 0;
+    if (!FileCrc32(copy, &crc))
+        return QLatin1String("Unable to open file\n '") + target + QLatin1String("'!");
+    if (crc != static_cast<std::uint32_t>(expectedCrc))
+        return QLatin1String("Wrong CRC checksum for file\n '") + target
+               + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");
+    return QString();
+}
+
+// The filled script is written anew under the copy's name, never through
+// whatever may lie at that name by now. False with the last error set.
+bool FillRootSettings(const wzRunValues &run, const QString &path, const QString &copy)
+{
+    QFile script;
+    if (!OpenFile(script, copy, FileOpening::Read))
+        return false;
+    const QByteArray original = script.readAll();
+    script.close();
+    const QByteArray filled = WithRootSettings(run, path, original);
+    if (filled == original)
+        return true;
+    return RemoveFile(copy).isEmpty() && WriteNewFile(copy, filled);
+}
+
+// The copy is checked, and a control script gets its root settings, before
+// the copy takes the installed file's place: at no moment does the installed
+// file lack either, and a corrupt copy never takes its place.
 QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
 {
     const QString source = run.filesDir + entry.path;
     const QString target = run.rootDir + entry.path;
-    const QString error = CopyFileWithRetry(source, target, kCopyPauseMs);
-    if (!error.isEmpty())
-        return CopyFailureText(source, target, error);
-    if (entry.crc32 == 0)
-        return QString();
-
-    std::uint32_t crc = 0;
-    if (!FileCrc32(target, &crc))
-        return QLatin1String("Unable to open file\n '") + target + QLatin1String("'!");
-    if (crc != static_cast<std::uint32_t>(entry.crc32))
-        return QLatin1String("Wrong CRC checksum for file\n '") + target
-               + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");
-    return QString();
+    QString refusal;
+    const CopyCompletion finishCopy = [&](const QString &copy) {
+        refusal = CheckCrc(copy, target, entry.crc32);
+        if (refusal.isEmpty() && HasRootSettings(entry.path) && !FillRootSettings(run, entry.path, copy))
+            refusal = CopyFailureText(source, target, LastErrorText());
+        return refusal;
+    };
+    const QString error = CopyFileWithRetry(source, target, kCopyPauseMs, finishCopy);
+    if (!refusal.isEmpty())
+        return refusal;
+    return error.isEmpty() ? QString() : CopyFailureText(source, target, error);
 }
 
 QString CopyLine(int position, int count, const QString &path, const FileTreatment &file)

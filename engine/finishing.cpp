@@ -27,21 +27,19 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
     return bytes;
 }
 
-// Works on the raw bytes, so line ends and encoding stay as they are. The new
-// content replaces the old one in one step: a failed write keeps the old file.
-template <std::size_t N>
-void FillPlaceholdersInFile(const QString &path, const char *const (&placeholders)[N], const QString &root)
+// The new content replaces the old one in one step: a failed write keeps the old file.
+void FillPlaceholdersInFile(const wzRunValues &run, const QString &path)
 {
     QFile script;
-    if (!OpenFile(script, path, FileOpening::Read))
+    if (!OpenFile(script, run.rootDir + path, FileOpening::Read))
         return;
     const QByteArray original = script.readAll();
     script.close();
 
-    const QByteArray filled = FilledPlaceholders(original, placeholders, root.toLatin1());
+    const QByteArray filled = WithRootSettings(run, path, original);
     if (filled == original)
         return;
-    WriteFileSafely(path, filled);
+    WriteFileSafely(run.rootDir + path, filled);
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -66,14 +64,29 @@ QString WriteRestartCommandFile(const QString &path, QLatin1String command)
 
 } // namespace
 
+bool HasRootSettings(const QString &path)
+{
+    return !path.contains(QLatin1Char('\\'))
+           && (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive)
+               || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
+}
+
+// Works on the raw bytes, so line ends and encoding stay as they are.
+QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script)
+{
+    if (!HasRootSettings(path))
+        return script;
+    if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
+        return FilledPlaceholders(script, kBatchPlaceholders, run.winRootText.toLatin1());
+    return FilledPlaceholders(script, kShellPlaceholders, run.lxRootText.toLatin1());
+}
+
+// A script that the copy step installed has its settings already; one the
+// customer keeps gets them here.
 void wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
-    if (path.contains(QLatin1Char('\\')))
-        return;
-    if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
-        FillPlaceholdersInFile(run.rootDir + path, kBatchPlaceholders, run.winRootText);
-    else if (path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive))
-        FillPlaceholdersInFile(run.rootDir + path, kShellPlaceholders, run.lxRootText);
+    if (HasRootSettings(path))
+        FillPlaceholdersInFile(run, path);
 }
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)

@@ -134,15 +134,25 @@ QString PutInPlace(const QString &partial, const CWidePath &partialPath, const Q
     return QStringLiteral("Unable to delete file; ") + LastErrorText() + QLatin1Char('.');
 }
 
+// Its text, with the last error kept as the completion left it.
+QString DropIncomplete(const QString &partial, const QString &completionError)
+{
+    const DWORD error = GetLastError();
+    RemoveFile(partial);
+    SetLastError(error);
+    return completionError;
+}
+
 } // namespace
 
-QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
+QString CopyFilePlain(const QString &source, const QString &target, int pauseMs, const CopyCompletion &beforePlacing)
 {
-    return CopyFileWithOptions(source, target, pauseMs, false);
+    return CopyFileWithOptions(source, target, pauseMs, false, beforePlacing);
 }
 
 // No caller mirrors; the flag is accepted and changes nothing.
-QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool)
+QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool,
+                            const CopyCompletion &beforePlacing)
 {
     const QString partial = PartialPath(ToNativeSeparators(target));
     CWidePath sourcePath;
@@ -172,6 +182,11 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
         return LastErrorText();
     }
 
+    if (beforePlacing) {
+        const QString completionError = beforePlacing(partial);
+        if (!completionError.isEmpty())
+            return DropIncomplete(partial, completionError);
+    }
     SetFileTimes(partial, &sourceTime);
     const QString placeError = PutInPlace(partial, partialPath, target, targetPath);
     if (!placeError.isEmpty())

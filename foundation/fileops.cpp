@@ -104,6 +104,18 @@ QIODevice::OpenMode QtModeFor(FileOpening how)
     return QIODevice::ReadOnly;
 }
 
+// Bytes that could not be written completely are a failure, not a success.
+bool WriteOpenedFile(QFile &file, const QByteArray &content)
+{
+    errno = 0;
+    if (file.write(content) != content.size() || !file.flush()) {
+        SetLastErrorFromErrno(errno ? errno : EIO);
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
 } // namespace
 
 int OpenFileDescriptor(const QString &path, FileOpening how)
@@ -244,18 +256,15 @@ bool SetFileTimes(QString path, const CTimeValue *time)
     return stamped;
 }
 
-// A line that could not be written completely is a failure, not a success.
 bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text)
 {
     QFile file;
-    if (!OpenFile(file, QString::fromLatin1(path.text, path.length), FileOpening::Append))
-        return false;
-    const QByteArray line = InTextMode(StampedLine(text));
-    errno = 0;
-    if (file.write(line) != line.size() || !file.flush()) {
-        SetLastErrorFromErrno(errno ? errno : EIO);
-        return false;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return true;
+    return OpenFile(file, QString::fromLatin1(path.text, path.length), FileOpening::Append)
+           && WriteOpenedFile(file, InTextMode(StampedLine(text)));
+}
+
+bool WriteNewFile(const QString &path, const QByteArray &content)
+{
+    QFile file;
+    return OpenFile(file, path, FileOpening::CreateNew) && WriteOpenedFile(file, content);
 }

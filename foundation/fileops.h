@@ -3,6 +3,7 @@
 #include "foundation/fixedstring.h"
 #include "foundation/timevalue.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -24,6 +25,9 @@ bool GetFileTimeAndSize(QString path, CTimeValue *time = nullptr, std::int64_t *
 bool GetFileTimeAndSize(const CWidePath &path, CTimeValue *time = nullptr, std::int64_t *size = nullptr);
 bool SetFileTimes(QString path, const CTimeValue *time = nullptr);
 bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text);
+// Writes a file whose name must not exist yet; a name that appeared
+// meanwhile is never written through.
+bool WriteNewFile(const QString &path, const QByteArray &content);
 
 // How OpenFileDescriptor opens a file: to read it, to append to it (created
 // when missing), to write it anew (emptied or created), or to write a new file
