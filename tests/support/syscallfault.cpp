@@ -17,6 +17,8 @@ void SyscallFault::AddTo(QProcessEnvironment &environment) const
     environment.insert(QStringLiteral("WZ_FAULT_AT"), QString::number(at));
     if (error != 0)
         environment.insert(QStringLiteral("WZ_FAULT_ERRNO"), QString::number(error));
+    if (andLater)
+        environment.insert(QStringLiteral("WZ_FAULT_AND_LATER"), QStringLiteral("1"));
     if (!tally.isEmpty())
         environment.insert(QStringLiteral("WZ_FAULT_TALLY"), tally);
 }

@@ -13,6 +13,7 @@ struct SyscallFault
     QString name;   // a text that a path of the call contains; empty: every call
     int at = 0;     // the 1-based count of the matching call; 0: only counted
     int error = 0;  // 0: the kill
+    bool andLater = false;  // every later matching call fails too
     QString tally;  // a file that gets the number of matching calls at exit
 
     bool IsNone() const { return call.isEmpty(); }

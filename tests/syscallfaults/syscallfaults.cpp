@@ -9,6 +9,7 @@
 //                     file it is open on) must contain; empty: every call
 //     WZ_FAULT_AT     the 1-based count of the matching call to stop; 0: none
 //     WZ_FAULT_ERRNO  the errno to fail with instead of the kill
+//     WZ_FAULT_AND_LATER  when set, every later matching call fails too
 //     WZ_FAULT_TALLY  a file that gets the number of matching calls at exit
 //
 // Standard input, output and error are never counted: they change no file.
@@ -38,6 +39,7 @@ struct Fault
     std::string name;
     long at = 0;
     int error = 0;
+    bool andLater = false;
     const char *tally = nullptr;
     std::atomic<long> matched{0};
 
@@ -46,6 +48,7 @@ struct Fault
         , name(Setting("WZ_FAULT_NAME"))
         , at(std::atol(Setting("WZ_FAULT_AT")))
         , error(std::atoi(Setting("WZ_FAULT_ERRNO")))
+        , andLater(std::getenv("WZ_FAULT_AND_LATER") != nullptr)
         , tally(std::getenv("WZ_FAULT_TALLY"))
     {
     }
@@ -114,7 +117,8 @@ bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
         return false;
     if (!fault.name.empty() && !Names(path, fault.name) && !Names(otherPath, fault.name))
         return false;
-    if (++fault.matched != fault.at)
+    const long count = ++fault.matched;
+    if (fault.at <= 0 || count < fault.at || (count > fault.at && !fault.andLater))
         return false;
     if (fault.error == 0) {
         ::kill(::getpid(), SIGKILL);
