@@ -2,6 +2,7 @@
 
 #include "style/controlcolours.h"
 #include "style/controllabels.h"
+#include "style/metrics.h"
 #include "style/wzstyle.h"
 
 #include <QPainter>
@@ -70,7 +71,7 @@ void DrawPartialMark(const QStyleOptionButton *button, QPainter *painter, const 
     font.setPixelSize(iconHeight - 2);
     painter->save();
     painter->setFont(font);
-    painter->setPen(QColor(0x33, 0x33, 0x33));
+    painter->setPen(QColor(wzMetrics::kPartialMarkColour));
     painter->drawText(textRect, Qt::AlignCenter, QStringLiteral("?"));
     painter->restore();
 }

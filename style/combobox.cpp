@@ -23,7 +23,10 @@ const char *const kArrowPicture[] = {
     "   *   ",
 };
 
-QString CacheKey(const QStyleOptionComboBox &comboBox)
+// The key text keeps the short form for the usual box (left to right, at
+// device pixel ratio 1, with every sub-control and a frame) and adds what
+// tells the other pictures apart.
+QString CacheKey(const QStyleOptionComboBox &comboBox, qreal devicePixelRatio)
 {
     QString key = wzPixmapCacheKey(QStringLiteral("combobox"), &comboBox, comboBox.rect.size());
     if (comboBox.state & QStyle::State_On)
@@ -32,6 +35,14 @@ QString CacheKey(const QStyleOptionComboBox &comboBox)
         key += QLatin1String("-editable");
     if (comboBox.state & QStyle::State_Enabled)
         key += QLatin1String("-enabled");
+    if (comboBox.direction == Qt::RightToLeft)
+        key += QLatin1String("-righttoleft");
+    if (comboBox.subControls != QStyle::SC_All)
+        key += QStringLiteral("-subcontrols%1").arg(static_cast<uint>(comboBox.subControls));
+    if (!comboBox.frame)
+        key += QLatin1String("-frameless");
+    if (!qFuzzyCompare(devicePixelRatio, 1.0))
+        key += QStringLiteral("-dpr%1").arg(devicePixelRatio);
     return key;
 }
 
@@ -92,14 +103,17 @@ void DrawFocus(const wzStyle *style, QPainter *painter, const QStyleOptionComboB
     style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
 }
 
-QPixmap PaintPicture(const wzStyle *style, const QStyleOptionComboBox &comboBox, const QWidget *widget)
+QPixmap PaintPicture(const wzStyle *style, const QStyleOptionComboBox &comboBox, qreal devicePixelRatio,
+                     const QWidget *widget)
 {
     const bool sunken = comboBox.state & QStyle::State_On;
     const bool enabled = comboBox.state & QStyle::State_Enabled;
     const bool focus = enabled && (comboBox.state & QStyle::State_HasFocus);
     const wzComplexColours colours(comboBox.palette);
 
-    QPixmap picture(comboBox.rect.size());
+    // Painted at the target's pixel density, so that it is not scaled up there.
+    QPixmap picture(comboBox.rect.size() * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
     picture.fill(QColor(0, 0, 0, 0));
     QPainter painter(&picture);
     const QRect pictureRect(0, 0, comboBox.rect.width(), comboBox.rect.height());
@@ -137,10 +151,11 @@ QPixmap PaintPicture(const wzStyle *style, const QStyleOptionComboBox &comboBox,
 void wzDrawComboBox(const wzStyle *style, const QStyleOptionComboBox &comboBox, QPainter *painter,
                     const QWidget *widget)
 {
-    const QString key = CacheKey(comboBox);
+    const qreal devicePixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QString key = CacheKey(comboBox, devicePixelRatio);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
-        picture = PaintPicture(style, comboBox, widget);
+        picture = PaintPicture(style, comboBox, devicePixelRatio, widget);
         QPixmapCache::insert(key, picture);
     }
     painter->drawPixmap(comboBox.rect.topLeft(), picture);

@@ -61,7 +61,7 @@ void wzDrawComboBoxLabel(const QStyle *style, const QStyle *baseStyle, const QSt
     else
         editRect.adjust(2, 2, 0, -2);
     painter->save();
-    painter->setClipRect(editRect, Qt::ReplaceClip);
+    painter->setClipRect(editRect, Qt::IntersectClip);
     const QRect iconRect = QStyle::alignedRect(combo->direction, Qt::AlignLeft | Qt::AlignVCenter,
                                                QSize(combo->iconSize.width() + 5, editRect.height()), editRect);
     // A combo box too low for the edit field's margins shows no icon area.

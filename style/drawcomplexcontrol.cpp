@@ -8,7 +8,8 @@
 namespace {
 
 // Hands the option to a control's drawing when it is of the control's kind
-// and not empty; the painter is left as it was found.
+// and not empty; the painter is left as it was found. The parts of a control
+// narrower than its buttons reach past it, so the drawing is clipped to it.
 template <typename Option>
 void DrawAs(void (*draw)(const wzStyle *, const Option &, QPainter *, const QWidget *), const wzStyle *style,
             const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget)
@@ -17,6 +18,7 @@ void DrawAs(void (*draw)(const wzStyle *, const Option &, QPainter *, const QWid
     if (!typed || typed->rect.isEmpty())
         return;
     painter->save();
+    painter->setClipRect(typed->rect, Qt::IntersectClip);
     draw(style, *typed, painter, widget);
     painter->restore();
 }

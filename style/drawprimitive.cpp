@@ -48,14 +48,20 @@ void DrawLineEditPanel(const QStyleOption *option, QPainter *painter)
     const int bottom = rect.bottom();
     const QBrush brush = wzMapBrushToRect(option->palette.base(), QRectF(rect));
 
+    // The edges leave the corners out, so a panel of one or two pixels across
+    // has no edge along that side.
     painter->save();
     painter->setBrushOrigin(left, top);
     wzFillRect(painter, QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1)), brush);
     painter->setPen(HairlinePen(brush));
-    painter->drawLine(left, top + 1, left, bottom - 1);
-    painter->drawLine(right, top + 1, right, bottom - 1);
-    painter->drawLine(left + 1, top, right - 1, top);
-    painter->drawLine(left + 1, bottom, right - 1, bottom);
+    if (rect.height() > 2) {
+        painter->drawLine(left, top + 1, left, bottom - 1);
+        painter->drawLine(right, top + 1, right, bottom - 1);
+    }
+    if (rect.width() > 2) {
+        painter->drawLine(left + 1, top, right - 1, top);
+        painter->drawLine(left + 1, bottom, right - 1, bottom);
+    }
     painter->restore();
 }
 
@@ -209,7 +215,7 @@ void wzStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
         return;
     case PE_PanelLineEdit:
         if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
-            if (!IsSpinBoxEditor(widget))
+            if (!IsSpinBoxEditor(widget) && !frame->rect.isEmpty())
                 DrawLineEditPanel(frame, painter);
         }
         return;

@@ -51,7 +51,7 @@ void DrawFrame(const wzStyle *style, QPainter *painter, const QStyleOptionGroupB
     QRegion region(groupBox.rect);
     if (!groupBox.text.isEmpty())
         region -= titleArea;
-    painter->setClipRegion(region);
+    painter->setClipRegion(region, Qt::IntersectClip);
     style->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, painter, widget);
     painter->restore();
 }

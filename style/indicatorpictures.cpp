@@ -1,6 +1,25 @@
 #include "style/indicatorpictures.h"
 
-const char *const checkMarkDarkPicture[] = {
+#include <array>
+#include <cstddef>
+
+namespace {
+
+// An XPM picture from its header and colour table, shared by pictures of one
+// size and palette, and its own rows.
+template <std::size_t Colours, std::size_t Rows>
+constexpr std::array<const char *, Colours + Rows> Xpm(const std::array<const char *, Colours> &colourTable,
+                                                     const std::array<const char *, Rows> &rows)
+{
+    std::array<const char *, Colours + Rows> picture{};
+    for (std::size_t i = 0; i < Colours; ++i)
+        picture[i] = colourTable[i];
+    for (std::size_t i = 0; i < Rows; ++i)
+        picture[Colours + i] = rows[i];
+    return picture;
+}
+
+constexpr std::array<const char *, 9> kMarkColours = {
     "13 13 8 1",
     "  c None",
     "% c #3A3E40",
@@ -10,6 +29,9 @@ const char *const checkMarkDarkPicture[] = {
     "# c #222941",
     "$ c #444444",
     "& c #333333",
+};
+
+constexpr auto kCheckMark = Xpm(kMarkColours, std::array<const char *, 13>{
     "             ",
     "             ",
     "         %%  ",
@@ -23,18 +45,9 @@ const char *const checkMarkDarkPicture[] = {
     "     &       ",
     "             ",
     "             ",
-};
+});
 
-const char *const partialMarkDarkPicture[] = {
-    "13 13 8 1",
-    "  c None",
-    "% c #3A3E40",
-    ". c #000000",
-    "+ c #040B12",
-    "@ c #171E25",
-    "# c #222941",
-    "$ c #444444",
-    "& c #333333",
+constexpr auto kPartialMark = Xpm(kMarkColours, std::array<const char *, 13>{
     "             ",
     "             ",
     "         %%  ",
@@ -48,9 +61,41 @@ const char *const partialMarkDarkPicture[] = {
     "    %&       ",
     "             ",
     "             ",
+});
+
+constexpr std::array<const char *, 3> kSortArrowColours = {
+    "11 10 2 1",
+    "  c None",
+    "x c #000000",
 };
 
-const char *const radioRingDarkPicture[] = {
+constexpr auto kSortUp = Xpm(kSortArrowColours, std::array<const char *, 10>{
+    "           ",
+    "           ",
+    "           ",
+    "     x     ",
+    "    xxx    ",
+    "   xxxxx   ",
+    "  xxxxxxx  ",
+    " xxx   xxx ",
+    "  x     x  ",
+    "           ",
+});
+
+constexpr auto kSortDown = Xpm(kSortArrowColours, std::array<const char *, 10>{
+    "           ",
+    "           ",
+    "           ",
+    "           ",
+    "  x     x  ",
+    " xxx   xxx ",
+    "  xxxxxxx  ",
+    "   xxxxx   ",
+    "    xxx    ",
+    "     x     ",
+});
+
+const char *const kRadioRing[] = {
     "13 13 9 1",
     "  c None",
     ". c #ABA094",
@@ -76,7 +121,7 @@ const char *const radioRingDarkPicture[] = {
     "   #@...+#   ",
 };
 
-const char *const radioDotPicture[] = {
+const char *const kRadioDot[] = {
     "13 13 20 1",
     "  c None",
     ". c #A8ABAE",
@@ -113,34 +158,11 @@ const char *const radioDotPicture[] = {
     "             ",
 };
 
-const char *const sortUpPicture[] = {
-    "11 10 2 1",
-    "  c None",
-    "x c #000000",
-    "           ",
-    "           ",
-    "           ",
-    "     x     ",
-    "    xxx    ",
-    "   xxxxx   ",
-    "  xxxxxxx  ",
-    " xxx   xxx ",
-    "  x     x  ",
-    "           ",
-};
+} // namespace
 
-const char *const sortDownPicture[] = {
-    "11 10 2 1",
-    "  c None",
-    "x c #000000",
-    "           ",
-    "           ",
-    "           ",
-    "           ",
-    "  x     x  ",
-    " xxx   xxx ",
-    "  xxxxxxx  ",
-    "   xxxxx   ",
-    "    xxx    ",
-    "     x     ",
-};
+const char *const *const checkMarkDarkPicture = kCheckMark.data();
+const char *const *const partialMarkDarkPicture = kPartialMark.data();
+const char *const *const sortUpPicture = kSortUp.data();
+const char *const *const sortDownPicture = kSortDown.data();
+const char *const *const radioRingDarkPicture = kRadioRing;
+const char *const *const radioDotPicture = kRadioDot;

@@ -1,5 +1,6 @@
 #include "style/menuitem.h"
 
+#include "style/metrics.h"
 #include "style/panels.h"
 
 #include <QComboBox>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+
+using namespace wzMetrics;
 
 namespace {
 
@@ -57,20 +60,23 @@ void DrawSeparator(const MenuItem &item, const QColor &lineColour)
     int titleWidth = 0;
     if (!option->text.isEmpty()) {
         painter->setFont(option->font);
-        item.style->proxy()->drawItemText(painter, QRect(QPoint(rect.left() + 5, rect.top()), QPoint(rect.right() - 5, rect.bottom())),
-                                          Qt::AlignLeft | Qt::AlignVCenter, option->palette, item.enabled, option->text,
-                                          QPalette::Text);
-        titleWidth = option->fontMetrics.horizontalAdvance(option->text) + 5;
+        const QRect titleRect(QPoint(rect.left() + kMenuItemMargin, rect.top()),
+                              QPoint(rect.right() - kMenuItemMargin, rect.bottom()));
+        item.style->proxy()->drawItemText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter, option->palette,
+                                          item.enabled, option->text, QPalette::Text);
+        titleWidth = option->fontMetrics.horizontalAdvance(option->text) + kMenuItemMargin;
     }
     // A title that leaves no room for the line gets none.
-    const int lineLength = rect.right() - rect.left() - 10 - titleWidth;
+    const int lineLength = rect.right() - rect.left() - 2 * kMenuItemMargin - titleWidth;
     if (lineLength < 0)
         return;
     painter->setPen(lineColour);
     if (option->direction == Qt::RightToLeft)
-        painter->drawLine(rect.left() + 5, item.centre.y(), rect.right() - 5 - titleWidth, item.centre.y());
+        painter->drawLine(rect.left() + kMenuItemMargin, item.centre.y(), rect.right() - kMenuItemMargin - titleWidth,
+                          item.centre.y());
     else
-        painter->drawLine(rect.left() + 5 + titleWidth, item.centre.y(), rect.right() - 5, item.centre.y());
+        painter->drawLine(rect.left() + kMenuItemMargin + titleWidth, item.centre.y(), rect.right() - kMenuItemMargin,
+                          item.centre.y());
 }
 
 void DrawBackground(const MenuItem &item)
@@ -98,7 +104,9 @@ void DrawCheckColumn(const MenuItem &item)
         return;
     if (option->icon.isNull()) {
         QStyleOptionButton indicator;
-        indicator.rect = item.Visual(QRect(option->rect.left() + 7, item.centre.y() - 6, 13, 13));
+        indicator.rect = item.Visual(QRect(option->rect.left() + kMenuItemIndicatorLeft,
+                                           item.centre.y() - kMenuItemIndicatorSize / 2, kMenuItemIndicatorSize,
+                                           kMenuItemIndicatorSize));
         indicator.state = option->checked ? option->state | QStyle::State_On : option->state;
         indicator.palette = option->palette;
         const QStyle::PrimitiveElement element = option->checkType == QStyleOptionMenuItem::Exclusive
@@ -107,7 +115,7 @@ void DrawCheckColumn(const MenuItem &item)
         item.style->proxy()->drawPrimitive(element, &indicator, item.painter, item.widget);
     } else if (option->checked) {
         // A checked item with an icon shows the icon pressed into a sunken frame.
-        const int size = std::max(option->maxIconWidth, 20);
+        const int size = std::max(option->maxIconWidth, kMenuItemCheckColumnMinimum);
         QStyleOption sunken(*option);
         sunken.state |= QStyle::State_Sunken;
         sunken.rect = item.Visual(QRect(option->rect.left() + 1, option->rect.top() + (option->rect.height() - size) / 2 + 1,
@@ -141,8 +149,10 @@ void DrawText(const MenuItem &item)
     const QStyleOptionMenuItem *option = item.option;
     const QRect &rect = option->rect;
     QPainter *painter = item.painter;
-    const QRect textRect(QPoint(rect.left() + item.checkColumn + 5, rect.top() + 2),
-                         QPoint(rect.right() - option->tabWidth - 14, rect.bottom() - 2));
+    const QRect textRect(
+        QPoint(rect.left() + item.checkColumn + kMenuItemMargin, rect.top() + kMenuItemTextVerticalMargin),
+        QPoint(rect.right() - option->tabWidth - kMenuItemShortcutRightMargin,
+               rect.bottom() - kMenuItemTextVerticalMargin));
     const QRect visualTextRect = item.Visual(textRect);
     QString text = option->text;
 
@@ -184,11 +194,12 @@ void DrawSubMenuArrow(const MenuItem &item)
 {
     const QStyleOptionMenuItem *option = item.option;
     const QRect &rect = option->rect;
-    const int dim = (rect.height() - 4) / 2;
+    const int dim = (rect.height() - 2 * kMenuItemArrowVerticalMargin) / 2;
     if (dim <= 0)
         return;
     QStyleOptionMenuItem arrow(*option);
-    arrow.rect = item.Visual(QRect(rect.right() - 7 - dim, rect.top() + rect.height() / 2 - dim / 2, dim, dim));
+    arrow.rect = item.Visual(
+        QRect(rect.right() - kMenuItemArrowRightMargin - dim, rect.top() + rect.height() / 2 - dim / 2, dim, dim));
     arrow.state = item.enabled ? QStyle::State_Enabled : QStyle::State_None;
     arrow.palette.setColor(QPalette::ButtonText,
                            item.selected ? option->palette.color(QPalette::HighlightedText) : item.textColour);
@@ -218,7 +229,7 @@ void wzDrawMenuItem(const QStyle *style, const QStyleOption *option, QPainter *p
     // Entries named "____..." are never checkable, whatever their check type says.
     item.checkable = menuItem->checkType != QStyleOptionMenuItem::NotCheckable
                      && !menuItem->text.startsWith(QLatin1String("____"));
-    item.checkColumn = std::max(menuItem->maxIconWidth, 20);
+    item.checkColumn = std::max(menuItem->maxIconWidth, kMenuItemCheckColumnMinimum);
     if (item.comboItem)
         item.checkColumn = menuItem->icon.isNull() ? 0 : menuItem->maxIconWidth;
     item.centre = CentreOf(menuItem->rect);

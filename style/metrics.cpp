@@ -1,60 +1,66 @@
 #include "style/wzstyle.h"
 
+#include "style/metrics.h"
+
 #include <QStyleOption>
 #include <QTabBar>
 
 #include <algorithm>
 
-namespace {
+using namespace wzMetrics;
 
-constexpr int kMinimumPushButtonHeight = 17;
+namespace {
 
 int TabVerticalSpace(const QStyleOption *option)
 {
     const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
     if (!tab)
-        return 2;
+        return kOtherTabVerticalSpace;
     switch (tab->shape) {
     case QTabBar::RoundedNorth:
     case QTabBar::RoundedSouth:
     case QTabBar::RoundedWest:
     case QTabBar::RoundedEast:
-        return 8;
+        return kRoundedTabVerticalSpace;
     case QTabBar::TriangularWest:
     case QTabBar::TriangularEast:
-        return 3;
+        return kSideTriangularTabVerticalSpace;
     default:
-        return 2;
+        return kOtherTabVerticalSpace;
     }
 }
 
-} // namespace
+}  // namespace
 
 int wzStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     switch (metric) {
     case PM_ButtonMargin:
-        return 14;
+        return kButtonMargin;
     case PM_DefaultFrameWidth:
-        return 1;
+        return kDefaultFrameWidth;
     case PM_ScrollBarExtent:
-        return 13;
+        return kScrollBarExtent;
     case PM_DockWidgetSeparatorExtent:
-        return 5;
+        return kDockWidgetSeparatorExtent;
     case PM_DockWidgetHandleExtent:
+        return kDockWidgetHandleExtent;
     case PM_DockWidgetTitleMargin:
-        return 4;
+        return kDockWidgetTitleMargin;
     case PM_DockWidgetFrameWidth:
+        return kDockWidgetFrameWidth;
     case PM_TabBarTabShiftHorizontal:
-        return 0;
+        return kTabBarTabShiftHorizontal;
     case PM_TabBarTabShiftVertical:
-        return 2;
+        return kTabBarTabShiftVertical;
     case PM_TabBarTabOverlap:
+        return kTabBarTabOverlap;
     case PM_SplitterWidth:
+        return kSplitterWidth;
     case PM_DockWidgetTitleBarButtonMargin:
-        return 3;
+        return kDockWidgetTitleBarButtonMargin;
     case PM_TitleBarHeight:
-        return 24;
+        return kTitleBarHeight;
     case PM_TabBarBaseHeight:
     case PM_TabBarBaseOverlap:
         return proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget);
@@ -74,19 +80,20 @@ QSize wzStyle::sizeFromContents(ContentsType type, const QStyleOption *option, c
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             const int margin = pixelMetric(PM_ButtonMargin, option, widget);
             const int frameWidth = pixelMetric(PM_DefaultFrameWidth, option, widget);
-            size += QSize(margin + 2 * frameWidth + 6, margin);
+            size += QSize(margin + 2 * frameWidth + kPushButtonExtraWidth, margin);
             if (button->features & QStyleOptionButton::AutoDefaultButton) {
                 const int indicator = 2 * pixelMetric(PM_ButtonDefaultIndicator, option, widget);
                 size += QSize(indicator, indicator);
             }
-            size.setHeight(std::max(size.height(), kMinimumPushButtonHeight));
+            size.setHeight(std::max(size.height(), kPushButtonMinimumHeight));
         }
         return size;
     case CT_CheckBox:
         if (const auto *checkBox = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             size.rwidth() += proxy()->pixelMetric(PM_IndicatorWidth, option, widget);
             if (!checkBox->icon.isNull() || !checkBox->text.isEmpty())
-                size.rwidth() += proxy()->pixelMetric(PM_CheckBoxLabelSpacing, option, widget) + 4;
+                size.rwidth() +=
+                    proxy()->pixelMetric(PM_CheckBoxLabelSpacing, option, widget) + kCheckBoxLabelExtraWidth;
             size.setHeight(std::max(size.height(), proxy()->pixelMetric(PM_IndicatorHeight, option, widget)));
         }
         return size;

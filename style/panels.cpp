@@ -174,7 +174,7 @@ void wzStyle::DrawPartialFrame(QPainter *painter, const QStyleOptionComplex *opt
     const QRect clip = rightToLeft ? QRect(QPoint(x1 - 1, y1 - 2), QPoint(x2 + 2, y2 + 2))
                                    : QRect(QPoint(x1 - 2, y1 - 2), QPoint(x2 + 1, y2 + 2));
     painter->save();
-    painter->setClipRect(clip, Qt::ReplaceClip);
+    painter->setClipRect(clip, Qt::IntersectClip);
     drawPrimitive(PE_PanelLineEdit, &frame, painter, widget);
     painter->restore();
 

@@ -1,5 +1,7 @@
 #include "style/resizehandles.h"
 
+#include "style/metrics.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -9,33 +11,35 @@
 void wzDrawSplitter(const QStyleOption *option, QPainter *painter)
 {
     const bool hover = (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
-    painter->fillRect(option->rect, hover ? QColor(0xcc, 0xcc, 0xcc) : option->palette.color(QPalette::Shadow));
+    const QColor colour = hover ? QColor(wzMetrics::kSplitterHoverColour) : option->palette.color(QPalette::Shadow);
+    painter->fillRect(option->rect, colour);
 }
 
 void wzDrawSizeGrip(const QStyleOption *option, QPainter *painter, const QColor &buttonShadeColour)
 {
-    const int x = option->rect.x();
-    const int y = option->rect.y();
-    const int s = std::min(option->rect.width(), option->rect.height());
+    const QRect &rect = option->rect;
+    const int s = std::min(rect.width(), rect.height());
     if (s <= 0)
         return;
     const QPen lightPen(QBrush(option->palette.color(QPalette::Light)), 1.0, Qt::SolidLine, Qt::SquareCap);
     const QPen darkPen(QBrush(buttonShadeColour.lighter(120)), 1.0, Qt::SolidLine, Qt::SquareCap);
 
     painter->save();
-    // Into the bottom-right corner of a grip that is not square; s is a
-    // coordinate of the moved painter from here on.
-    painter->translate(option->rect.width() - s, option->rect.height() - s);
-    for (int i = 0; i < 4; ++i) {
-        const int sy = y + 4 * i;
+    // The lines are drawn in the s x s square in the bottom-right corner of
+    // the grip, with that square's top-left corner as the origin; their ends
+    // reach one pixel past the square, which the clip keeps inside the grip.
+    painter->translate(rect.right() + 1 - s, rect.bottom() + 1 - s);
+    painter->setClipRect(QRect(0, 0, s, s), Qt::IntersectClip);
+    for (int i = 0; i < wzMetrics::kSizeGripLineCount; ++i) {
+        const int sy = wzMetrics::kSizeGripLineSpacing * i;
         if (option->direction == Qt::RightToLeft) {
-            const int sx = x + s - 4 * i;
+            const int sx = s - wzMetrics::kSizeGripLineSpacing * i;
             painter->setPen(lightPen);
-            painter->drawLine(x, sy - 1, sx + 1, s);
+            painter->drawLine(0, sy - 1, sx + 1, s);
             painter->setPen(darkPen);
-            painter->drawLine(x, sy, sx, s);
+            painter->drawLine(0, sy, sx, s);
         } else {
-            const int sx = x + 4 * i;
+            const int sx = wzMetrics::kSizeGripLineSpacing * i;
             painter->setPen(lightPen);
             painter->drawLine(sx - 1, s, s, sy - 1);
             painter->setPen(darkPen);

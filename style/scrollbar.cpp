@@ -139,9 +139,16 @@ void DrawStepButtons(const wzStyle *style, QPainter *painter, const QStyleOption
 
 } // namespace
 
-void wzDrawScrollBar(const wzStyle *style, const QStyleOptionSlider &bar, QPainter *painter,
+void wzDrawScrollBar(const wzStyle *style, const QStyleOptionSlider &placedBar, QPainter *painter,
                      const QWidget *widget)
 {
+    // QCommonStyle lays a scroll bar's parts out from the origin, wherever the
+    // bar's rectangle lies: the bar is drawn at the origin of a painter moved
+    // to its place.
+    QStyleOptionSlider bar = placedBar;
+    bar.rect.moveTopLeft(QPoint(0, 0));
+    painter->translate(placedBar.rect.topLeft());
+
     const wzComplexColours colours(bar.palette);
     const bool horizontal = bar.orientation == Qt::Horizontal;
     painter->fillRect(bar.rect, bar.palette.window());

@@ -52,7 +52,7 @@ void DrawButtonOutlineRightToLeft(QPainter *painter, const QRect &u, const QRect
                                   const QBrush &border, const QBrush &corner)
 {
     painter->setPen(QPen(border, 0));
-    painter->drawLine(b.right(), b.top() - 1, b.right(), b.bottom() + 1);
+    painter->drawLine(b.right(), b.top() + 1, b.right(), b.bottom() - 1);
     painter->drawLine(u.right(), u.top(), u.left() + 2, u.top());
     painter->drawLine(u.right() - 1, u.bottom(), u.left() + 1, u.bottom());
     painter->drawLine(d.right(), d.bottom(), d.left() + 2, d.bottom());

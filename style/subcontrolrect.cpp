@@ -1,21 +1,30 @@
 #include "style/wzstyle.h"
 
 #include "style/drawinghelpers.h"
+#include "style/metrics.h"
 
 #include <QStyleOption>
 
+#include <algorithm>
+
+using namespace wzMetrics;
+
 namespace {
 
-// Spin-box buttons are 17 pixels wide at the right; the rectangles are built
-// left to right and mirrored by the caller.
-constexpr int kSpinButtonOffset = 16;
+// A box narrower than its buttons leaves its edit field empty rather than
+// of a negative size.
+QRect NotNegative(const QRect &rect)
+{
+    return QRect(rect.topLeft(), QSize(std::max(rect.width(), 0), std::max(rect.height(), 0)));
+}
 
+// Built left to right; the caller mirrors them.
 QRect SpinBoxRect(const QStyleOptionSpinBox &spinBox, QStyle::SubControl subControl)
 {
     const QRect &rect = spinBox.rect;
     const bool hasButtons = spinBox.buttonSymbols != QAbstractSpinBox::NoButtons;
     const int half = (rect.bottom() - rect.top() + 1) / 2;
-    const int buttonLeft = rect.right() - kSpinButtonOffset;
+    const int buttonLeft = rect.right() - (kSpinBoxButtonWidth - 1);
     switch (subControl) {
     case QStyle::SC_SpinBoxUp:
         return hasButtons ? QRect(QPoint(buttonLeft, rect.top()), QPoint(rect.right(), rect.top() + half)) : QRect();
@@ -23,7 +32,8 @@ QRect SpinBoxRect(const QStyleOptionSpinBox &spinBox, QStyle::SubControl subCont
         return hasButtons ? QRect(QPoint(buttonLeft, rect.top() + half), rect.bottomRight()) : QRect();
     default: {
         const QRect field = hasButtons ? QRect(rect.topLeft(), QPoint(buttonLeft, rect.bottom())) : rect;
-        return field.adjusted(2, 2, -2, -2);
+        const int m = kSpinBoxEditFieldMargin;
+        return NotNegative(field.adjusted(m, m, -m, -m));
     }
     }
 }
@@ -31,22 +41,23 @@ QRect SpinBoxRect(const QStyleOptionSpinBox &spinBox, QStyle::SubControl subCont
 QRect ComboBoxArrowRect(const QStyleOptionComplex &option, const QRect &commonRect)
 {
     const QRect logical = QStyle::visualRect(option.direction, option.rect, commonRect);
-    const int size = static_cast<int>(wzDpiScaledBy(18, wzDpi(&option)));
-    const int left = logical.right() - size + 4;
-    return QRect(QPoint(left, logical.top() - 3), QPoint(left + size - 1, logical.bottom() + 3));
+    const int size = static_cast<int>(wzDpiScaledBy(kComboBoxArrowWidth, wzDpi(&option)));
+    const int right = logical.right() + kComboBoxArrowOverhang;
+    return QRect(QPoint(right - size + 1, logical.top() - kComboBoxArrowOverhang),
+                 QPoint(right, logical.bottom() + kComboBoxArrowOverhang));
 }
 
 QRect ComboBoxEditFieldRect(const QStyleOptionComplex &option)
 {
-    const int arrowSpace = static_cast<int>(wzDpiScaled(19, &option));
+    const int arrowSpace = static_cast<int>(wzDpiScaled(kComboBoxArrowSpace, &option));
     QRect field(option.rect.x(), option.rect.y(), option.rect.width() - arrowSpace, option.rect.height());
     const auto *comboBox = qstyleoption_cast<const QStyleOptionComboBox *>(&option);
     if (comboBox && !comboBox->editable) {
-        field.setLeft(field.left() + 2);
+        field.setLeft(field.left() + kComboBoxLabelIndent);
         if (option.state & (QStyle::State_Sunken | QStyle::State_On))
-            field.translate(1, 1);
+            field.translate(kComboBoxPressedShift, kComboBoxPressedShift);
     }
-    return field;
+    return NotNegative(field);
 }
 
 // The check box and the label share the title line; both are computed from
@@ -57,7 +68,7 @@ QRect GroupBoxTitleRect(const QStyle *proxy, const QStyleOptionGroupBox &groupBo
     const int height = groupBox.fontMetrics.height();
     const int textWidth =
         groupBox.fontMetrics.size(Qt::TextShowMnemonic, groupBox.text + QLatin1Char(' ')).width();
-    QRect area = groupBox.rect.adjusted(2, 0, -2, 0);
+    QRect area = groupBox.rect.adjusted(kGroupBoxTitleMargin, 0, -kGroupBoxTitleMargin, 0);
     area.setHeight(height);
 
     const int indicatorWidth = proxy->pixelMetric(QStyle::PM_IndicatorWidth, &groupBox, widget);
@@ -78,7 +89,7 @@ QRect GroupBoxTitleRect(const QStyle *proxy, const QStyleOptionGroupBox &groupBo
         const int left = leftToRight ? total.left() : total.right() - indicatorWidth;
         return QRect(left, total.top() + (height - indicatorHeight) / 2, indicatorWidth, indicatorHeight);
     }
-    const int left = leftToRight ? total.left() + checkBoxSize - 2 : total.left();
+    const int left = leftToRight ? total.left() + checkBoxSize - kGroupBoxLabelBackStep : total.left();
     return QRect(left, total.top(), textWidth, total.height());
 }
 

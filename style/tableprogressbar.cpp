@@ -42,7 +42,9 @@ void DrawCellBar(const QStyleOption *option, QPainter *painter)
         painter->fillRect(filledRect, colour);
     } else {
         // The moving end stays one pixel short of the bar's share.
-        painter->setClipRect(QRect(QPoint(filledRect.left() - 1, rect.top() - 1), QPoint(filledRect.right() - 1, rect.bottom() + 1)));
+        painter->setClipRect(
+            QRect(QPoint(filledRect.left() - 1, rect.top() - 1), QPoint(filledRect.right() - 1, rect.bottom() + 1)),
+            Qt::IntersectClip);
         painter->fillRect(reverse ? filledRect.adjusted(-2, 0, 0, 0) : filledRect.adjusted(0, 0, 2, 0), colour);
     }
     painter->restore();

@@ -1,11 +1,14 @@
 #include "style/tabshape.h"
 
 #include "style/brushes.h"
+#include "style/metrics.h"
 #include "style/wzstyle.h"
 
 #include <QPainter>
 #include <QStyleOptionTab>
 #include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,21 @@ TabFrame FrameOf(QTabBar::Shape shape, Qt::LayoutDirection direction, const QRec
         return {{0, -1}, {0, 1}, -towardRight, towardRight,
                 {nearX, r.top()}, {farX, r.top()}, {nearX, r.bottom()}, {farX, r.bottom()}};
     }
+}
+
+QRect Extended(const QRect &rect, const QPoint &toward, int by)
+{
+    return rect.adjusted(std::min(toward.x(), 0) * by, std::min(toward.y(), 0) * by, std::max(toward.x(), 0) * by,
+                         std::max(toward.y(), 0) * by);
+}
+
+// Where the tab may paint: its rectangle and what it reaches of its neighbours
+// and, when selected, of the base line.
+QRect PaintableRect(const QStyleOptionTab &tab, const TabFrame &frame)
+{
+    using namespace wzMetrics;
+    const QRect widened = Extended(Extended(tab.rect, frame.left, kTabReachAside), frame.right, kTabReachAside);
+    return tab.state & QStyle::State_Selected ? Extended(widened, frame.down, kSelectedTabJoinDown) : widened;
 }
 
 bool IsRounded(QTabBar::Shape shape)
@@ -72,6 +90,8 @@ void wzDrawTabShape(const wzStyle *style, const QColor &highlightMixColour, cons
     wzBrushSetAlpha(&border, 0.4);
 
     TabFrame f = FrameOf(tab->shape, tab->direction, tab->rect);
+    // A tab too small for its outline would draw it past its sides.
+    painter->setClipRect(PaintableRect(*tab, f), Qt::IntersectClip);
     if (atEnd) {
         f.topRight += f.left;
         f.bottomRight += f.left;

@@ -1,4 +1,5 @@
 #include "style/brushes.h"
+#include "support/programpalette.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -8,6 +9,10 @@
 #include <algorithm>
 
 namespace {
+
+const QColor kWindow(ProgramPalette::kWindow);
+const QColor kButton(ProgramPalette::kButton);
+const QColor kHighlight(ProgramPalette::kHighlight);
 
 enum class Operation { Light, Dark };
 
@@ -105,12 +110,11 @@ private slots:
         QTest::addColumn<int>("factor");
         QTest::addColumn<QColor>("colour");
 
-        QTest::newRow("solid lighter") << Operation::Light << QBrush(QColor(0x444444)) << 115 << QColor(0x4e4e4e);
-        QTest::newRow("solid darker") << Operation::Dark << QBrush(QColor(0x555555)) << 110 << QColor(0x4d4d4d);
-        QTest::newRow("pattern lighter") << Operation::Light << QBrush(QColor(0x444444), Qt::Dense4Pattern) << 115
+        QTest::newRow("solid lighter") << Operation::Light << QBrush(kWindow) << 115 << QColor(0x4e4e4e);
+        QTest::newRow("solid darker") << Operation::Dark << QBrush(kButton) << 110 << QColor(0x4d4d4d);
+        QTest::newRow("pattern lighter") << Operation::Light << QBrush(kWindow, Qt::Dense4Pattern) << 115
                                          << QColor(0x4e4e4e);
-        QTest::newRow("no brush darker") << Operation::Dark << QBrush(QColor(0x555555), Qt::NoBrush) << 110
-                                         << QColor(0x4d4d4d);
+        QTest::newRow("no brush darker") << Operation::Dark << QBrush(kButton, Qt::NoBrush) << 110 << QColor(0x4d4d4d);
     }
 
     void colourBrushes()
@@ -210,7 +214,7 @@ private slots:
     {
         QFETCH(QGradient::Type, type);
 
-        QBrush brush(Gradient(type, {{0.0, QColor(0x99aecc)}, {1.0, QColor(0x10, 0x20, 0x30, 100)}}));
+        QBrush brush(Gradient(type, {{0.0, kHighlight}, {1.0, QColor(0x10, 0x20, 0x30, 100)}}));
         wzBrushSetAlpha(&brush, 0.5);
         const QGradient *gradient = brush.gradient();
         QVERIFY(gradient);

@@ -2,6 +2,7 @@
 #include "style/drawinghelpers.h"
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -16,9 +17,11 @@
 
 namespace {
 
-const QColor kButtonText(0xbb, 0xbb, 0xbb);
-const QColor kBase(0x2a, 0x2a, 0x2a);
-const QColor kHighlight(0x99, 0xae, 0xcc);
+const QColor kButtonText(ProgramPalette::kButtonText);
+const QColor kBase(ProgramPalette::kBase);
+const QColor kHighlight(ProgramPalette::kHighlight);
+const QColor kButton(ProgramPalette::kButton);
+const QColor kWindow(ProgramPalette::kWindow);
 
 // Paints into a transparent image, so that untouched pixels stay at alpha 0.
 QImage Painted(const QSize &size, const std::function<void(QPainter *)> &paint)
@@ -40,6 +43,18 @@ QImage PaintedControl(QStyle *style, QStyle::ComplexControl control, const QStyl
 {
     return Painted(option.rect.size() + QSize(option.rect.left() * 2, option.rect.top() * 2),
                    [&](QPainter *painter) { style->drawComplexControl(control, &option, painter, widget); });
+}
+
+// What the control paints on a device of the given pixel ratio.
+QImage PaintedAtRatio(QStyle *style, QStyle::ComplexControl control, const QStyleOptionComplex &option,
+                      qreal devicePixelRatio)
+{
+    QImage image = TransparentImage(option.rect.size() * devicePixelRatio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    style->drawComplexControl(control, &option, &painter, nullptr);
+    painter.end();
+    return image;
 }
 
 QStyleOptionSpinBox SpinBoxOption(QAbstractSpinBox::ButtonSymbols symbols = QAbstractSpinBox::UpDownArrows)
@@ -115,6 +130,9 @@ private slots:
     void spinBoxPlusWithoutDownButton();
     void spinBoxWithoutButtons();
     void spinBoxFocusEdge();
+    void spinBoxStaysInsideItsRectangle_data();
+    void spinBoxStaysInsideItsRectangle();
+    void spinBoxKeepsThePaintersClip();
 
     void comboBoxCacheKey_data();
     void comboBoxCacheKey();
@@ -123,6 +141,8 @@ private slots:
     void comboBoxPictureFollowsPalette();
     void comboBoxFocusOnlyAfterKeyboardNavigation_data();
     void comboBoxFocusOnlyAfterKeyboardNavigation();
+    void comboBoxVariantsKeepTheirOwnPictures_data();
+    void comboBoxVariantsKeepTheirOwnPictures();
 
     void groupBoxesShadedByNesting();
     void groupBoxTitle();
@@ -329,6 +349,41 @@ void TestComplexControls::spinBoxFocusEdge()
     QCOMPARE(PaintedControl(style, QStyle::CC_SpinBox, option).pixelColor(edge), kHighlight);
 }
 
+void TestComplexControls::spinBoxStaysInsideItsRectangle_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("left to right") << Qt::LeftToRight << QRect(10, 10, 100, 21);
+    QTest::newRow("right to left") << Qt::RightToLeft << QRect(10, 10, 100, 21);
+    QTest::newRow("right to left, low") << Qt::RightToLeft << QRect(4, 6, 60, 12);
+}
+
+void TestComplexControls::spinBoxStaysInsideItsRectangle()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(QRect, rect);
+    QStyleOptionSpinBox option = SpinBoxOption();
+    option.direction = direction;
+    option.rect = rect;
+    const QRect painted = PaintedBounds(PaintedControl(style, QStyle::CC_SpinBox, option));
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE(painted | rect, rect);
+}
+
+// A widget that repaints part of itself clips the painter to that part.
+void TestComplexControls::spinBoxKeepsThePaintersClip()
+{
+    QStyleOptionSpinBox option = SpinBoxOption();
+    option.state |= QStyle::State_HasFocus;
+    const QRect exposed(0, 0, 40, 21);
+    const QImage image = Painted(option.rect.size(), [&](QPainter *painter) {
+        painter->setClipRect(exposed);
+        style->drawComplexControl(QStyle::CC_SpinBox, &option, painter, nullptr);
+    });
+    QVERIFY(!PaintedBounds(image).isEmpty());
+    QCOMPARE(PaintedBounds(image) | exposed, exposed);
+}
+
 void TestComplexControls::comboBoxCacheKey_data()
 {
     QTest::addColumn<int>("state");
@@ -381,7 +436,7 @@ void TestComplexControls::comboBoxArrow()
         }
     }
     // The separator: the Button colour darker by 110 and then by 102.
-    const QColor separator = QColor::fromRgb(QColor(0x55, 0x55, 0x55).darker(110).darker(102).rgb());
+    const QColor separator = QColor::fromRgb(kButton.darker(110).darker(102).rgb());
     QCOMPARE(image.pixelColor(arrowRect.left() - 1, arrowRect.center().y()), separator);
 }
 
@@ -391,7 +446,7 @@ void TestComplexControls::comboBoxOpenShowsPressedArrowPanel()
     QStyleOptionComboBox option = ComboBoxOption();
     const QRect arrowRect = ComboBoxRect(option, QStyle::SC_ComboBoxArrow);
     const QPoint beside(arrowRect.left() + 2, arrowRect.center().y());
-    const QColor sunken(0x55, 0x55, 0x55);
+    const QColor sunken = kButton;
     QVERIFY(PaintedControl(style, QStyle::CC_ComboBox, option).pixelColor(beside) != sunken);
 
     option.state |= QStyle::State_On;
@@ -441,6 +496,53 @@ void TestComplexControls::comboBoxFocusOnlyAfterKeyboardNavigation()
     QCOMPARE(image, focusShown ? image : plain);
 }
 
+void TestComplexControls::comboBoxVariantsKeepTheirOwnPictures_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<int>("subControls");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<qreal>("devicePixelRatio");
+
+    const int all = int(QStyle::SubControls(QStyle::SC_All));
+    const int withoutArrow = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
+    QTest::newRow("right to left") << Qt::RightToLeft << false << all << true << qreal(1);
+    QTest::newRow("right to left, editable") << Qt::RightToLeft << true << all << true << qreal(1);
+    QTest::newRow("without arrow") << Qt::LeftToRight << false << withoutArrow << true << qreal(1);
+    QTest::newRow("without frame") << Qt::LeftToRight << false << all << false << qreal(1);
+    QTest::newRow("device pixel ratio 2") << Qt::LeftToRight << false << all << true << qreal(2);
+}
+
+// Two boxes of one size that differ in anything but state, palette and size
+// each show their own picture, in whichever order they are painted.
+void TestComplexControls::comboBoxVariantsKeepTheirOwnPictures()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, editable);
+    QFETCH(int, subControls);
+    QFETCH(bool, frame);
+    QFETCH(qreal, devicePixelRatio);
+    QStyleOptionComboBox usual = ComboBoxOption();
+    usual.editable = editable;
+    QStyleOptionComboBox variant = usual;
+    variant.direction = direction;
+    variant.subControls = QStyle::SubControls(subControls);
+    variant.frame = frame;
+
+    const auto paintUsual = [&] { return PaintedAtRatio(style, QStyle::CC_ComboBox, usual, 1); };
+    const auto paintVariant = [&] { return PaintedAtRatio(style, QStyle::CC_ComboBox, variant, devicePixelRatio); };
+    QPixmapCache::clear();
+    const QImage usualAlone = paintUsual();
+    QPixmapCache::clear();
+    const QImage variantAlone = paintVariant();
+    SaveForViewing(variantAlone, QStringLiteral("combobox-variant-") + QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(paintUsual(), usualAlone);
+
+    QPixmapCache::clear();
+    paintUsual();
+    QCOMPARE(paintVariant(), variantAlone);
+}
+
 // A group box in the window is lighter than the window, one inside it has
 // the window's colour, one inside that is darker, and so is a disabled one.
 void TestComplexControls::groupBoxesShadedByNesting()
@@ -466,9 +568,9 @@ void TestComplexControls::groupBoxesShadedByNesting()
     const auto background = [&](const QGroupBox *box) {
         return image.pixelColor(box->mapTo(&window, QPoint(3, box->height() - 4)));
     };
-    QCOMPARE(image.pixelColor(1, 1), QColor(0x44, 0x44, 0x44));
+    QCOMPARE(image.pixelColor(1, 1), kWindow);
     QCOMPARE(background(outer), QColor(0x4e, 0x4e, 0x4e));
-    QCOMPARE(background(middle), QColor(0x44, 0x44, 0x44));
+    QCOMPARE(background(middle), kWindow);
     QCOMPARE(background(inner), QColor(0x3e, 0x3e, 0x3e));
     QCOMPARE(background(disabled), QColor(0x3e, 0x3e, 0x3e));
 }

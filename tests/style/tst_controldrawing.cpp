@@ -1,9 +1,10 @@
-#include "support/paintedimage.h"
-#include "support/pixelcheck.h"
 #include "style/controlcolours.h"
 #include "style/headersection.h"
 #include "style/tableprogressbar.h"
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
+#include "support/pixelcheck.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -373,7 +375,7 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QColor>("fill");
         QTest::newRow("enabled") << int(QStyle::State_Enabled | QStyle::State_NoChange) << QColor(0x90, 0x90, 0x90);
-        QTest::newRow("disabled") << int(QStyle::State_NoChange) << QColor(0x44, 0x44, 0x44);
+        QTest::newRow("disabled") << int(QStyle::State_NoChange) << QColor(ProgramPalette::kWindow);
     }
 
     void partialCheckBoxWithIconShowsAQuestionMark()
@@ -478,7 +480,7 @@ private slots:
         else
             QCOMPARE(corner.alpha(), 0);
         // The text is drawn either way; no widget means no search fill.
-        QVERIFY(!BoundsOfColour(image, QColor(0xbb, 0xbb, 0xbb)).isEmpty() || filled);
+        QVERIFY(!BoundsOfColour(image, QColor(ProgramPalette::kWindowText)).isEmpty() || filled);
         QCOMPARE(PixelAt(Paint(element, option, nullptr, QSize(100, 20)), 98, 1).alpha(), 0);
     }
 
@@ -507,7 +509,7 @@ private slots:
         const int enabled = QStyle::State_Enabled;
         const int hover = QStyle::State_MouseOver;
         QTest::newRow("active") << enabled << int(QPalette::Active) << QColor(Qt::black);
-        QTest::newRow("inactive") << enabled << int(QPalette::Inactive) << QColor(0x66, 0x66, 0x66);
+        QTest::newRow("inactive") << enabled << int(QPalette::Inactive) << QColor(ProgramPalette::kInactiveShadow);
         QTest::newRow("hover") << (enabled | hover) << int(QPalette::Active) << QColor(0xcc, 0xcc, 0xcc);
         QTest::newRow("hover, disabled") << hover << int(QPalette::Active) << QColor(Qt::black);
     }
@@ -527,20 +529,22 @@ private slots:
     void sizeGripMirrorsForRightToLeft()
     {
         auto option = MakeOption<QStyleOption>(QRect(0, 0, 16, 16), QStyle::State_Enabled);
-        // The lines reach one pixel past the grip, so the picture is 17 wide.
+        // One column wider than the grip: the right-to-left lines lie one
+        // pixel to the right of the mirrored left-to-right ones.
         const QImage leftToRight = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
         option.direction = Qt::RightToLeft;
         const QImage rightToLeft = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
         SaveForViewing(leftToRight.scaled(68, 68), QStringLiteral("sizegrip-ltr"));
         SaveForViewing(rightToLeft.scaled(68, 68), QStringLiteral("sizegrip-rtl"));
 
-        const QColor light(0xcc, 0xcc, 0xcc);
+        const QColor light(ProgramPalette::kLight);
         const QColor dark(0x47, 0x47, 0x47);
         QCOMPARE(PixelAt(leftToRight, 8, 8), dark);     // x + y = 16
         QCOMPARE(PixelAt(leftToRight, 7, 8), light);    // x + y = 15
         QCOMPARE(PixelAt(leftToRight, 12, 8), dark);    // x + y = 20
         QCOMPARE(PixelAt(leftToRight, 4, 4), QColor(Qt::transparent));
-        QCOMPARE(rightToLeft, leftToRight.mirrored(true, false));
+        const QRect shared(1, 0, 15, 16);
+        QCOMPARE(rightToLeft.copy(shared), leftToRight.mirrored(true, false).copy(shared));
     }
 
     void sizeGripSitsInTheCornerOfAnOblongGrip()
@@ -550,6 +554,43 @@ private slots:
         option.rect = QRect(0, 0, 16, 16);
         const QImage square = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(17, 17));
         QCOMPARE(oblong.copy(14, 0, 17, 17), square);
+    }
+
+    void sizeGripStaysInsideItsRectangle_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const char *name = direction == Qt::LeftToRight ? "left to right" : "right to left";
+            QTest::addRow("%s, square at the origin", name) << QRect(0, 0, 16, 16) << direction;
+            QTest::addRow("%s, wide, away from the origin", name) << QRect(140, 100, 120, 40) << direction;
+            QTest::addRow("%s, tall, away from the origin", name) << QRect(30, 20, 16, 50) << direction;
+        }
+    }
+
+    // Wherever the grip sits, it shows the lines that a square grip at the
+    // origin shows, in its bottom-right corner.
+    void sizeGripStaysInsideItsRectangle()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(Qt::LayoutDirection, direction);
+        auto option = MakeOption<QStyleOption>(rect, QStyle::State_Enabled);
+        option.direction = direction;
+        const QSize canvas(rect.right() + 20, rect.bottom() + 20);
+        const QImage image = Paint(QStyle::CE_SizeGrip, option, nullptr, canvas);
+
+        const int s = std::min(rect.width(), rect.height());
+        const QRect corner(rect.right() + 1 - s, rect.bottom() + 1 - s, s, s);
+        const QRect painted = PaintedBounds(image);
+        QVERIFY(!painted.isEmpty());
+        QVERIFY2(corner.contains(painted), qPrintable(QStringLiteral("painted %1,%2 to %3,%4")
+                                                          .arg(painted.left())
+                                                          .arg(painted.top())
+                                                          .arg(painted.right())
+                                                          .arg(painted.bottom())));
+        option.rect = QRect(0, 0, s, s);
+        const QImage atOrigin = Paint(QStyle::CE_SizeGrip, option, nullptr, QSize(s, s));
+        QCOMPARE(image.copy(corner), atOrigin);
     }
 
     void headerSectionDrawsOnlyItsSeparator_data()
@@ -717,7 +758,7 @@ private slots:
         const QRect iconRect = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter,
                                                    QSize(21, editRect.height()), editRect);
         QCOMPARE(PaintedBounds(image), iconRect);
-        QCOMPARE(PixelAt(image, iconRect.left(), iconRect.top()), QColor(0x2a, 0x2a, 0x2a));
+        QCOMPARE(PixelAt(image, iconRect.left(), iconRect.top()), QColor(ProgramPalette::kBase));
         QCOMPARE(BoundsOfColour(image, Qt::green),
                  QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(16, 16), iconRect));
 
@@ -794,7 +835,7 @@ private slots:
             QColor pixel = PixelAt(image, bar.center().x(), bar.center().y());
             QCOMPARE(pixel.alpha(), 75);
             pixel.setAlpha(255);
-            QVERIFY2(NearColour(pixel.rgba(), qRgb(0x99, 0xae, 0xcc), 3), qPrintable(pixel.name()));
+            QVERIFY2(NearColour(pixel.rgba(), ProgramPalette::kHighlight, 3), qPrintable(pixel.name()));
         }
     }
 
@@ -807,7 +848,7 @@ private slots:
         QVERIFY(!text.isEmpty());
         QVERIFY2(qAbs(text.center().x() - option.rect.center().x()) <= 2, "centred");
         QVERIFY2(qAbs(text.center().y() - option.rect.center().y()) <= 2, "centred");
-        QVERIFY(!BoundsOfColour(image, QColor(0xbb, 0xbb, 0xbb)).isEmpty());
+        QVERIFY(!BoundsOfColour(image, QColor(ProgramPalette::kWindowText)).isEmpty());
     }
 
     void progressBarOutsideATableIsTheBaseStyles_data()

@@ -1,4 +1,5 @@
 #include "style/drawinghelpers.h"
+#include "support/programpalette.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -260,7 +261,8 @@ void TestDrawingHelpers::mixColors_data()
                                                 << QColor(10, 20, 30);
     QTest::newRow("factor 0 gives the second with the first alpha")
         << QColor(10, 20, 30, 40) << QColor(200, 100, 0, 255) << 0 << QColor(200, 100, 0, 40);
-    QTest::newRow("factor 70") << QColor(0x555555) << QColor(0x99aecc) << 70 << QColor(104, 111, 120);
+    QTest::newRow("factor 70") << QColor(ProgramPalette::kButton) << QColor(ProgramPalette::kHighlight) << 70
+                               << QColor(104, 111, 120);
     QTest::newRow("hsv input comes back rgb") << QColor::fromHsv(0, 255, 255) << QColor(0, 0, 255) << 50
                                               << QColor(127, 0, 127);
 }

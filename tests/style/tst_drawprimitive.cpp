@@ -2,6 +2,7 @@
 #include "support/paintedimage.h"
 #include "support/pixelcheck.h"
 #include "support/pixmapcachekeys.h"
+#include "support/programpalette.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -17,9 +18,10 @@ using State = QStyle::State;
 
 const QRgb kTransparent = 0;
 const QRgb kBorder = qRgb(0x79, 0x79, 0x79);
-const QRgb kBase = qRgb(0x2a, 0x2a, 0x2a);
-const QRgb kDark = qRgb(0x66, 0x66, 0x66);
-const QRgb kSunkenButton = qRgb(0x55, 0x55, 0x55);
+const QRgb kBase = ProgramPalette::kBase;
+const QRgb kDark = ProgramPalette::kDark;
+const QRgb kSunkenButton = ProgramPalette::kButton;
+const QRgb kWindow = ProgramPalette::kWindow;
 const QRgb kBlack = qRgb(0, 0, 0);
 
 // The program's palette in the group that the state calls for, as a widget
@@ -305,8 +307,8 @@ private slots:
         QTest::addColumn<QRgb>("corner");
         QTest::addColumn<bool>("inside");
 
-        const QBrush solid(QColor(0x2a2a2a));
-        const QBrush pattern(QColor(0x2a2a2a), Qt::Dense1Pattern);
+        const QBrush solid{QColor(kBase)};
+        const QBrush pattern(QColor(kBase), Qt::Dense1Pattern);
         const int none = QPalette::NoRole;
         QTest::newRow("closed") << false << solid << none << qRgb(0x5e, 0x5e, 0x5e) << false;
         QTest::newRow("open") << true << solid << none << qRgb(0x5e, 0x5e, 0x5e) << false;
@@ -362,8 +364,8 @@ private slots:
         QTest::newRow("on") << (enabled | QStyle::State_On) << light << kBlack << kBlack;
         QTest::newRow("pressed") << (enabled | QStyle::State_Sunken) << light << kBlack << kBlack;
         QTest::newRow("partly on") << (enabled | QStyle::State_NoChange) << light << light << kBlack;
-        QTest::newRow("disabled") << 0 << qRgb(0x44, 0x44, 0x44) << qRgb(0x44, 0x44, 0x44) << qRgb(0x44, 0x44, 0x44);
-        QTest::newRow("disabled, on") << int(QStyle::State_On) << qRgb(0x44, 0x44, 0x44) << kBlack << kBlack;
+        QTest::newRow("disabled") << 0 << kWindow << kWindow << kWindow;
+        QTest::newRow("disabled, on") << int(QStyle::State_On) << kWindow << kBlack << kBlack;
     }
 
     void checkBox()

@@ -1,5 +1,6 @@
-#include "support/paintedimage.h"
 #include "style/wzstyle.h"
+#include "support/paintedimage.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,7 @@ Q_DECLARE_METATYPE(QStyleOptionMenuItem::CheckType)
 namespace {
 
 const QColor kItemBackground(0x46, 0x46, 0x46);  // Window made lighter by 103
-const QColor kComboBackground(0x2a, 0x2a, 0x2a);  // Base
+const QColor kComboBackground(ProgramPalette::kBase);
 const QColor kSeparatorLine(0x35, 0x35, 0x35);
 
 // Our style with a switch for the one hint that changes how disabled text looks.

@@ -3,6 +3,7 @@
 #include "support/paintedimage.h"
 #include "support/pixelcheck.h"
 #include "support/pixmapcachekeys.h"
+#include "support/programpalette.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -16,10 +17,10 @@ namespace {
 QPalette DarkPalette()
 {
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x444444));
-    palette.setColor(QPalette::Button, QColor(0x555555));
-    palette.setColor(QPalette::Base, QColor(0x2a2a2a));
-    palette.setColor(QPalette::Highlight, QColor(0x99aecc));
+    palette.setColor(QPalette::Window, ProgramPalette::kWindow);
+    palette.setColor(QPalette::Button, ProgramPalette::kButton);
+    palette.setColor(QPalette::Base, ProgramPalette::kBase);
+    palette.setColor(QPalette::Highlight, ProgramPalette::kHighlight);
     return palette;
 }
 
@@ -64,14 +65,14 @@ private slots:
         QTest::addColumn<QRgb>("twoBelowTop");
         QTest::addColumn<QRgb>("insideLeft");
 
-        const QRgb sunken = qRgb(0x55, 0x55, 0x55);
+        const QRgb sunken = ProgramPalette::kButton;
         QTest::newRow("raised") << false << false << qRgb(0x59, 0x59, 0x59) << qRgb(0x5f, 0x5f, 0x5f)
                                 << qRgb(0x41, 0x41, 0x41) << qRgb(0x50, 0x50, 0x50) << qRgb(0x4b, 0x4b, 0x4b)
                                 << qRgb(0x50, 0x50, 0x50) << qRgb(0x58, 0x58, 0x58) << qRgb(0x58, 0x58, 0x58)
                                 << qRgb(0x50, 0x50, 0x50);
         const QRgb hoverTop = qRgb(0x55, 0x56, 0x58);
         const QRgb hoverMiddle = qRgb(0x50, 0x51, 0x53);
-        const QRgb highlight = qRgb(0x99, 0xae, 0xcc);
+        const QRgb highlight = ProgramPalette::kHighlight;
         QTest::newRow("hover") << false << true << hoverTop << qRgb(0x5b, 0x5c, 0x5e) << qRgb(0x44, 0x45, 0x47)
                                << qRgb(0x50, 0x50, 0x50) << BlendOver(highlight, 19, qRgb(0x4a, 0x4a, 0x4a)) << hoverMiddle
                                << BlendOver(highlight, 179, hoverTop) << BlendOver(highlight, 115, hoverTop)
@@ -152,7 +153,7 @@ private slots:
         QStyleOption pressed = Option(kPanel, QStyle::State_Enabled | QStyle::State_Sunken);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), false, false, &raised, &painter);
         wzDrawButtonPanel(QStringLiteral("pushbutton-0"), true, false, &pressed, &painter);
-        COMPARE_COLOUR_NEAR(image.pixel(40, 3), qRgb(0x55, 0x55, 0x55));
+        COMPARE_COLOUR_NEAR(image.pixel(40, 3), ProgramPalette::kButton);
         QVERIFY(IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-0"), raised)));
         QVERIFY(IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-0"), pressed)));
     }
@@ -176,7 +177,7 @@ private slots:
         painter.end();
         QVERIFY(!IsInPixmapCache(PanelCacheKey(QStringLiteral("pushbutton-0"), option)));
         const QPoint inside = transform.map(kPanel.center());
-        COMPARE_COLOUR_NEAR(image.pixel(inside), qRgb(0x55, 0x55, 0x55));
+        COMPARE_COLOUR_NEAR(image.pixel(inside), ProgramPalette::kButton);
     }
 
     void emptyRectanglePaintsNothing_data()
@@ -310,8 +311,8 @@ private slots:
         QVERIFY(!painter.hasClipping());
         painter.end();
 
-        const QRgb base = qRgb(0x2a, 0x2a, 0x2a);
-        const QRgb highlight = qRgb(0x99, 0xae, 0xcc);
+        const QRgb base = ProgramPalette::kBase;
+        const QRgb highlight = ProgramPalette::kHighlight;
         const int middle = 12;
         QCOMPARE(image.pixel(closedSide, middle), base);
         QCOMPARE(image.pixel(closedSide, 3), 0u); // a corner of the panel

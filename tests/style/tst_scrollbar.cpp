@@ -1,5 +1,6 @@
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,12 +9,12 @@
 
 namespace {
 
-const QColor kWindow(0x44, 0x44, 0x44);
-const QColor kButton(0x55, 0x55, 0x55);
+const QColor kWindow(ProgramPalette::kWindow);
+const QColor kButton(ProgramPalette::kButton);
 const QColor kGroove(0x4c, 0x4c, 0x4c);
 const QColor kGripDark(0x45, 0x45, 0x45);
-const QColor kLight(0xcc, 0xcc, 0xcc);
-const QColor kDisabledLight(0x66, 0x66, 0x66);
+const QColor kLight(ProgramPalette::kLight);
+const QColor kDisabledLight(ProgramPalette::kDisabledLight);
 const QColor kSliderLight(0x5c, 0x5c, 0x5c);
 const QColor kSliderShade(0x51, 0x51, 0x51);
 
@@ -77,6 +78,8 @@ private slots:
     void orientations_data();
     void grooveAndPages_data() { orientations_data(); }
     void grooveAndPages();
+    void barAwayFromTheOrigin_data() { orientations_data(); }
+    void barAwayFromTheOrigin();
     void sliderEdgesAndGrip_data() { orientations_data(); }
     void sliderEdgesAndGrip();
     void sliderLighterOnlyWhenItIsActive_data();
@@ -115,6 +118,23 @@ void TestScrollBar::grooveAndPages()
                                                                 : QPoint(groove.left(), page.center().y())),
                  kGroove);
     }
+}
+
+// A bar that does not sit at the origin shows the same picture in its place.
+void TestScrollBar::barAwayFromTheOrigin()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QStyleOptionSlider option = BarOption(orientation);
+    const QImage atOrigin = Painted(option);
+
+    const QPoint place(30, 20);
+    option.rect.moveTopLeft(place);
+    QImage image = TransparentImage(option.rect.size() + QSize(place.x() * 2, place.y() * 2), QImage::Format_ARGB32);
+    QPainter painter(&image);
+    style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, nullptr);
+    painter.end();
+    QCOMPARE(PaintedBounds(image), option.rect);
+    QCOMPARE(image.copy(option.rect), atOrigin);
 }
 
 void TestScrollBar::sliderEdgesAndGrip()

@@ -1,5 +1,6 @@
 #include "style/wzstyle.h"
 #include "support/paintedimage.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -10,8 +11,8 @@
 
 namespace {
 
-const QColor kWindow(0x44, 0x44, 0x44);
-const QColor kButton(0x55, 0x55, 0x55);
+const QColor kWindow(ProgramPalette::kWindow);
+const QColor kButton(ProgramPalette::kButton);
 // Button and Highlight mixed 58 to 42.
 const QColor kHighlightMix(0x71, 0x7a, 0x86);
 // The Shadow colour at 0.4 of its alpha.

@@ -1,6 +1,8 @@
 #include "style/wzstyle.h"
+#include "support/programpalette.h"
 
 #include <QApplication>
+#include <QMetaEnum>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QtTest>
@@ -54,27 +56,11 @@ void TestWzStyle::applicationPalette_data()
     QTest::addColumn<QColor>("inactive");
     QTest::addColumn<QColor>("disabled");
 
-    const auto row = [](const char *name, QPalette::ColorRole role, QRgb active, QRgb inactive, QRgb disabled) {
-        QTest::newRow(name) << role << QColor(active) << QColor(inactive) << QColor(disabled);
-    };
-    row("WindowText", QPalette::WindowText, 0xbbbbbb, 0xbbbbbb, 0x222222);
-    row("Button", QPalette::Button, 0x555555, 0x555555, 0x333333);
-    row("Light", QPalette::Light, 0xcccccc, 0xcccccc, 0x666666);
-    row("Midlight", QPalette::Midlight, 0x82807a, 0x82807a, 0x82807a);
-    row("Dark", QPalette::Dark, 0x666666, 0x666666, 0x2c2c2c);
-    row("Mid", QPalette::Mid, 0x212121, 0x212121, 0x212121);
-    row("Text", QPalette::Text, 0xbbbbbb, 0xbbbbbb, 0x666666);
-    row("BrightText", QPalette::BrightText, 0xffffff, 0xffffff, 0xffffff);
-    row("ButtonText", QPalette::ButtonText, 0xbbbbbb, 0xbbbbbb, 0x444444);
-    row("Base", QPalette::Base, 0x2a2a2a, 0x2a2a2a, 0x333333);
-    row("Window", QPalette::Window, 0x444444, 0x444444, 0x444444);
-    row("Shadow", QPalette::Shadow, 0x000000, 0x666666, 0x666666);
-    row("Highlight", QPalette::Highlight, 0x99aecc, 0x99aecc, 0x5675cc);
-    row("HighlightedText", QPalette::HighlightedText, 0x333333, 0x333333, 0xaaaaaa);
-    row("Link", QPalette::Link, 0x0000ee, 0x0000ee, 0x0000ee);
-    row("LinkVisited", QPalette::LinkVisited, 0x52188b, 0x52188b, 0x52188b);
-    // Base made 130 % lighter: #2a2a2a becomes #373737 and #333333 #424242.
-    row("AlternateBase", QPalette::AlternateBase, 0x373737, 0x373737, 0x424242);
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    for (const ProgramPalette::Entry &entry : ProgramPalette::kEntries) {
+        QTest::newRow(roles.valueToKey(entry.role))
+            << entry.role << QColor(entry.active) << QColor(entry.inactive) << QColor(entry.disabled);
+    }
 }
 
 void TestWzStyle::applicationPalette()

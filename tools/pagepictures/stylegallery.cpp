@@ -50,10 +50,11 @@ QSpinBox *SpinBox(QAbstractSpinBox::ButtonSymbols symbols)
     return spinBox;
 }
 
-QComboBox *ComboBox(bool editable)
+QComboBox *ComboBox(bool editable, Qt::LayoutDirection direction = Qt::LeftToRight)
 {
     auto *comboBox = new QComboBox;
     comboBox->setEditable(editable);
+    comboBox->setLayoutDirection(direction);
     comboBox->addItems({QStringLiteral("Render nodes"), QStringLiteral("Workstations"), QStringLiteral("Servers")});
     return comboBox;
 }
@@ -69,6 +70,9 @@ QWidget *ControlsPage()
     AddTwins(grid, QStringLiteral("Plus and minus"), [] { return SpinBox(QAbstractSpinBox::PlusMinus); });
     AddTwins(grid, QStringLiteral("Combo box"), [] { return ComboBox(false); });
     AddTwins(grid, QStringLiteral("Editable"), [] { return ComboBox(true); });
+    // Of the same width as the boxes above, so that each direction must keep its own picture.
+    AddTwins(grid, QStringLiteral("Right to left"), [] { return ComboBox(false, Qt::RightToLeft); });
+    AddTwins(grid, QStringLiteral("Editable, right to left"), [] { return ComboBox(true, Qt::RightToLeft); });
     AddTwins(grid, QStringLiteral("Push button"), [] { return new QPushButton(QStringLiteral("&Browse...")); });
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
