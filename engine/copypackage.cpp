@@ -61,13 +61,16 @@ struct FileTreatment
     QString referencePath;   // relative to the root; only for customisable files that are no help page
 };
 
+QString OpeningFailureText(const QString &path)
+{
+    return QLatin1String("Unable to open file\n '") + path + QLatin1String("'!");
+}
+
 // Read block by block, so that files of any size give a true answer.
 // Returns an error text, empty on success.
 QString ContentCrc(const QString &path, std::uint32_t *crc)
 {
-    if (!FileCrc32(path, crc))
-        return QLatin1String("Unable to open file\n '") + path + QLatin1String("'!");
-    return QString();
+    return FileCrc32(path, crc) ? QString() : OpeningFailureText(path);
 }
 
 // Returns an error text, empty on success.
@@ -163,7 +166,7 @@ QString CheckCrc(const QString &copy, const QString &target, std::int32_t expect
         return QString();
     std::uint32_t crc = 0;
     if (!FileCrc32(copy, &crc))
-        return QLatin1String("Unable to open file\n '") + target + QLatin1String("'!");
+        return OpeningFailureText(target);
     if (crc != static_cast<std::uint32_t>(expectedCrc))
         return QLatin1String("Wrong CRC checksum for file\n '") + target
                + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");

@@ -327,9 +327,11 @@ void TestCopyPackage::fatalFailures()
     fixture.AddFile(QStringLiteral("before.txt"));
     if (isFolderEntry)
         fixture.AddFolder(entry);
-    else if (wrongCrc)
-        // the packaged file changed after it was checked
+    else if (wrongCrc) {
+        // the packaged file changed after it was checked; the installed one stays
         fixture.AddFile(entry, "changed after the check", 0x1234);
+        fixture.Install(entry, kPreviousVersion);
+    }
     else
         fixture.AddFile(entry);
     fixture.AddFile(QStringLiteral("after.txt"));
@@ -347,6 +349,10 @@ void TestCopyPackage::fatalFailures()
     }
     QVERIFY(fixture.IsInstalled(QStringLiteral("before.txt")));
     QVERIFY(!fixture.IsInstalled(QStringLiteral("after.txt")));
+    if (wrongCrc)
+        QCOMPARE(fixture.Installed(entry), kPreviousVersion);
+    const QStringList left = fixture.InstalledFiles().keys().filter(QStringLiteral(".wzcopy~"));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
     QVERIFY(fixture.engine->summaryFile.isEmpty());
     QVERIFY(!fixture.lines.contains(QStringLiteral("Installation Done.")));
 }
