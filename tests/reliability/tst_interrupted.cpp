@@ -236,17 +236,24 @@ KillPoint BeforeCall(const QString &call, const QString &name, int at)
     return point;
 }
 
+// What a kill left in the root.
+struct KilledState
+{
+    TreeSnapshot tree;
+    QByteArray linuxScript;
+    QByteArray batchScript;
+};
+
 struct Scenario
 {
     QString name;
     KillPoint point;
+    SyscallFault secondKill;  // of the run after the first kill; none: that run goes to the end
     QString root;
     std::unique_ptr<QProcess> process;
     bool linePrinted = false;
     bool killed = false;
-    TreeSnapshot afterKill;
-    QByteArray linuxScriptAfterKill;
-    QByteArray batchScriptAfterKill;
+    std::vector<KilledState> kills;
     int rerunExitCode = -1;
     QByteArray rerunOutput;
     TreeSnapshot afterRerun;
@@ -342,6 +349,51 @@ QStringList ReplacedPrograms(const Fixture &fixture)
     return programs;
 }
 
+// What a kill must never leave: (a) a customer's file altered or lost, (c) a
+// half-written file, (d) a control script without its root settings, (e) a
+// program file missing at its name.
+QStringList KillFaults(const Fixture &fixture, const TreeSnapshot &expected, const KilledState &kill)
+{
+    QStringList faults;
+    // (c) Every installed file holds a whole version: the old one, the
+    // package's, or what the uninterrupted run left.
+    for (auto it = kill.tree.cbegin(); it != kill.tree.cend(); ++it) {
+        const QString &path = it.key();
+        QStringList whole;
+        if (fixture.installed.contains(path))
+            whole << Hash(fixture.installed.value(path));
+        if (fixture.packaged.contains(path) && path != kLinuxScript && path != kBatchScript)
+            whole << Hash(fixture.packaged.value(path));
+        if (expected.contains(path))
+            whole << expected.value(path);
+        if (!whole.isEmpty() && !whole.contains(it.value()))
+            faults << QLatin1String("(c) half-written after a kill: ") + path;
+    }
+
+    // (a) A customer's file is never altered, and never lost: when it is not
+    // in its place, its content is still somewhere in the root.
+    for (const QString &path : fixture.customerFiles) {
+        const QString customer = Hash(fixture.installed.value(path));
+        if (kill.tree.contains(path) && kill.tree.value(path) != customer)
+            faults << QLatin1String("(a) altered by a kill: ") + path;
+        if (!kill.tree.values().contains(customer))
+            faults << QLatin1String("(a) lost by a kill: ") + path;
+    }
+
+    // (d) The scripts hold the old settings or the new text with them filled.
+    if (!kill.linuxScript.contains(kLinuxRootSetting))
+        faults << QLatin1String("(d) Linux root setting lost by a kill: ") + QString::fromLatin1(kill.linuxScript);
+    if (kill.batchScript.contains(kEmptyBatchRoot))
+        faults << QLatin1String("(d) batch root emptied by a kill");
+
+    // (e) A program file may be renamed aside, but never leaves its name empty.
+    for (const QString &path : ReplacedPrograms(fixture)) {
+        if (!kill.tree.contains(path))
+            faults << QLatin1String("(e) missing after a kill: ") + path;
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestInterrupted : public QObject
@@ -367,7 +419,8 @@ private:
     void AddSystemCallScenarios(int changingCalls);
     int CountChangingCalls();
     void KillAtPoints();
-    void RerunAndSnapshot(RunGroup &group);
+    void RecordKillAndRerun(RunGroup &group);
+    void RerunAfterSecondKill(RunGroup &group);
     void FinishReference(RunGroup &group);
     void TestRows(const RunGroup &group);
     void CheckScenario(const RunGroup &group, int index);
@@ -465,7 +518,7 @@ void TestInterrupted::AddTimedScenarios()
 }
 
 // Named calls of the renaming, copy and finishing steps, then calls spread
-// evenly over the whole run.
+// evenly over the whole run, some of them followed by a second kill.
 void TestInterrupted::AddSystemCallScenarios(int changingCalls)
 {
     struct NamedCall
@@ -514,6 +567,16 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
         const int at = changingCalls * i / (kSpreadPoints + 1);
         AddScenario(m_syscall, QStringLiteral("file-changing call %1 of %2").arg(at).arg(changingCalls),
                     BeforeCall(QStringLiteral("any"), QString(), at));
+    }
+
+    // Killed once more in the run after the kill, at another point of its own.
+    constexpr int kTwiceKilled = 6;
+    for (int i = 1; i <= kTwiceKilled; ++i) {
+        const int first = changingCalls * (2 * i - 1) / (2 * kTwiceKilled);
+        const int second = changingCalls * i / (kTwiceKilled + 1);
+        AddScenario(m_syscall, QStringLiteral("file-changing call %1, then call %2 of the next run").arg(first).arg(second),
+                    BeforeCall(QStringLiteral("any"), QString(), first));
+        m_syscall.scenarios.back().secondKill = BeforeCall(QStringLiteral("any"), QString(), second).call;
     }
 }
 
@@ -565,12 +628,31 @@ void TestInterrupted::KillAtPoints()
     }
 }
 
-void TestInterrupted::RerunAndSnapshot(RunGroup &group)
+// Records what the kill left and starts the next run: one killed again, or
+// one that goes to the end.
+void TestInterrupted::RecordKillAndRerun(RunGroup &group)
 {
     for (Scenario &scenario : group.scenarios) {
-        scenario.afterKill = SnapshotTree(scenario.root);
-        scenario.linuxScriptAfterKill = ReadTestFile(scenario.root + QLatin1Char('/') + kLinuxScript);
-        scenario.batchScriptAfterKill = ReadTestFile(scenario.root + QLatin1Char('/') + kBatchScript);
+        scenario.kills.push_back({SnapshotTree(scenario.root),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kLinuxScript),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kBatchScript)});
+        const bool killAgain = scenario.kills.size() == 1 && !scenario.secondKill.IsNone();
+        scenario.process = StartUpdate(group, scenario.root, killAgain ? scenario.secondKill : SyscallFault());
+    }
+}
+
+// A second run that ended before its kill point is the run to the end.
+void TestInterrupted::RerunAfterSecondKill(RunGroup &group)
+{
+    for (Scenario &scenario : group.scenarios) {
+        if (scenario.secondKill.IsNone())
+            continue;
+        scenario.process->waitForFinished(kRunTimeoutMs);
+        if (scenario.process->exitStatus() != QProcess::CrashExit)
+            continue;
+        scenario.kills.push_back({SnapshotTree(scenario.root),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kLinuxScript),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kBatchScript)});
         scenario.process = StartUpdate(group, scenario.root);
     }
 }
@@ -579,7 +661,8 @@ void TestInterrupted::FinishReference(RunGroup &group)
 {
     for (Scenario &scenario : group.scenarios) {
         QProcess &process = *scenario.process;
-        if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(kRunTimeoutMs);
+        if (ended && process.exitStatus() == QProcess::NormalExit)
             scenario.rerunExitCode = process.exitCode();
         scenario.rerunOutput = process.readAllStandardOutput();
         scenario.afterRerun = SnapshotTree(scenario.root);
@@ -624,8 +707,9 @@ void TestInterrupted::initTestCase()
             scenario.process = StartUpdate(*group, scenario.root, scenario.point.call);
     }
     KillAtPoints();
-    RerunAndSnapshot(m_timed);
-    RerunAndSnapshot(m_syscall);
+    RecordKillAndRerun(m_timed);
+    RecordKillAndRerun(m_syscall);
+    RerunAfterSecondKill(m_syscall);
     FinishReference(m_timed);
     FinishReference(m_syscall);
 }
@@ -677,57 +761,27 @@ void TestInterrupted::CheckScenario(const RunGroup &group, int index)
     // A point that never comes (a file that is always whole) leaves a complete first run.
     if (!scenario.killed)
         qInfo("the first run ended without reaching its kill point");
+    if (!scenario.secondKill.IsNone() && scenario.kills.size() < 2)
+        qInfo("the second run ended without reaching its kill point");
     const TreeSnapshot expected = ExpectedFor(group, scenario.root);
     QStringList faults;
 
-    // (c) Every installed file holds a whole version: the old one, the
-    // package's, or what the uninterrupted run left.
-    for (auto it = scenario.afterKill.cbegin(); it != scenario.afterKill.cend(); ++it) {
-        const QString &path = it.key();
-        QStringList whole;
-        if (fixture.installed.contains(path))
-            whole << Hash(fixture.installed.value(path));
-        if (fixture.packaged.contains(path) && path != kLinuxScript && path != kBatchScript)
-            whole << Hash(fixture.packaged.value(path));
-        if (expected.contains(path))
-            whole << expected.value(path);
-        if (!whole.isEmpty() && !whole.contains(it.value()))
-            faults << QLatin1String("(c) half-written after the kill: ") + path;
-    }
-
-    // (a) A customer's file is never altered, and never lost: when it is not
-    // in its place, its content is still somewhere in the root.
+    for (const KilledState &kill : scenario.kills)
+        faults << KillFaults(fixture, expected, kill);
+    // A customer's file is kept by the run to the end.
     for (const QString &path : fixture.customerFiles) {
-        const QString customer = Hash(fixture.installed.value(path));
-        if (scenario.afterKill.contains(path) && scenario.afterKill.value(path) != customer)
-            faults << QLatin1String("(a) altered by the kill: ") + path;
-        if (!scenario.afterKill.values().contains(customer))
-            faults << QLatin1String("(a) lost by the kill: ") + path;
-        if (scenario.afterRerun.value(path) != customer)
-            faults << QLatin1String("(a) not kept by the second run: ") + path;
-    }
-
-    // (d) The scripts hold the old settings or the new text with them filled.
-    if (!scenario.linuxScriptAfterKill.contains(kLinuxRootSetting))
-        faults << QLatin1String("(d) Linux root setting lost by the kill: ")
-                      + QString::fromLatin1(scenario.linuxScriptAfterKill);
-    if (scenario.batchScriptAfterKill.contains(kEmptyBatchRoot))
-        faults << QLatin1String("(d) batch root emptied by the kill");
-
-    // (e) A program file may be renamed aside, but never leaves its name empty.
-    for (const QString &path : ReplacedPrograms(fixture)) {
-        if (!scenario.afterKill.contains(path))
-            faults << QLatin1String("(e) missing after the kill: ") + path;
+        if (scenario.afterRerun.value(path) != Hash(fixture.installed.value(path)))
+            faults << QLatin1String("(a) not kept by the last run: ") + path;
     }
 
     if (scenario.rerunExitCode != 0 || !scenario.rerunOutput.endsWith("\nInstallation Done.\n"))
-        faults << QLatin1String("second run failed: ") + QString::fromLatin1(scenario.rerunOutput);
+        faults << QLatin1String("last run failed: ") + QString::fromLatin1(scenario.rerunOutput);
     if (scenario.rerunOutput.contains("Not updated: render_apps\\_config\\cfg000.ini"))
-        faults << QLatin1String("second run took the package's version for the customer's");
+        faults << QLatin1String("last run took the package's version for the customer's");
 
     // (b) The same root as after an uninterrupted run.
     for (const QString &difference : Differences(WithoutRunArtefacts(scenario.afterRerun), expected))
-        faults << QLatin1String("(b) after the second run: ") + difference;
+        faults << QLatin1String("(b) after the last run: ") + difference;
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
 }
