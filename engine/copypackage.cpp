@@ -85,8 +85,10 @@ QString ClassifyFile(const wzRunValues &run, const QString &path, bool reinstall
     file->referencePath = OriginalCopyPath(path, kReferenceFolder);
     const QString installed = run.rootDir + path;
     const QString reference = run.rootDir + file->referencePath;
+    if (!FileExists(installed))
+        return QString();
     const bool hasReference = FileExists(reference);
-    if (!FileExists(installed) || (!hasReference && file->unchanged))
+    if (!hasReference && file->unchanged)
         return QString();
 
     std::uint32_t installedCrc = 0;

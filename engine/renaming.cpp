@@ -68,6 +68,13 @@ bool MoveName(const QString &from, const QString &to)
     return ToWidePath(from, source) && ToWidePath(to, target) && MoveFileExW(source.text, target.text, 0);
 }
 
+// Whether anything, a file, a folder or a link, lies at the name.
+bool NameTaken(const QString &path)
+{
+    CWidePath name;
+    return ToWidePath(path, name) && GetFileAttributesW(name.text) != INVALID_FILE_ATTRIBUTES;
+}
+
 // The ".upd" name takes a number; one already taken, as by a run within the
 // same second, passes on to the next free one. Empty when every one is taken.
 QString FreeUpdName(const QString &path, const QString &stamp)
@@ -76,7 +83,7 @@ QString FreeUpdName(const QString &path, const QString &stamp)
     const int first = std::rand() % kUpdNumberCount;
     for (int offset = 0; offset < kUpdNumberCount; ++offset) {
         const QString updPath = base + QString::number((first + offset) % kUpdNumberCount);
-        if (!FileExists(updPath) && !FolderExists(updPath))
+        if (!NameTaken(updPath))
             return updPath;
     }
     return QString();
