@@ -562,8 +562,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
 // backup name: the replaced file's name is never empty. Elsewhere the two
 // renames of Windows: the replaced file to the backup name, the replacement
 // to its name. An existing backup is replaced, as on Windows.
-BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName,
-                  DWORD replaceFlags, LPVOID exclude, LPVOID reserved)
+BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName, DWORD replaceFlags,
+                  LPVOID exclude, LPVOID reserved)
 {
     if (replaceFlags != 0 || exclude || reserved)
         return FailWith(ERROR_INVALID_PARAMETER);

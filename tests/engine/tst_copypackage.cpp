@@ -325,15 +325,15 @@ void TestCopyPackage::fatalFailures()
     if (!blockingFolder.isEmpty())
         QVERIFY(QDir().mkpath(HostFile(fixture.root(), blockingFolder)));
     fixture.AddFile(QStringLiteral("before.txt"));
-    if (isFolderEntry)
+    if (isFolderEntry) {
         fixture.AddFolder(entry);
-    else if (wrongCrc) {
+    } else if (wrongCrc) {
         // the packaged file changed after it was checked; the installed one stays
         fixture.AddFile(entry, "changed after the check", 0x1234);
         fixture.Install(entry, kPreviousVersion);
-    }
-    else
+    } else {
         fixture.AddFile(entry);
+    }
     fixture.AddFile(QStringLiteral("after.txt"));
 
     QVERIFY(!fixture.Run());

@@ -543,10 +543,10 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
         {"write", linuxCopy, 1, "the Linux script's copy is written"},
         {"open", linuxCopy, 2, "the Linux script's copy is opened for its setting"},
         {"rename", kLinuxScript, 1, "the Linux script's copy takes its place"},
-        {"rename", kLinuxScript, 2, "the Linux script with its setting takes its place"},
+        {"rename", kLinuxScript, 2, "a second rename of the Linux script, after its copy took its place"},
         {"open", batchCopy, 2, "the batch script's copy is opened for its root"},
         {"rename", kBatchScript, 1, "the batch script's copy takes its place"},
-        {"rename", kBatchScript, 2, "the batch script with its root takes its place"},
+        {"rename", kBatchScript, 2, "a second rename of the batch script, after its copy took its place"},
         {"rename", config, 1, "a configuration file's package version takes its place"},
         {"rename", config, 2, "its reference copy takes its place"},
         {"unlink", QString(), 1, "the first file is deleted"},
@@ -575,7 +575,8 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
     for (int i = 1; i <= kTwiceKilled; ++i) {
         const int first = changingCalls * (2 * i - 1) / (2 * kTwiceKilled);
         const int second = changingCalls * i / (kTwiceKilled + 1);
-        AddScenario(m_syscall, QStringLiteral("file-changing call %1, then call %2 of the next run").arg(first).arg(second),
+        AddScenario(m_syscall,
+                    QStringLiteral("file-changing call %1, then call %2 of the next run").arg(first).arg(second),
                     BeforeCall(QStringLiteral("any"), QString(), first));
         m_syscall.scenarios.back().secondKill = BeforeCall(QStringLiteral("any"), QString(), second).call;
     }
