@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/freshrootnotices.h"
 #include "foundation/cleanfolder.h"
 #include "foundation/diriterator.h"
 #include "foundation/fileops.h"
@@ -50,9 +51,9 @@ bool wzSetupConsole::CheckConsoleTarget()
         WriteNotice(QStringLiteral("'") + rootFolder + QStringLiteral("' is not a network path!\n"));
         return false;
     }
-    // Before the root is examined or emptied, and held until the run ends.
+    // Before the root is examined or emptied, and held through the run.
     QString refusal;
-    if (!ConfineRun(rootFolder, &refusal)) {
+    if (!HoldRoot(rootFolder, &refusal)) {
         WriteNotice(refusal);
         return false;
     }
@@ -64,14 +65,9 @@ bool wzSetupConsole::CheckConsoleTarget()
     }
 
     // Only the window changes access rights; the console merely tells what it would do.
-    WriteNotice(QStringLiteral("The installer will change the user access rights for the WZ folder.\n\n"
-                               "It will enable the 'inherit permissions for subfolders' flag (highly "
-                               "recommended/required).\n The users that have access will be set to 'EveryOne' "
-                               "and 'Administrators'.\n"));
+    WriteNotice(AccessRightsNotice());
     if (!IsFolderEmpty(rootFolder)) {
-        WriteNotice(
-            QStringLiteral("Installation folder is not empty.\nSetup will now delete ALL files and folders in '")
-            + rootFolder + QStringLiteral("'!\n(no matter if WZ files or not)\n"));
+        WriteNotice(EmptyRootNotice(rootFolder));
         // A simulation tells what a real run would delete but keeps every file.
         if (!simulate)
             CleanFolder(rootFolder, false, true, -1);

@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/roothold.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
@@ -91,11 +92,10 @@ bool wzSetupConsole::RunUpdate()
     errorText.clear();
     notUpdatedHtml.clear();
     const wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
-    if (!ConfineRun(run.rootDir, &errorText))
+    wzRootHold hold(*this);
+    if (!hold.Take(run.rootDir, &errorText))
         return false;
-    const bool succeeded = RunConfinedUpdate(run);
-    EndConfinement();
-    return succeeded;
+    return RunConfinedUpdate(run);
 }
 
 bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)

@@ -6,7 +6,10 @@
 
 wzSetupConsole::wzSetupConsole() = default;
 
-wzSetupConsole::~wzSetupConsole() = default;
+wzSetupConsole::~wzSetupConsole()
+{
+    ReleaseRoot();
+}
 
 void wzSetupConsole::WriteLogLine(const QString &line, bool windowOnly, bool processEvents)
 {

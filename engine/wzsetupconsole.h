@@ -35,6 +35,18 @@ public:
     // One installation, update or re-install into root; false with errorText set.
     bool RunUpdate();
 
+    // Confines the layer to the root and takes the one-run lock on it until
+    // ReleaseRoot or the engine's end, so that what a front end changes before
+    // the run (access rights, emptying) and the run itself work on the one
+    // root resolved here, with no other run beside them. RunUpdate keeps a
+    // hold on its own root, and otherwise holds that root for its own length.
+    // rootFolder: native separators and a trailing backslash. Holding the
+    // held root again changes nothing; false with the refusal in *refusal,
+    // also while another root is held. wzRootHold holds for a scope.
+    bool HoldRoot(const QString &rootFolder, QString *refusal);
+    void ReleaseRoot();
+    bool HoldsRoot() const { return !m_heldRoot.isEmpty(); }
+
     // kind: step heading (false, true), item line (true, false), notice (false, false)
     void WriteLogLine(const QString &line, bool windowOnly, bool processEvents);
     void WriteStepHeading(const QString &line) { WriteLogLine(line, false, true); }
@@ -90,6 +102,8 @@ private:
     bool ConfineRun(const QString &rootFolder, QString *refusal);
 
     bool RunConfinedUpdate(const wzRunValues &run);
+
+    QString m_heldRoot; // empty when no root is held
 
     // The steps of a run, in their order.
     bool RenameInstalledFiles(const wzRunValues &run);

@@ -1,4 +1,6 @@
 #include "platform/callresult.h"
+#include "platform/filedescriptor.h"
+#include "platform/hostlocation.h"
 #include "platform/hostpath.h"
 #include "platform/sidaccounts.h"
 #include "platform/win32files.h"
@@ -215,15 +217,22 @@ BOOL SetFileSecurityW(LPCWSTR fileName, SECURITY_INFORMATION securityInformation
     if (!ReadDacl(descriptor->Dacl, &grants))
         return FALSE;
 
+    // Below a confined root the rights go to the object that the root's
+    // handle leads to; a link there is refused, never followed.
     QByteArray hostPath;
-    if (!ResolveHostPath(fileName, &hostPath))
+    HostLocation location;
+    if (!ResolveHostPath(fileName, &hostPath) || !location.Resolve(hostPath))
         return FALSE;
+    const FileDescriptor object(location.OpenPath());
     struct stat info;
-    if (::stat(hostPath.constData(), &info) != 0)
-        return FailWithErrno(errno, hostPath.constData());
-    int error = SetPosixAcls(hostPath.constData(), info, grants);
+    if (!object.isOpen() || ::fstat(object.get(), &info) != 0)
+        return location.FailWithErrno(errno);
+    if (S_ISLNK(info.st_mode))
+        return FailWith(ERROR_CANT_ACCESS_FILE);
+    const QByteArray objectPath = DescriptorPath(object.get());
+    int error = SetPosixAcls(objectPath.constData(), info, grants);
     if (error == ENOTSUP)
-        error = SetModeBits(hostPath.constData(), info, grants.own);
+        error = SetModeBits(objectPath.constData(), info, grants.own);
     if (error != 0)
         return FailWithErrno(error, hostPath.constData());
     return Succeed();

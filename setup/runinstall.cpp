@@ -1,5 +1,7 @@
 #include "setup/wzsetup.h"
 
+#include "engine/freshrootnotices.h"
+#include "engine/roothold.h"
 #include "foundation/accessrights.h"
 #include "foundation/cleanfolder.h"
 #include "foundation/diriterator.h"
@@ -67,8 +69,17 @@ void wzSetup::RunInstall(bool reinstall)
 
     if (!AcceptInstallRoot(filesFolder, rootFolder))
         return;
-    if (!engine.isUpdate)
+    // From the first change to the root to the end of the run, the root stays
+    // the one resolved now, and no other run works on it.
+    wzRootHold hold(engine);
+    if (!engine.isUpdate) {
+        QString refusal;
+        if (!hold.Take(rootFolder, &refusal)) {
+            ShowMessageBox(this, QMessageBox::Warning, kFailure, refusal, QMessageBox::Ok);
+            return;
+        }
         PrepareFreshRoot(rootFolder);
+    }
 
     uiInstall.buttonInstall->setEnabled(false);
     engine.root = uiInstall.editWZRoot->text();
@@ -82,7 +93,7 @@ void wzSetup::RunInstall(bool reinstall)
         engine.restartClients = false;
     }
 
-    const bool succeeded = engine.RunUpdate();
+    const bool succeeded = RunWithControlsDisabled();
     uiInstall.buttonInstall->setEnabled(true);
     if (!succeeded) {
         ShowMessageBox(this, QMessageBox::Warning, kFailure, engine.errorText, QMessageBox::Ok);
@@ -152,7 +163,9 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
                             "the 'inherit permissions for subfolders' flag (highly recommended/required).\n."),
              QMessageBox::Apply | QMessageBox::No, QMessageBox::Apply, QMessageBox::No)) {
         CWidePath folder(rootFolder);
-        if (GrantFolderAccess(folder)) {
+        if (engine.simulate) {
+            WriteLog(AccessRightsNotice());
+        } else if (GrantFolderAccess(folder)) {
             WriteLog(QStringLiteral("Access rights changed."));
         } else {
             const QString error = GetErrorTextW(kLastErrorCode).ToQString();
@@ -167,8 +180,31 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
         && GoOn(QMessageBox::Question, QStringLiteral("Empty Folder"),
                 QLatin1String("Installation folder is not empty.\nShould setup delete all files and folders in '")
                     + rootFolder + QLatin1String("'? (recommended)"),
-                QMessageBox::Ok | QMessageBox::No, QMessageBox::Ok, QMessageBox::No))
-        CleanFolder(rootFolder, false, true, -1);
+                QMessageBox::Ok | QMessageBox::No, QMessageBox::Ok, QMessageBox::No)) {
+        if (engine.simulate)
+            WriteLog(EmptyRootNotice(rootFolder));
+        else
+            CleanFolder(rootFolder, false, true, -1);
+    }
+}
+
+// The run lets events through its log lines, and the guard ignores these
+// controls meanwhile: shown disabled, and given back their states afterwards.
+bool wzSetup::RunWithControlsDisabled()
+{
+    const QList<QWidget *> ignored{uiInstall.editWZRoot, uiInstall.buttonBrowse, uiInstall.buttonInstall_2,
+                                   ui.buttonContinue, ui.buttonClose};
+    QList<QWidget *> disabled;
+    for (QWidget *widget : ignored) {
+        if (!widget->testAttribute(Qt::WA_Disabled)) {
+            widget->setEnabled(false);
+            disabled << widget;
+        }
+    }
+    const bool succeeded = engine.RunUpdate();
+    for (QWidget *widget : disabled)
+        widget->setEnabled(true);
+    return succeeded;
 }
 
 void wzSetup::ReportSuccess()

@@ -1,7 +1,7 @@
 #include "setup/windowroad.h"
 
+#include "setup/windowlook.h"
 #include "setup/wzsetup.h"
-#include "style/wzstyle.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ int RunWindowRoad(int &argc, char **argv, const wzCommandLine &commandLine)
     QCoreApplication::setOrganizationName(QStringLiteral("Korvelix"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("korvelix.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantreo"));
-    QApplication::setStyle(new wzStyle);
+    InstallWindowLook();
 
     auto *window = new wzSetup(commandLine.root, argc > 0 ? argv[0] : nullptr);
     window->engine.simulate = commandLine.simulate;

@@ -44,6 +44,7 @@ public:
     void RunInstall(bool reinstall);
     bool AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder);
     void PrepareFreshRoot(const QString &rootFolder);
+    bool RunWithControlsDisabled();
     void ReportSuccess();
     // Asks in a box; true only when the user chose `goOn`.
     bool GoOn(QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -67,10 +68,10 @@ public:
     // page has replaced it, so that late log lines find nothing.
     QPointer<QPlainTextEdit> editLog;
 
-    // The engine is not re-entrant, and a run processes events while it works
-    // (the re-install button, the root field and Browse stay enabled): set for
-    // the whole of RunInstall, and checked by every slot that an event can
-    // start (the runs, the root field, Browse, Continue, Close).
+    // The engine is not re-entrant, and a run processes events while it works:
+    // set for the whole of RunInstall, and checked by every slot that an event
+    // can start (the runs, the root field, Browse, Continue, Close), whose
+    // controls are also shown disabled while the engine runs.
     bool runInProgress = false;
 
 protected:

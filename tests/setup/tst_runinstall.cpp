@@ -3,16 +3,16 @@
 // folders; it answers and records every box, and checks the boxes, the log
 // view, the page's buttons and the files on disk.
 
-#include "foundation/resources.h"
+#include "engine/freshrootnotices.h"
 #include "platform/hostpath.h"
 #include "setup/wzsetup.h"
-#include "style/wzstyle.h"
 #include "support/immutablefile.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
 #include "support/packagefoldercase.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
+#include "support/wizarddriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,10 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,16 +77,13 @@ QMap<QString, QByteArray> PackageFiles(Package kind)
 
 bool WritePackage(Package kind)
 {
-    PackageBuilder package(PackageFolder());
-    const bool update = kind != Package::Fresh;
-    package.SetKey(QStringLiteral("Update"), QLatin1String(update ? "1" : "0"));
-    package.SetKey(QStringLiteral("thisVersionFrom"), update ? kInstalledVersion : QString());
-    package.SetKey(QStringLiteral("thisVersion"), kVersion);
-    package.AddFolder(QStringLiteral("sub/log"));
-    const QMap<QString, QByteArray> files = PackageFiles(kind);
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        package.AddFile(it.key(), it.value());
-    return package.Write();
+    WizardPackage package;
+    package.update = kind != Package::Fresh;
+    package.from = package.update ? kInstalledVersion : QString();
+    package.version = kVersion;
+    package.folders << QStringLiteral("sub/log");
+    package.files = PackageFiles(kind);
+    return WriteWizardPackage(package);
 }
 
 bool IsInstalled(const QString &root, Package kind)
@@ -116,25 +116,6 @@ QString NewFolder(const QTemporaryDir &dir, const QString &name)
     return folder;
 }
 
-std::unique_ptr<wzSetup> OpenSettingsPage()
-{
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    auto window = std::make_unique<wzSetup>(QString(), program.constData());
-    window->show();
-    window->ui.buttonContinue->click();
-    window->uiEula.checkAccept->setChecked(true);
-    window->ui.buttonContinue->click();
-    window->ui.buttonContinue->click();
-    return window;
-}
-
-// The user types the root and leaves the field.
-void EnterRoot(wzSetup &window, const QString &text)
-{
-    window.uiInstall.editWZRoot->setText(text);
-    emit window.uiInstall.editWZRoot->editingFinished();
-}
-
 QStringList LogLines(const wzSetup &window)
 {
     const QString text = window.uiInstall.editLog->toPlainText();
@@ -157,6 +138,10 @@ void CheckButtons(const wzSetup &window, Outcome outcome)
     QVERIFY(window.uiInstall.groupgfiels->isHidden());
     QVERIFY(!window.uiInstall.editLog->isHidden());
     QCOMPARE(window.uiInstall.buttonInstall->isEnabled(), outcome != Outcome::StoppedAtRestart);
+    // What a run disables while it works is given back.
+    QVERIFY(window.uiInstall.editWZRoot->isEnabled());
+    QVERIFY(window.uiInstall.buttonBrowse->isEnabled());
+    QVERIFY(window.uiInstall.buttonInstall_2->isEnabled());
     QPushButton *next = window.ui.buttonContinue;
     QPushButton *close = window.ui.buttonClose;
     switch (outcome) {
@@ -221,12 +206,13 @@ private slots:
     void clientRestart();
     void failingRun();
     void guardDuringRun();
+    void simulatedFreshInstallation();
+    void heldRootIsRefused();
 };
 
 void TestRunInstall::initTestCase()
 {
-    RegisterResources();
-    QApplication::setStyle(new wzStyle);
+    SetUpWizardApplication();
 }
 
 void TestRunInstall::refusals_data()
@@ -664,7 +650,8 @@ void TestRunInstall::failingRun()
 }
 
 // Log lines let events run: whatever the user does meanwhile must not reach
-// the engine or take the page away.
+// the engine or take the page away, and the controls that do nothing then
+// show it.
 void TestRunInstall::guardDuringRun()
 {
     if (!InPackageFolder())
@@ -679,16 +666,28 @@ void TestRunInstall::guardDuringRun()
     auto window = OpenSettingsPage();
     EnterRoot(*window, root);
     wzSetup *setup = window.get();
+    const QList<QWidget *> ignored{setup->uiInstall.editWZRoot, setup->uiInstall.buttonBrowse,
+                                   setup->uiInstall.buttonInstall_2, setup->ui.buttonContinue,
+                                   setup->ui.buttonClose};
     bool fired = false;
     bool closed = true;
+    QStringList enabledDuringRun;
+    QString fieldDuringRun;
     QObject::connect(&setup->engine, &wzSetupConsole::WriteLogSignal, setup, [&](const QString &line) {
         if (fired || line != QLatin1String("Copying new files..."))
             return;
         fired = true;
+        for (QWidget *widget : ignored) {
+            if (widget->isEnabled())
+                enabledDuringRun << widget->objectName();
+        }
         setup->buttonInstall_clicked();
         setup->buttonInstall_2_clicked();
         EnterRoot(*setup, other);
+        fieldDuringRun = setup->uiInstall.editWZRoot->text();
+        setup->editWZRoot_editingFinished();
         setup->uiInstall.buttonBrowse->click();
+        setup->buttonBrowse_clicked();
         setup->on_buttonContinue_clicked();
         setup->ui.buttonClose->click();
         closed = setup->close();
@@ -699,6 +698,8 @@ void TestRunInstall::guardDuringRun()
     window->uiInstall.buttonInstall->click();
 
     QVERIFY(fired);
+    QCOMPARE(enabledDuringRun, QStringList());
+    QCOMPARE(fieldDuringRun, root);
     QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
     QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Done")}));
     QVERIFY(!closed);
@@ -708,11 +709,88 @@ void TestRunInstall::guardDuringRun()
     QCOMPARE(CountOf(LogLines(*window), QStringLiteral("Installation Done.")), 1);
     QVERIFY(window->engine.installedVersion.isEmpty());
     QVERIFY(window->uiInstall.buttonInstall_2->isHidden());
+    QCOMPARE(window->uiInstall.editWZRoot->text(), root);
     QVERIFY(IsInstalled(root, Package::Fresh));
     QCOMPARE(SnapshotTree(other), otherBefore);
     CheckButtons(*window, Outcome::Done);
 
     QVERIFY(window->close());
+}
+
+// A simulation asks its questions but changes neither the folder's rights nor
+// its files; the log says what a real run would have done.
+void TestRunInstall::simulatedFreshInstallation()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QFile::Permissions rights = QFile::permissions(root);
+    QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
+    QVERIFY(WriteTestFile(root + QLatin1String("sub/version.info"), "customer's version\n"));
+    // The simulated run still creates the folders of the copy list.
+    const auto files = [&root] {
+        TreeSnapshot snapshot = SnapshotTree(root);
+        for (auto it = snapshot.begin(); it != snapshot.end();)
+            it = it.value() == QLatin1String("<folder>") ? snapshot.erase(it) : it + 1;
+        return snapshot;
+    };
+    const TreeSnapshot before = files();
+
+    auto window = OpenSettingsPage();
+    window->engine.simulate = true;
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Apply);
+    answerer.AnswerBox(QMessageBox::Ok);
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Empty Folder"),
+                                            QStringLiteral("Done")}));
+    QCOMPARE(files(), before);
+    QCOMPARE(QFile::permissions(root), rights);
+    const QString log = window->uiInstall.editLog->toPlainText();
+    QVERIFY2(log.contains(AccessRightsNotice()), qPrintable(log));
+    QVERIFY2(log.contains(EmptyRootNotice(WindowsFolder(root))), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("Access rights changed.")));
+    QCOMPARE(LogLines(*window).constLast(), QStringLiteral("Installation Done."));
+    CheckButtons(*window, Outcome::Done);
+}
+
+// Another process holds the root's lock: the window asks nothing and changes
+// nothing.
+void TestRunInstall::heldRootIsRefused()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
+    const TreeSnapshot before = SnapshotTree(root);
+    const QFile::Permissions rightsBefore = QFile::permissions(root);
+    const int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    QCOMPARE(::flock(folder, LOCK_EX | LOCK_NB), 0);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+    ::close(folder);
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Failure")});
+    QVERIFY2(answerer.boxes().at(0).text.contains(WindowsFolder(root)), qPrintable(answerer.boxes().at(0).text));
+    QCOMPARE(SnapshotTree(root), before);
+    QCOMPARE(QFile::permissions(root), rightsBefore);
+    QCOMPARE(LogLines(*window), QStringList());
+    CheckButtons(*window, Outcome::Stopped);
 }
 
 QTEST_MAIN(TestRunInstall)

@@ -3,13 +3,12 @@
 // in a package folder of its own (see packagefoldercase.h).
 
 #include "foundation/paths.h"
-#include "foundation/resources.h"
 #include "setup/mappeddrive.h"
 #include "setup/wzsetup.h"
-#include "style/wzstyle.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
 #include "support/packagefoldercase.h"
+#include "support/wizarddriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,21 +30,18 @@ struct PackageKind
 
 bool WritePackage(const PackageKind &kind)
 {
-    PackageBuilder package(PackageFolder());
-    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.23"));
-    package.SetKey(QStringLiteral("Update"), kind.update ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!kind.from.isEmpty())
-        package.SetKey(QStringLiteral("thisVersionFrom"), kind.from);
-    if (kind.clearLogs)
-        package.SetKey(QStringLiteral("ClearLogFiles"), QStringLiteral("1"));
-    package.AddFile(QStringLiteral("bin/win64/wzServerconsole.exe"), "server");
-    package.AddFolder(QStringLiteral("render_apps/_config"));
-    package.AddFile(QStringLiteral("render_apps/_submitplugins/maya/wzSubmit_Maya.py"), "plugin");
+    WizardPackage package;
+    package.update = kind.update;
+    package.from = kind.from;
+    package.clearLogs = kind.clearLogs;
+    package.files.insert(QStringLiteral("bin/win64/wzServerconsole.exe"), "server");
+    package.folders << QStringLiteral("render_apps/_config");
+    package.files.insert(QStringLiteral("render_apps/_submitplugins/maya/wzSubmit_Maya.py"), "plugin");
     if (kind.withDeletes) {
-        package.AddDelete(QStringLiteral("bin/win64/old.dll"));
-        package.AddDelete(QStringLiteral("plugins64/old"), true);
+        package.deletes.insert(QStringLiteral("bin/win64/old.dll"), false);
+        package.deletes.insert(QStringLiteral("plugins64/old"), true);
     }
-    return package.Write();
+    return WriteWizardPackage(package);
 }
 
 // An installation of `version` in a folder of the temporary directory.
@@ -60,30 +56,6 @@ QString MakeInstallation(const QTemporaryDir &dir, const QString &name, const QS
 QString Windows(const QString &hostPath)
 {
     return ToNativeSeparators(hostPath);
-}
-
-std::unique_ptr<wzSetup> OpenSettingsPage(const QString &root = QString())
-{
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    auto window = std::make_unique<wzSetup>(root, program.constData());
-    window->show();
-    window->ui.buttonContinue->click();
-    window->uiEula.checkAccept->setChecked(true);
-    window->ui.buttonContinue->click();
-    window->ui.buttonContinue->click();
-    // A page's widgets show once the event loop runs.
-    QCoreApplication::processEvents();
-    return window;
-}
-
-// Types a root into the field and presses Return, as the user does.
-void EnterRoot(wzSetup &window, const QString &root)
-{
-    QLineEdit *field = window.uiInstall.editWZRoot;
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, root);
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 } // namespace
@@ -110,8 +82,7 @@ private slots:
 
 void TestSettingsPage::initTestCase()
 {
-    RegisterResources();
-    QApplication::setStyle(new wzStyle);
+    SetUpWizardApplication();
 }
 
 void TestSettingsPage::filledFromPackage_data()

@@ -3,12 +3,11 @@
 // own, which the case writes before the window reads it.
 
 #include "foundation/paths.h"
-#include "foundation/resources.h"
 #include "setup/wzsetup.h"
-#include "style/wzstyle.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
 #include "support/packagefoldercase.h"
+#include "support/wizarddriver.h"
 
 #include <QFile>
 #include <QLabel>
@@ -23,24 +22,14 @@
 
 namespace {
 
-std::unique_ptr<wzSetup> OpenWindow(const QString &root = QString())
-{
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    auto window = std::make_unique<wzSetup>(root, program.constData());
-    window->show();
-    return window;
-}
-
 // An installation package (or an update from `from`) with one file.
 bool WritePackage(const QString &from = QString())
 {
-    PackageBuilder package(PackageFolder());
-    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.23"));
-    package.SetKey(QStringLiteral("Update"), from.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
-    if (!from.isEmpty())
-        package.SetKey(QStringLiteral("thisVersionFrom"), from);
-    package.AddFile(QStringLiteral("bin/win64/wzControl.exe"), "control");
-    return package.Write();
+    WizardPackage package;
+    package.update = !from.isEmpty();
+    package.from = from;
+    package.files.insert(QStringLiteral("bin/win64/wzControl.exe"), "control");
+    return WriteWizardPackage(package);
 }
 
 QString PackageFile(const QString &name)
@@ -92,8 +81,7 @@ private slots:
 
 void TestWizard::initTestCase()
 {
-    RegisterResources();
-    QApplication::setStyle(new wzStyle);
+    SetUpWizardApplication();
 }
 
 void TestWizard::pageSequence()
@@ -102,7 +90,7 @@ void TestWizard::pageSequence()
         return RunCaseInPackageFolder();
     QVERIFY(WritePackage());
     QVERIFY(WriteTestFile(PackageFile(QStringLiteral("wzs.htm")), "<p>Notes of this release</p>"));
-    auto window = OpenWindow();
+    auto window = OpenWizard();
 
     QCOMPARE(window->ui.widget_pages->objectName(), QStringLiteral("widget_pages"));
     QCOMPARE(window->ui.widget_pages->findChild<QLabel *>(QStringLiteral("label")), window->uiStart.label);
@@ -181,7 +169,7 @@ void TestWizard::failedInitialisation()
         QVERIFY(WritePackage());
         QVERIFY(WriteTestFile(PackageFile(QStringLiteral("files/bin/win64/wzControl.exe")), "broken"));
     }
-    auto window = OpenWindow();
+    auto window = OpenWizard();
 
     ModalAnswerer answerer;
     answerer.AnswerBox(QMessageBox::Ok);
@@ -236,7 +224,7 @@ void TestWizard::informationPage()
         else
             QVERIFY(WriteTestFile(PackageFile(file), "<p>" + file.toUtf8() + ": " + content));
     }
-    auto window = OpenWindow();
+    auto window = OpenWizard();
     GoToPage(*window, 2);
 
     QCOMPARE(PageTitle(*window), QStringLiteral("Information"));
@@ -260,7 +248,7 @@ void TestWizard::versionCaption()
     QFETCH(QString, from);
     QFETCH(QString, caption);
     QVERIFY(WritePackage(from));
-    auto window = OpenWindow();
+    auto window = OpenWizard();
     window->ui.buttonContinue->click();
     QCOMPARE(window->ui.labelInfo->text(), caption);
 }
@@ -281,7 +269,7 @@ void TestWizard::closeOnEveryPage()
         return RunCaseInPackageFolder();
     QFETCH(int, page);
     QVERIFY(WritePackage());
-    auto window = OpenWindow();
+    auto window = OpenWizard();
     GoToPage(*window, page);
     QCOMPARE(window->currentPage, page);
 

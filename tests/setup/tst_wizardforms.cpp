@@ -1,9 +1,8 @@
 // The six forms of the wizard against their tables: names, classes, parents,
 // texts, sizes, fonts, palettes and layouts, one row per setting.
 
-#include "foundation/resources.h"
 #include "setup/wzsetup.h"
-#include "style/wzstyle.h"
+#include "support/wizarddriver.h"
 
 #include <QGridLayout>
 #include <QLayout>
@@ -309,8 +308,7 @@ private slots:
 
 void TestWizardForms::initTestCase()
 {
-    RegisterResources();
-    QApplication::setStyle(new wzStyle);
+    SetUpWizardApplication();
 }
 
 void TestWizardForms::settings_data()

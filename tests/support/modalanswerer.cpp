@@ -32,17 +32,22 @@ ModalAnswerer::ModalAnswerer()
 
 void ModalAnswerer::AnswerBox(QMessageBox::StandardButton button)
 {
-    m_answers.append(Answer{button, {}, Qt::Key_unknown});
+    m_answers.append(Answer{button, {}, Qt::Key_unknown, {}});
 }
 
 void ModalAnswerer::AnswerBoxByKey(Qt::Key key)
 {
-    m_answers.append(Answer{QMessageBox::NoButton, {}, key});
+    m_answers.append(Answer{QMessageBox::NoButton, {}, key, {}});
+}
+
+void ModalAnswerer::AnswerBoxAfter(QMessageBox::StandardButton button, const std::function<void()> &whileShown)
+{
+    m_answers.append(Answer{button, {}, Qt::Key_unknown, whileShown});
 }
 
 void ModalAnswerer::AnswerDialog(const std::function<void(QDialog *)> &handler)
 {
-    m_answers.append(Answer{QMessageBox::NoButton, handler, Qt::Key_unknown});
+    m_answers.append(Answer{QMessageBox::NoButton, handler, Qt::Key_unknown, {}});
 }
 
 QString ModalAnswerer::Report() const
@@ -88,6 +93,8 @@ void ModalAnswerer::Poll()
     QAbstractButton *button = box ? box->button(answer.button) : nullptr;
     if (!button)
         return Reject(modal, QStringLiteral("no button %1 on ").arg(answer.button) + what);
+    if (answer.whileShown)
+        answer.whileShown();
     button->click();
 }
 

@@ -47,6 +47,8 @@ public:
     // The next modal widget must be a QMessageBox; `key` (Return, Escape) is
     // pressed on it, as a user would answer it from the keyboard.
     void AnswerBoxByKey(Qt::Key key);
+    // The same, but `whileShown` runs first, while the box waits for its answer.
+    void AnswerBoxAfter(QMessageBox::StandardButton button, const std::function<void()> &whileShown);
     // The next modal widget must be a QDialog; `handler` answers it and must
     // close it (accept, reject or a click on one of its buttons).
     void AnswerDialog(const std::function<void(QDialog *)> &handler);
@@ -64,6 +66,7 @@ private:
         QMessageBox::StandardButton button = QMessageBox::NoButton; // NoButton: a key or a dialog answer
         std::function<void(QDialog *)> handler;
         Qt::Key key = Qt::Key_unknown;
+        std::function<void()> whileShown;
     };
 
     void Poll();

@@ -11,15 +11,13 @@
 // one window with every kind of control the style draws, saved as
 // "style-gallery.png".
 
-#include "foundation/resources.h"
 #include "setup/wzsetup.h"
-#include "style/wzstyle.h"
 #include "support/modalanswerer.h"
+#include "support/wizarddriver.h"
 #include "tools/pagepictures/stylegallery.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -29,11 +27,10 @@ namespace {
 class PagePictures
 {
 public:
-    PagePictures(const QString &program, const QString &folder)
-        : m_window(std::make_unique<wzSetup>(QString(), QFile::encodeName(program).constData()))
+    explicit PagePictures(const QString &folder)
+        : m_window(OpenWizard())
         , m_folder(folder)
     {
-        m_window->show();
     }
 
     bool Save(const QString &name)
@@ -64,12 +61,6 @@ public:
         return true;
     }
 
-    void EnterRoot(const QString &root)
-    {
-        m_window->uiInstall.editWZRoot->setText(root);
-        emit m_window->uiInstall.editWZRoot->editingFinished();
-    }
-
     wzSetup &window() { return *m_window; }
 
 private:
@@ -90,7 +81,7 @@ bool Install(PagePictures &pictures, const QString &root)
 {
     if (!pictures.ToSettingsPage(true))
         return false;
-    pictures.EnterRoot(root);
+    EnterRoot(pictures.window(), root);
     if (!pictures.Save(QStringLiteral("page-settings")))
         return false;
     ModalAnswerer answerer;
@@ -109,7 +100,7 @@ bool Update(PagePictures &pictures, const QString &root)
         return false;
     ModalAnswerer answerer;
     answerer.AnswerBox(QMessageBox::Ok);
-    pictures.EnterRoot(root);
+    EnterRoot(pictures.window(), root);
     answerer.AnswerBox(QMessageBox::Ok);
     pictures.window().uiInstall.buttonInstall->click();
     if (!Answered(answerer))
@@ -122,9 +113,8 @@ bool Update(PagePictures &pictures, const QString &root)
 
 int main(int argc, char **argv)
 {
-    RegisterResources();
     QApplication application(argc, argv);
-    QApplication::setStyle(new wzStyle);
+    SetUpWizardApplication();
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
     if (arguments.size() == 3 && mode == QLatin1String("gallery")) {
@@ -139,7 +129,7 @@ int main(int argc, char **argv)
                    "       pagepictures gallery <picture folder>\n", stderr);
         return 2;
     }
-    PagePictures pictures(arguments.at(0), arguments.at(3));
+    PagePictures pictures(arguments.at(3));
     const bool done = mode == QLatin1String("install") ? Install(pictures, arguments.at(2))
                                                         : Update(pictures, arguments.at(2));
     return done ? 0 : 1;
