@@ -4,8 +4,7 @@
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
-
-#include <QFile>
+#include "foundation/hostfiles.h"
 
 #include <algorithm>
 #include <iterator>
@@ -175,19 +174,15 @@ QString CheckCrc(const QString &copy, const QString &target, std::int32_t expect
     return QString();
 }
 
-// The filled script is written anew under the copy's name, never through
-// whatever may lie at that name by now. False with the last error set.
+// The filled script replaces the copy in one step, never written through
+// whatever may lie at the copy's name by now. False with the last error set.
 bool FillRootSettings(const wzRunValues &run, const QString &path, const QString &copy)
 {
-    QFile script;
-    if (!OpenFile(script, copy, FileOpening::Read))
+    QByteArray original;
+    if (!ReadWholeFile(copy, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes))
         return false;
-    const QByteArray original = script.readAll();
-    script.close();
     const QByteArray filled = WithRootSettings(run, path, original);
-    if (filled == original)
-        return true;
-    return RemoveFile(copy).isEmpty() && WriteNewFile(copy, filled);
+    return filled == original || WriteFileSafely(copy, filled);
 }
 
 // The copy is checked, and a control script gets its root settings, before
@@ -280,6 +275,6 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     if (error.isEmpty() && !file.referencePath.isEmpty())
         error = RenewReferenceCopy(run, entry.path, file.referencePath);
     if (error.isEmpty())
-        FillScriptPlaceholders(run, entry.path);
+        error = FillScriptPlaceholders(run, entry.path);
     return error;
 }

@@ -7,8 +7,6 @@
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 
-#include <QFile>
-
 namespace {
 
 // Empty root settings of the control scripts; the root goes before the closing quote.
@@ -27,19 +25,20 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
     return bytes;
 }
 
-// The new content replaces the old one in one step: a failed write keeps the old file.
-void FillPlaceholdersInFile(const wzRunValues &run, const QString &path)
+// Works on the raw bytes, so line ends and encoding stay as they are. The new
+// content replaces the old one in one step: a failed write keeps the old file.
+// Returns an error text, empty on success.
+QString FillPlaceholdersInFile(const wzRunValues &run, const QString &path)
 {
-    QFile script;
-    if (!OpenFile(script, run.rootDir + path, FileOpening::Read))
-        return;
-    const QByteArray original = script.readAll();
-    script.close();
-
-    const QByteArray filled = WithRootSettings(run, path, original);
-    if (filled == original)
-        return;
-    WriteFileSafely(run.rootDir + path, filled);
+    const QString file = run.rootDir + path;
+    QByteArray original;
+    if (ReadWholeFile(file, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
+        const QByteArray filled = WithRootSettings(run, path, original);
+        if (filled == original || WriteFileSafely(file, filled))
+            return QString();
+    }
+    return QLatin1String("Unable to fill in the root settings of the control script\n '") + file
+           + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -53,13 +52,8 @@ QLatin1String RestartCommand(bool restartClients, bool restartServer)
 // text, empty on success.
 QString WriteRestartCommandFile(const QString &path, QLatin1String command)
 {
-    QFile file;
-    if (!OpenFile(file, path, FileOpening::Replace))
-        return GetErrorTextW(kLastErrorCode).ToQString();
     const QByteArray content = QByteArray(command.data(), command.size()) + "\r\n\r\n";
-    if (file.write(content) != content.size() || !file.flush())
-        return file.errorString();
-    return QString();
+    return WriteFileSafely(path, content) ? QString() : GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 } // namespace
@@ -71,7 +65,6 @@ bool HasRootSettings(const QString &path)
                || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
 }
 
-// Works on the raw bytes, so line ends and encoding stay as they are.
 QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script)
 {
     if (!HasRootSettings(path))
@@ -83,10 +76,9 @@ QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const Q
 
 // A script that the copy step installed has its settings already; one the
 // customer keeps gets them here.
-void wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
+QString wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
-    if (HasRootSettings(path))
-        FillPlaceholdersInFile(run, path);
+    return HasRootSettings(path) ? FillPlaceholdersInFile(run, path) : QString();
 }
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)

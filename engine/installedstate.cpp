@@ -5,8 +5,6 @@
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
-#include <QFile>
-
 namespace {
 
 bool NameExists(const QString &path)
@@ -56,24 +54,13 @@ QString RewriteReleaseCandidate(const QString &version)
     return QStringLiteral("%1  [%2 Release Candidate]").arg(base, candidate);
 }
 
-QString ReadFirstLineUtf8(const QString &path)
+// The last value of the "setenv WZ_ROOT " lines of the installed control script.
+QString LinuxRootSetting(const QByteArray &script)
 {
-    QFile file;
-    if (!OpenFile(file, path, FileOpening::Read))
-        return QString();
-    return Utf8UpToFirstNul(file.readLine()).remove(QLatin1Char('\n')).trimmed();
-}
-
-// The value of the last "setenv WZ_ROOT " line of the installed control script.
-QString ReadLinuxRootSetting(const QString &scriptPath)
-{
-    QFile file;
-    if (!OpenFile(file, scriptPath, FileOpening::Read))
-        return QString();
     const QString command = QStringLiteral("setenv WZ_ROOT");
     QString setting;
-    while (!file.atEnd()) {
-        const QString line = QString::fromLatin1(UpToFirstNul(file.readLine()))
+    for (const QByteArray &rawLine : script.split('\n')) {
+        const QString line = QString::fromLatin1(UpToFirstNul(rawLine))
                                  .remove(QLatin1Char('\r'))
                                  .replace(QLatin1Char('\t'), QLatin1Char(' '))
                                  .trimmed();
@@ -128,7 +115,27 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     // Read as a run reads: a link in the root must not show a file beyond it.
     // This comes before any run, so no run's confinement is ended here.
     ConfineToRoot(rootFolder);
-    installedVersion = RewriteReleaseCandidate(ReadFirstLineUtf8(rootFolder + QLatin1String("sub\\version.info")));
-    lxRootSetting = ReadLinuxRootSetting(rootFolder + QLatin1String("lx__wzControl.sh"));
+    QByteArray version;
+    if (ReadStateFile(rootFolder + QLatin1String("sub\\version.info"), &version)) {
+        const QByteArray firstLine = version.split('\n').constFirst();
+        installedVersion = RewriteReleaseCandidate(Utf8UpToFirstNul(firstLine).trimmed());
+    }
+    QByteArray script;
+    if (ReadStateFile(rootFolder + QLatin1String("lx__wzControl.sh"), &script))
+        lxRootSetting = LinuxRootSetting(script);
     EndConfinement();
+}
+
+// A file that cannot be read tells nothing; one too large for its kind is
+// reported, as it was put there on purpose.
+bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content)
+{
+    if (ReadWholeFile(path, content, LineEnds::AsStored, nullptr, kMaxStateFileBytes))
+        return true;
+    if (GetLastError() == ERROR_FILE_TOO_LARGE)
+        WriteNotice(QStringLiteral("The file '%1' is larger than %2 bytes, which no Vantreo release writes, and "
+                                   "is not read.")
+                        .arg(path)
+                        .arg(kMaxStateFileBytes));
+    return false;
 }

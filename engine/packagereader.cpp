@@ -7,6 +7,7 @@
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
+#include "platform/hostpath.h"
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -23,13 +24,14 @@ const QStringList kServerPrograms = {QStringLiteral("/wzServer"), QStringLiteral
 
 // Installed files become readable to the farm: a link must not carry a file
 // from elsewhere on the server into the root, nor a device or pipe be read.
-// The path names no parent folder step, so without a link on its way below the
-// folder it lies inside; only a path through a link needs its target resolved.
+// The folder itself must be a real folder, not a link to one. The path names
+// no parent folder step, so without a link on its way below the folder it lies
+// inside; only a path through a link needs its target resolved.
 bool LiesInsideAsFileOrFolder(const QString &relativePath, const QString &folder)
 {
     const QString path = folder + QLatin1Char('/') + relativePath;
     const FileFacts file = FileFactsOf(path);
-    if (!file.isFile && !file.isFolder)
+    if ((!file.isFile && !file.isFolder) || FileFactsOf(folder).isLink)
         return false;
     QString step = folder;
     const QStringList names =

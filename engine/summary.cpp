@@ -1,9 +1,10 @@
 #include "engine/wzsetupconsole.h"
 
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
+#include "foundation/hostfiles.h"
 #include "foundation/timevalue.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -31,6 +32,8 @@ const QLatin1String kNotUpdatedIntro(
 
 const QLatin1String kSubmitPluginsFolder("_submitplugins/");
 constexpr int kLastSummaryNumber = 9;
+// Nine summaries of one day, each of them with thousands of files listed, stay far below this.
+constexpr std::int64_t kMaxSummaryBytes = 64 * 1024 * 1024;
 
 QString Head(const QString &dateTime, const QString &installedVersion, const QString &versionFrom,
              const QString &version)
@@ -86,12 +89,16 @@ QString FreeSummaryPath(const QString &rootDir, const QString &date)
     return path;
 }
 
-// The file's lines end in CR LF.
-void AppendSummaryFile(const QString &path, const QString &html)
+// The file's lines end in CR LF. A summary that is appended to is written
+// anew with its earlier content, so that a failed or killed write keeps that
+// and nothing is written through the name into another file. False with the
+// last error set.
+bool AppendSummaryFile(const QString &path, const QString &html)
 {
-    QFile file;
-    if (OpenFile(file, path, FileOpening::Append))
-        file.write(html.toLatin1().replace("\n", "\r\n"));
+    QByteArray content;
+    if (FileExists(path) && !ReadWholeFile(path, &content, LineEnds::AsStored, nullptr, kMaxSummaryBytes))
+        return false;
+    return WriteFileSafely(path, content + html.toLatin1().replace("\n", "\r\n"));
 }
 
 } // namespace
@@ -113,5 +120,7 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
     if (!isUpdate && !reinstall)
         return;
     summaryFile = FreeSummaryPath(run.rootDir, DateText(now));
-    AppendSummaryFile(summaryFile, summaryHtml);
+    if (!AppendSummaryFile(summaryFile, summaryHtml))
+        WriteNotice(QLatin1String("Unable to write the update summary '") + summaryFile + QLatin1String("' : ")
+                    + GetErrorTextW(kLastErrorCode).ToQString());
 }

@@ -78,8 +78,10 @@ bool wzSetupConsole::ConfineRun(const QString &rootFolder, QString *refusal)
         return false;
     }
     if (!LockConfinedRoot()) {
-        *refusal = QStringLiteral("Another setup is updating '") + rootFolder
-                   + QStringLiteral("' right now. Please wait until it has finished, then start this one again.\n");
+        // Any account that may open the root can hold the lock, so the holder is not known.
+        *refusal = QStringLiteral("The installation folder '") + rootFolder
+                   + QStringLiteral("' is locked by another process, which may be another setup. Please wait until "
+                                    "it has finished, then start this one again.\n");
         EndConfinement();
         return false;
     }

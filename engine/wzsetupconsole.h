@@ -97,6 +97,10 @@ private:
     void ClassifyCopyPath(const QString &path);
     bool CheckPackagedFile(const wzPackageEntry &entry);
 
+    // The content of a small file that tells the root's state; false when it
+    // cannot be read, with a notice when it is too large.
+    bool ReadStateFile(const QString &path, QByteArray *content);
+
     // Keeps the layer's calls inside the root and refuses a second run on it;
     // false with the refusal in *refusal.
     bool ConfineRun(const QString &rootFolder, QString *refusal);
@@ -112,7 +116,8 @@ private:
     void RemoveDeleteList(const wzRunValues &run);
     bool CopyPackage(const wzRunValues &run);
     QString CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position);
-    void FillScriptPlaceholders(const wzRunValues &run, const QString &path);
+    // Returns an error text, empty on success.
+    QString FillScriptPlaceholders(const wzRunValues &run, const QString &path);
     void FinishInstalledFiles(const wzRunValues &run);
     void WriteSummary(const wzRunValues &run);
 };

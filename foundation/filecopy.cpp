@@ -22,21 +22,6 @@ constexpr std::size_t kBlockSize = 1048576;
 // A block copy of a file that needed no pause of its own pauses once in this many.
 constexpr int kSmallFilePauseOdds = 15;
 
-// The copy is written beside its target under a short name of its own, so
-// that a target of any legal length can be copied; the name is unusual enough
-// that no packaged or customer file carries it, and the same for each target,
-// so that a later run removes what a killed one left.
-const QLatin1String kPartialPrefix(".wzcopy~");
-
-QString PartialPath(const QString &target)
-{
-    const int nameStart = target.lastIndexOf(QLatin1Char('\\')) + 1;
-    const QByteArray name = target.mid(nameStart).toUtf8();
-    return target.left(nameStart) + kPartialPrefix
-           + QStringLiteral("%1").arg(Crc32(name.constData(), static_cast<std::uint64_t>(name.size())), 8, 16,
-                                      QLatin1Char('0'));
-}
-
 // Pause after the 2nd, 5th, 8th ... block.
 bool PausesAfterBlock(int blockCount)
 {
@@ -121,12 +106,9 @@ QString CopyInBlocks(const QString &source, const QString &targetPath, int pause
 // The copy takes the target's place in one step, so that neither a failure
 // nor a killed process leaves a half-written target; a target that cannot be
 // replaced gives the text of a failed deletion, as it stands for one.
-QString PutInPlace(const QString &partial, const CWidePath &partialPath, const QString &target,
-                   const CWidePath &targetPath)
+QString PutInPlace(const QString &partial, const CWidePath &partialPath, const CWidePath &targetPath)
 {
-    if (FileExists(target))
-        SetFileAttributesW(targetPath.text, FILE_ATTRIBUTE_NORMAL);
-    if (MoveFileExW(partialPath.text, targetPath.text, MOVEFILE_REPLACE_EXISTING))
+    if (MoveIntoPlace(partialPath, targetPath))
         return QString();
     const DWORD error = GetLastError();
     RemoveFile(partial);
@@ -144,6 +126,19 @@ QString DropIncomplete(const QString &partial, const QString &completionError)
 }
 
 } // namespace
+
+// A short name of its own, so that a target of any legal length can be
+// written; unusual enough that no packaged or customer file carries it, and
+// the same for each target, so that a later run removes what a killed one left.
+QString PartialPath(const QString &target)
+{
+    const QLatin1String partialPrefix(".wzcopy~");
+    const int nameStart = target.lastIndexOf(QLatin1Char('\\')) + 1;
+    const QByteArray name = target.mid(nameStart).toUtf8();
+    return target.left(nameStart) + partialPrefix
+           + QStringLiteral("%1").arg(Crc32(name.constData(), static_cast<std::uint64_t>(name.size())), 8, 16,
+                                      QLatin1Char('0'));
+}
 
 QString CopyFilePlain(const QString &source, const QString &target, int pauseMs, const CopyCompletion &beforePlacing)
 {
@@ -188,7 +183,7 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
             return DropIncomplete(partial, completionError);
     }
     SetFileTimes(partial, &sourceTime);
-    const QString placeError = PutInPlace(partial, partialPath, target, targetPath);
+    const QString placeError = PutInPlace(partial, partialPath, targetPath);
     if (!placeError.isEmpty())
         return placeError;
     // Small files pause now and then instead.

@@ -104,18 +104,6 @@ QIODevice::OpenMode QtModeFor(FileOpening how)
     return QIODevice::ReadOnly;
 }
 
-// Bytes that could not be written completely are a failure, not a success.
-bool WriteOpenedFile(QFile &file, const QByteArray &content)
-{
-    errno = 0;
-    if (file.write(content) != content.size() || !file.flush()) {
-        SetLastErrorFromErrno(errno ? errno : EIO);
-        return false;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return true;
-}
-
 } // namespace
 
 int OpenFileDescriptor(const QString &path, FileOpening how)
@@ -256,15 +244,30 @@ bool SetFileTimes(QString path, const CTimeValue *time)
     return stamped;
 }
 
+// A line that could not be written completely is a failure, not a success.
 bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text)
 {
     QFile file;
-    return OpenFile(file, QString::fromLatin1(path.text, path.length), FileOpening::Append)
-           && WriteOpenedFile(file, InTextMode(StampedLine(text)));
+    if (!OpenFile(file, QString::fromLatin1(path.text, path.length), FileOpening::Append))
+        return false;
+    const QByteArray line = InTextMode(StampedLine(text));
+    errno = 0;
+    if (file.write(line) != line.size() || !file.flush()) {
+        SetLastErrorFromErrno(errno ? errno : EIO);
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
 }
 
-bool WriteNewFile(const QString &path, const QByteArray &content)
+bool MoveIntoPlace(const CWidePath &file, const CWidePath &target)
 {
-    QFile file;
-    return OpenFile(file, path, FileOpening::CreateNew) && WriteOpenedFile(file, content);
+    const DWORD attributes = GetFileAttributesW(target.text);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(target.text, FILE_ATTRIBUTE_NORMAL);
+    return MoveFileExW(file.text, target.text, MOVEFILE_REPLACE_EXISTING);
 }

@@ -3,7 +3,6 @@
 #include "foundation/fixedstring.h"
 #include "foundation/timevalue.h"
 
-#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -25,9 +24,11 @@ bool GetFileTimeAndSize(QString path, CTimeValue *time = nullptr, std::int64_t *
 bool GetFileTimeAndSize(const CWidePath &path, CTimeValue *time = nullptr, std::int64_t *size = nullptr);
 bool SetFileTimes(QString path, const CTimeValue *time = nullptr);
 bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text);
-// Writes a file whose name must not exist yet; a name that appeared
-// meanwhile is never written through.
-bool WriteNewFile(const QString &path, const QByteArray &content);
+
+// Renames a completed file over target in one step, also over a read-only
+// one. A link at target is refused with ERROR_CANT_ACCESS_FILE, as a link on
+// the way there is: nothing installed takes a link's place unnoticed.
+bool MoveIntoPlace(const CWidePath &file, const CWidePath &target);
 
 // How OpenFileDescriptor opens a file: to read it, to append to it (created
 // when missing), to write it anew (emptied or created), or to write a new file

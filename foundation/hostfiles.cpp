@@ -1,45 +1,140 @@
 #include "foundation/hostfiles.h"
 
-#include "platform/hostpath.h"
+#include "foundation/errortext.h"
+#include "foundation/filecopy.h"
+#include "foundation/fileops.h"
+#include "foundation/paths.h"
+#include "platform/win32.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error)
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Writes the whole content into a file and closes it; a write error that
+// shows only at closing counts too. False with the last error set.
+bool WriteWholeFile(const QString &path, FileOpening how, const QByteArray &content)
 {
-    QFile file(HostPath(path));
-    const QIODevice::OpenMode mode =
-        lineEnds == LineEnds::CrLfAsLf ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly;
-    if (!file.open(mode)) {
-        if (error)
-            *error = file.errorString();
+    const int fd = OpenFileDescriptor(path, how);
+    if (fd < 0)
+        return false;
+    std::FILE *stream = ::fdopen(fd, "wb");
+    if (!stream) {
+        const int error = errno;
+        _close(fd);
+        SetLastErrorFromErrno(error);
         return false;
     }
-    *content = file.readAll();
+    errno = 0;
+    const std::size_t size = static_cast<std::size_t>(content.size());
+    const bool written = std::fwrite(content.constData(), 1, size, stream) == size;
+    const int writeError = errno;
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed) {
+        SetLastErrorFromErrno(!written && writeError ? writeError : (errno ? errno : EIO));
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
     return true;
+}
+
+// Cleaning up must not hide why the write failed.
+void RemoveKeepingLastError(const QString &path)
+{
+    const DWORD error = GetLastError();
+    RemoveFile(path);
+    SetLastError(error);
+}
+
+} // namespace
+
+bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error,
+                   std::int64_t maxBytes)
+{
+    const QIODevice::OpenMode mode =
+        lineEnds == LineEnds::CrLfAsLf ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly;
+    QFile file;
+    const int fd = OpenFileDescriptor(path, FileOpening::Read);
+    bool read = fd >= 0 && file.open(fd, mode, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !read) {
+        _close(fd);
+        SetLastError(ERROR_IO_DEVICE);
+    }
+    if (read) {
+        // One byte more than allowed tells a file that is too large.
+        *content = maxBytes == kAnySize ? file.readAll() : file.read(maxBytes + 1);
+        if (file.error() != QFileDevice::NoError) {
+            SetLastError(ERROR_IO_DEVICE);
+            read = false;
+        } else if (maxBytes != kAnySize && content->size() > maxBytes) {
+            SetLastError(ERROR_FILE_TOO_LARGE);
+            read = false;
+        }
+    }
+    if (!read) {
+        content->clear();
+        if (error)
+            *error = LastErrorReason();
+    }
+    return read;
 }
 
 bool WriteFileSafely(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(HostPath(path));
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    const QString target = ToNativeSeparators(path);
+    const QString partial = PartialPath(target);
+    CWidePath partialPath;
+    CWidePath targetPath;
+    if (!ToWidePath(partial, partialPath) || !ToWidePath(target, targetPath))
+        return false;
+    // A partial file that a killed run left is created anew, never written
+    // through; it starts as a copy of the file, so that the mode stays.
+    if (!RemoveFile(partial).isEmpty())
+        return false;
+    const bool replaces = FileExists(targetPath);
+    if (replaces && !CopyFileW(targetPath.text, partialPath.text, TRUE))
+        return false;
+    if (replaces)
+        SetFileAttributesW(partialPath.text, FILE_ATTRIBUTE_NORMAL);
+    if (WriteWholeFile(partial, replaces ? FileOpening::Replace : FileOpening::CreateNew, content)
+        && MoveIntoPlace(partialPath, targetPath))
+        return true;
+    RemoveKeepingLastError(partial);
+    return false;
 }
 
 FileFacts FileFactsOf(const QString &path)
 {
-    const QFileInfo info(HostPath(path));
     FileFacts facts;
-    facts.exists = info.exists();
-    facts.isFile = info.isFile();
-    facts.isFolder = info.isDir();
-    facts.isLink = info.isSymLink();
+    CWidePath widePath;
+    if (!ToWidePath(path, widePath))
+        return facts;
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return facts;
+    facts.isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    facts.isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    facts.exists = true;
+    if (facts.isLink && !facts.isFolder) {
+        // Opening follows the link where the host follows it; a link that leads nowhere names nothing.
+        const HANDLE file = CreateFileW(widePath.text, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        facts.exists = file != INVALID_HANDLE_VALUE;
+        if (facts.exists)
+            CloseHandle(file);
+    }
+    facts.isFile = facts.exists && !facts.isFolder;
     return facts;
 }
 
-QString CanonicalHostPath(const QString &path)
+QString LastErrorReason()
 {
-    return QFileInfo(HostPath(path)).canonicalFilePath();
+    QString reason = GetErrorTextW(kLastErrorCode).ToQString();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
 }
 
 QByteArray UpToFirstNul(QByteArray bytes)

@@ -3,21 +3,40 @@
 #include <QByteArray>
 #include <QString>
 
-// Whole files and file facts on the host, for the files the engine reads from
-// the package folder and rewrites below the root; every such access goes
-// through HostPath here.
+#include <cstdint>
+
+// Whole files and file facts, for the files the engine reads from the package
+// folder and from the root and rewrites below the root. Every access goes
+// through the layer's file calls, so that below a confined root no link is
+// followed and nothing outside it is reached.
 
 // How a whole file's line ends are read.
 enum class LineEnds { AsStored, CrLfAsLf };
 
-// The content of a file; false with the reason in *error when it cannot be opened.
-bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds = LineEnds::AsStored,
-                   QString *error = nullptr);
+// The files a run reads from the root to learn its state (the version file,
+// the control scripts) are small by nature; none that a release writes comes
+// near this.
+constexpr std::int64_t kMaxStateFileBytes = 1024 * 1024;
 
-// Replaces a file's content in one step: a failed write keeps the old file.
+// Reading without a bound.
+constexpr std::int64_t kAnySize = -1;
+
+// The content of a file; false with the last error set and its text in *error
+// when it cannot be opened or read, or holds more than maxBytes bytes
+// (ERROR_FILE_TOO_LARGE).
+bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds = LineEnds::AsStored,
+                   QString *error = nullptr, std::int64_t maxBytes = kAnySize);
+
+// Replaces a file's content in one step: the content is written to a new file
+// of a ".wzcopy~" name beside it and renamed over the name only when every
+// byte was written and the file closed without error. A failure keeps the old
+// file and gives false with the last error set; a link at the name is refused
+// and never followed.
 bool WriteFileSafely(const QString &path, const QByteArray &content);
 
-// What a name is, with links followed; isLink tells whether the name itself is one.
+// What a name is, with links followed where the host follows them (outside a
+// confined root); isLink tells whether the name itself is one. Below a
+// confined root a link is not followed and counts as an existing file.
 struct FileFacts
 {
     bool exists = false;
@@ -27,9 +46,9 @@ struct FileFacts
 };
 FileFacts FileFactsOf(const QString &path);
 
-// The host path without links, empty when nothing lies at the name; costs a
-// look at every folder on the way, so ask only where a link was seen.
-QString CanonicalHostPath(const QString &path);
+// The text of the last error without the full stops at its end, for messages
+// that put their own behind it.
+QString LastErrorReason();
 
 // A text up to its first NUL byte: what follows one is never shown or parsed.
 QByteArray UpToFirstNul(QByteArray bytes);

@@ -216,7 +216,35 @@ int QueryFile(OpenFile &file, struct statx *info)
     return 0;
 }
 
-// 0 or the errno of the failure.
+// Below the root a name may be a second hard link to a file elsewhere that
+// the farm account could not write itself; such a file is never changed in
+// place. 0, or the refusal for the file behind fd.
+DWORD HardLinkRefusal(const HostLocation &location, int fd)
+{
+    struct stat info;
+    if (!location.IsConfined() || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink <= 1)
+        return ERROR_SUCCESS;
+    return ERROR_TOO_MANY_LINKS;
+}
+
+// Below the root the file that is stamped is the one that was checked: a link
+// is never stamped, nor a file that has other hard links. 0, the errno of the
+// failure, or -1 with the last error set.
+int StampConfinedFile(const HostLocation &location, const timespec times[2])
+{
+    const FileDescriptor file(location.OpenPath());
+    struct stat info;
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0)
+        return errno;
+    const DWORD refusal = S_ISLNK(info.st_mode) ? ERROR_CANT_ACCESS_FILE : HardLinkRefusal(location, file.get());
+    if (refusal != ERROR_SUCCESS) {
+        SetLastError(refusal);
+        return -1;
+    }
+    return ::utimensat(AT_FDCWD, DescriptorPath(file.get()).constData(), times, 0) == 0 ? 0 : errno;
+}
+
+// 0, the errno of the failure, or -1 with the last error set.
 int StampFile(OpenFile &file, const timespec times[2])
 {
     if (file.fd >= 0)
@@ -226,7 +254,9 @@ int StampFile(OpenFile &file, const timespec times[2])
     HostLocation location;
     if (!location.Resolve(file.hostPath))
         return ENOENT;
-    return ::utimensat(location.folder(), location.name(), times, location.StatFlags()) == 0 ? 0 : errno;
+    if (!location.IsConfined())
+        return ::utimensat(location.folder(), location.name(), times, 0) == 0 ? 0 : errno;
+    return StampConfinedFile(location, times);
 }
 
 int CreationFlags(DWORD creationDisposition)
@@ -283,14 +313,40 @@ std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, const HostLoc
     return file;
 }
 
-// The checks come before the open, which would already truncate or create.
+mode_t ModeWithAttributes(mode_t mode, DWORD attributes)
+{
+    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    return ((attributes & FILE_ATTRIBUTE_READONLY) ? mode & ~writeBits : mode | S_IWUSR) & 07777;
+}
+
+// Below the root the mode changes on the file that was checked, and not on a
+// file that has other hard links.
+BOOL SetConfinedFileMode(const HostLocation &location, DWORD attributes)
+{
+    const FileDescriptor file(location.OpenPath());
+    struct stat info;
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0)
+        return location.FailWithErrno(errno);
+    const mode_t mode = ModeWithAttributes(info.st_mode, attributes);
+    if (!S_ISREG(info.st_mode) || mode == (info.st_mode & 07777))
+        return Succeed();
+    const DWORD refusal = HardLinkRefusal(location, file.get());
+    if (refusal != ERROR_SUCCESS)
+        return FailWith(refusal);
+    if (::chmod(DescriptorPath(file.get()).constData(), mode) != 0)
+        return location.FailWithErrno(errno);
+    return Succeed();
+}
+
+// The checks come before the open, which would already create; a file is
+// emptied only once the descriptor shows which file it is.
 std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desiredAccess,
                                       DWORD creationDisposition, int creationFlags, DWORD flagsAndAttributes)
 {
+    const bool changesContent =
+        (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
     struct stat info;
     if (::fstatat(location.folder(), location.name(), &info, location.StatFlags()) == 0) {
-        const bool changesContent =
-            (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
         const bool isFolder = S_ISDIR(info.st_mode);
         if (creationDisposition == CREATE_NEW) {
             SetLastError(ERROR_FILE_EXISTS);
@@ -308,16 +364,28 @@ std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desire
     }
 
     DWORD refusal = ERROR_SUCCESS;
-    const int fd = OpenFileOrFolder(location, AccessFlags(desiredAccess) | creationFlags, 0666, &refusal);
-    if (fd < 0) {
+    FileDescriptor fd(OpenFileOrFolder(location, AccessFlags(desiredAccess) | (creationFlags & ~O_TRUNC), 0666,
+                                       &refusal));
+    if (!fd.isOpen()) {
         // A name that appeared since the check is not taken over.
         if (errno == EEXIST && creationDisposition == CREATE_NEW)
             refusal = ERROR_FILE_EXISTS;
         FailToOpen(location, refusal);
         return nullptr;
     }
+    if (changesContent) {
+        refusal = HardLinkRefusal(location, fd.get());
+        if (refusal != ERROR_SUCCESS) {
+            SetLastError(refusal);
+            return nullptr;
+        }
+    }
+    if ((creationFlags & O_TRUNC) && ::ftruncate(fd.get(), 0) != 0) {
+        location.FailWithErrno(errno);
+        return nullptr;
+    }
     auto file = std::make_unique<OpenFile>();
-    file->fd = fd;
+    file->fd = fd.release();
     file->access = desiredAccess;
     return file;
 }
@@ -416,11 +484,9 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
         return file.FailWithErrno(errno);
     if (!S_ISREG(info.st_mode))
         return Succeed();
-
-    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~writeBits
-                                                               : info.st_mode | S_IWUSR;
-    if (::fchmodat(file.folder(), file.name(), mode & 07777, file.StatFlags()) != 0)
+    if (file.IsConfined())
+        return SetConfinedFileMode(file, attributes);
+    if (::fchmodat(file.folder(), file.name(), ModeWithAttributes(info.st_mode, attributes), 0) != 0)
         return file.FailWithErrno(errno);
     return Succeed();
 }
@@ -492,10 +558,14 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     }
 
     const int exclusive = failIfExists ? O_EXCL : 0;
-    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | O_TRUNC | exclusive, sourceInfo.st_mode & 0777,
-                                       &refusal));
+    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | exclusive, sourceInfo.st_mode & 0777, &refusal));
     if (!to.isOpen())
         return errno == EEXIST && refusal == ERROR_SUCCESS ? FailWith(ERROR_FILE_EXISTS) : FailToOpen(target, refusal);
+    refusal = HardLinkRefusal(target, to.get());
+    if (refusal != ERROR_SUCCESS)
+        return FailWith(refusal);
+    if (::ftruncate(to.get(), 0) != 0)
+        return target.FailWithErrno(errno);
 
     int error = CopyContent(from.get(), to.get());
     if (!error)
@@ -652,7 +722,10 @@ BOOL SetFileTime(HANDLE file, const FILETIME *, const FILETIME *lastAccessTime,
     if (!(openFile->access & (GENERIC_WRITE | FILE_WRITE_ATTRIBUTES)))
         return FailWith(ERROR_ACCESS_DENIED);
     const timespec times[2] = {ToTimespec(lastAccessTime), ToTimespec(lastWriteTime)};
-    if (const int error = StampFile(*openFile, times))
+    const int error = StampFile(*openFile, times);
+    if (error < 0)
+        return FALSE;
+    if (error)
         return FailWithErrno(error);
     return Succeed();
 }

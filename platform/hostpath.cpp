@@ -3,6 +3,7 @@
 #include "platform/win32errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -39,6 +40,11 @@ QString HostPath(const QString &path)
     if (KindOf(plain) != PathKind::Host)
         return QString();
     return plain.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString CanonicalHostPath(const QString &path)
+{
+    return QFileInfo(HostPath(path)).canonicalFilePath();
 }
 
 bool ResolveHostPath(LPCWSTR path, QByteArray *hostPath)

@@ -2,6 +2,7 @@
 
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
+#include "foundation/resources.h"
 #include "setup/messagebox.h"
 
 #include <QCloseEvent>
@@ -68,7 +69,7 @@ void wzSetup::ShowNextPage()
         ui.widget_border->show();
         DeleteChildWidgets(ui.widget_pages);
         uiEula.setupUi(ui.widget_pages);
-        uiEula.textInfo->setHtml(QString::fromUtf8(ReadUpToZero(QLatin1String(kAgreementResource))));
+        uiEula.textInfo->setHtml(QString::fromUtf8(UpToFirstNul(ResourceContent(QLatin1String(kAgreementResource)))));
         break;
     case kInformationPage: {
         if (!uiEula.checkAccept->isChecked())

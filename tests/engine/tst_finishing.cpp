@@ -4,6 +4,7 @@
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/packageentries.h"
+#include "support/smalldisk.h"
 #include "support/windowspath.h"
 
 #include <QDir>
@@ -12,6 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "foundation/errortext.h"
+#include "platform/win32.h"
 
 #include <sys/xattr.h>
 
@@ -66,6 +70,27 @@ public:
     QByteArray Installed(const QString &path) const { return ReadTestFile(InstalledPath(path)); }
 };
 
+// A script that fits the small disk once, but not twice.
+constexpr int kLargeScriptBytes = 700 * 1024;
+const QString kSmallDiskSize = QStringLiteral("1m");
+
+QString DiskFullText()
+{
+    return GetErrorTextW(ERROR_DISK_FULL).ToQString();
+}
+
+// Writes a file until the disk is full.
+bool FillUp(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(4096, 'x');
+    while (file.write(block) == block.size() && file.flush()) {
+    }
+    return true;
+}
+
 // Filled and empty placeholders between bytes that must stay as they are.
 const QByteArray kBatchScript = QByteArray("@echo off\r\n"
                                            "set \"WZ_ROOT=\"\r\n"
@@ -95,6 +120,8 @@ private slots:
     void restartCommandFile_data();
     void restartCommandFile();
     void restartCommandWithoutAutoloadFolder();
+    void fullDiskWhileFilling();
+    void fullDiskWhileWritingTheRestartCommand();
     void zoneStreamsOfRootAndProgramFolders();
     void zoneCounterLines();
     void zoneStreamThatCannotBeDeleted();
@@ -299,6 +326,51 @@ void TestFinishing::simulateFinishesNothing()
     QVERIFY(!fixture.lines.contains(QStringLiteral("Informing WZ to restart")));
     if (streams)
         QVERIFY(HasZoneStream(fixture.InstalledPath(QStringLiteral("readme.html"))));
+}
+
+// The filled script cannot be written: the run fails with the reason, and the
+// installed script stays as it was, with its root settings.
+void TestFinishing::fullDiskWhileFilling()
+{
+    RunFixture fixture;
+    SmallDisk disk(fixture.root(), kSmallDiskSize);
+    if (!disk.IsMounted())
+        QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN), so no full disk can be made here");
+    QByteArray script = kBatchScript;
+    script += QByteArray(kLargeScriptBytes - script.size(), ' ');
+    fixture.AddFile(QStringLiteral("win__wzControl.bat"), script);
+    const QByteArray installed = "@echo off\r\nset \"WZ_ROOT=D:\\farm\\\"\r\n";
+    fixture.Install(QStringLiteral("win__wzControl.bat"), installed);
+
+    QVERIFY(!fixture.Run());
+
+    QVERIFY2(fixture.engine->errorText.contains(DiskFullText()), qPrintable(fixture.engine->errorText));
+    QVERIFY2(fixture.engine->errorText.contains(QLatin1String("win__wzControl.bat")),
+             qPrintable(fixture.engine->errorText));
+    QVERIFY(!fixture.lines.contains(QStringLiteral("Installation Done.")));
+    QCOMPARE(fixture.Installed(QStringLiteral("win__wzControl.bat")), installed);
+    QCOMPARE(QDir(fixture.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("win__wzControl.bat")});
+}
+
+// The earlier restart command stays, and the notice says why.
+void TestFinishing::fullDiskWhileWritingTheRestartCommand()
+{
+    RunFixture fixture;
+    SmallDisk disk(fixture.root(), kSmallDiskSize);
+    if (!disk.IsMounted())
+        QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN), so no full disk can be made here");
+    fixture.Install(QStringLiteral("autoload/setup.cmd"), "RestartServer\r\n\r\n");
+    QVERIFY(FillUp(fixture.InstalledPath(QStringLiteral("filler.bin"))));
+    fixture.engine->restartClients = true;
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QCOMPARE(fixture.Installed(QStringLiteral("autoload/setup.cmd")), QByteArray("RestartServer\r\n\r\n"));
+    const QString path = WindowsPath(fixture.root()) + QLatin1String("autoload\\setup.cmd");
+    QVERIFY2(fixture.lines.contains(QLatin1String("Unable to write a restart command for the wzServer '") + path
+                                    + QLatin1String("' :") + DiskFullText()),
+             qPrintable(fixture.lines.join(QLatin1Char('\n'))));
+    QVERIFY(fixture.lines.contains(QStringLiteral("Installation Done.")));
 }
 
 QTEST_GUILESS_MAIN(TestFinishing)

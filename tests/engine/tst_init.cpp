@@ -654,7 +654,7 @@ void TestInit::unreadableFiles_data()
 
     QTest::newRow("description")
         << "wzs.dat"
-        << "Unable to load config file wzs.dat!\nPermission denied.\n%1\\wzs.dat.\n\nInstallation aborted!";
+        << "Unable to load config file wzs.dat!\nError 5: Access was denied.\n%1\\wzs.dat.\n\nInstallation aborted!";
     QTest::newRow("checked file")
         << "files/bin/a.exe" << "Unable to read file, please re-download and/or re-extract!\n\nFile: bin\\a.exe";
     QTest::newRow("unchecked file") << "files/bin/b.exe" << "";

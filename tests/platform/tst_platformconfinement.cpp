@@ -49,6 +49,8 @@ private slots:
     void linksAreNotFollowed_data();
     void linksAreNotFollowed();
     void linksThemselvesAreHandled();
+    void hardLinkedFilesAreNotChangedInPlace_data();
+    void hardLinkedFilesAreNotChangedInPlace();
     void onlyFilesAndFoldersAreOpened();
     void listingHidesForeignNames();
     void rootNamedThroughALink();
@@ -183,6 +185,59 @@ void TestPlatformConfinement::linksAreNotFollowed()
 }
 
 // A link is described, stamped, renamed and deleted as itself.
+// A name in the root that shares its file with a name outside.
+void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<bool>("refused");
+
+    const auto path = [this]() { return RootPath(QStringLiteral("shared.txt")); };
+    QTest::newRow("write") << Call([path](const QString &) { return Opens(path(), GENERIC_WRITE, OPEN_EXISTING); })
+                           << true;
+    QTest::newRow("empty") << Call([path](const QString &) { return Opens(path(), GENERIC_WRITE, CREATE_ALWAYS); })
+                           << true;
+    QTest::newRow("append")
+        << Call([path](const QString &) { return Opens(path(), FILE_APPEND_DATA, OPEN_ALWAYS); }) << true;
+    QTest::newRow("copy onto") << Call([this, path](const QString &) {
+        return bool(CopyFileW(Wide(RootPath(QStringLiteral("sub\\file.txt"))), Wide(path()), FALSE));
+    }) << true;
+    QTest::newRow("stamp") << Call([path](const QString &) {
+        const HANDLE file = CreateFileW(Wide(path()), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const FILETIME time{0, 0x01d00000};
+        const bool stamped = SetFileTime(file, &time, &time, &time);
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
+        return stamped;
+    }) << true;
+    QTest::newRow("make read-only") << Call([path](const QString &) {
+        return bool(SetFileAttributesW(Wide(path()), FILE_ATTRIBUTE_READONLY));
+    }) << true;
+    QTest::newRow("read") << Call([path](const QString &) { return Opens(path(), GENERIC_READ, OPEN_EXISTING); })
+                          << false;
+    QTest::newRow("replace by a rename") << Call([this, path](const QString &) {
+        return bool(MoveFileExW(Wide(RootPath(QStringLiteral("sub\\file.txt"))), Wide(path()),
+                                MOVEFILE_REPLACE_EXISTING));
+    }) << false;
+}
+
+void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace()
+{
+    QFETCH(Call, call);
+    QFETCH(bool, refused);
+    QCOMPARE(::link(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
+                    QFile::encodeName(Host(QStringLiteral("root/shared.txt"))).constData()),
+             0);
+    const QByteArray before = Outside();
+
+    QCOMPARE(call(QString()), !refused);
+    if (refused)
+        QCOMPARE(GetLastError(), ERROR_TOO_MANY_LINKS);
+    QCOMPARE(Outside(), before);
+}
+
 void TestPlatformConfinement::linksThemselvesAreHandled()
 {
     const QByteArray before = Outside();

@@ -10,12 +10,19 @@
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
 
+#include <QDate>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -27,6 +34,11 @@ const QByteArray kCustomerSettings = "[global]\nlogDays=90\n";
 const QByteArray kOldSettings = "[global]\n";
 const QByteArray kNewClient = "MZ new client\n";
 constexpr int kRaceTries = 3;
+// The script race needs its swap to fall between the read and the write of a
+// script, which a few runs reach.
+constexpr int kScriptRaceTries = 12;
+const QByteArray kBatchScript = "@echo off\r\nset \"WZ_ROOT=\"\r\nset \"WZ_ROOT_INSTALLER=\"\r\n";
+const QByteArray kShellScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\nsetenv WZ_ROOT_INSTALLER \"\"\n";
 
 // Every legal name length installs, also with the run's temporary names.
 QString LongName()
@@ -81,6 +93,46 @@ void Snapshot(const QByteArray &base, const QByteArray &relative, const QList<QB
     }
 }
 
+// A name that another hard link shares changes its change time whenever that
+// link is renamed or removed, which the run may do with names in the root.
+QByteArray WithoutChangeTime(const QByteArray &description)
+{
+    return QString::fromLatin1(description).remove(QRegularExpression(QStringLiteral(" c\\d+\\.\\d+"))).toLatin1();
+}
+
+QString Today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yy-MM-dd"));
+}
+
+// The farm account's fastest swap of a control script between a link to target
+// and a regular file with empty placeholders, each in place about half of the
+// time, in a child process that runs until it is killed; its pid, or -1.
+pid_t StartScriptSwapper(const QByteArray &root, const char *script, const QByteArray &target)
+{
+    const passwd *account = ::getpwnam("nobody");
+    if (!account)
+        return -1;
+    const uid_t uid = account->pw_uid;
+    const gid_t gid = account->pw_gid;
+    const QByteArray linkName = QByteArray(script) + ".l";
+    const QByteArray fileName = QByteArray(script) + ".f";
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::chdir(root.constData()) != 0)
+        ::_exit(1);
+    const char content[] = "set \"WZ_ROOT=\"\nsetenv WZ_ROOT \"\"\n";
+    for (;;) {
+        ::unlink(linkName.constData());
+        if (::symlink(target.constData(), linkName.constData()) == 0)
+            ::rename(linkName.constData(), script);
+        const int fd = ::open(fileName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0 && ::write(fd, content, sizeof content - 1) >= 0 && ::close(fd) == 0)
+            ::rename(fileName.constData(), script);
+    }
+}
+
 bool RunTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -106,18 +158,25 @@ private slots:
     void secondRunIsRefused();
     void runsWithinOneSecond();
     void packagedLinkIsRefused();
+    void packagedFilesFolderLinkIsRefused();
+    void hardLinkedName_data();
+    void hardLinkedName();
+    void scriptRace();
+    void lockHeldByAnotherAccount();
 
 private:
     QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
     QString Root() const { return Path(QStringLiteral("root")); }
-    void WritePackage(bool fresh, bool withLongName = false);
+    // Scripts without a checksum are not read back between copying and filling.
+    void WritePackage(bool fresh, bool withLongName = false, bool scriptsChecked = true);
     void InstallFixture();
     // Runs a shell script as the farm account in the root; $V is the victim
     // folder, $B the sandbox base.
     bool RunAsFarmAccount(const QString &script);
     void StartAsFarmAccount(QProcess &process, const QString &script);
     QMap<QByteArray, QByteArray> OutsideRoot() const;
-    void VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result);
+    void VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result,
+                                const QByteArray &sharedName = QByteArray());
 
     std::unique_ptr<ProgramSandbox> m_sandbox;
     SetupProgram m_program;
@@ -191,13 +250,15 @@ void TestConfinement::InstallFixture()
         {QStringLiteral("oldstuff/a.txt"), "listed for deletion\n"},
         {QStringLiteral("help/index.html"), "help\n"},
         {QStringLiteral("autoload/readme.txt"), "autoload\n"},
+        {QStringLiteral("win__wzControl.bat"), "@echo off\r\nset \"WZ_ROOT=/farm\"\r\n"},
+        {QStringLiteral("lx__wzControl.sh"), "#!/bin/csh\nsetenv WZ_ROOT \"/farm\"\n"},
     };
     for (const auto &file : files)
         QVERIFY(WriteTestFile(Root() + QLatin1Char('/') + file.first, file.second));
     QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), Root()}));
 }
 
-void TestConfinement::WritePackage(bool fresh, bool withLongName)
+void TestConfinement::WritePackage(bool fresh, bool withLongName, bool scriptsChecked)
 {
     PackageBuilder package(Path(QStringLiteral("pkg")));
     package.SetKey(QStringLiteral("Update"), fresh ? QStringLiteral("0") : QStringLiteral("1"));
@@ -208,6 +269,8 @@ void TestConfinement::WritePackage(bool fresh, bool withLongName)
     package.AddFile(QStringLiteral("bin/lx64/wzClient"), "ELF new client\n");
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "[global]\nnew=1\n");
     package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
+    package.AddFile(QStringLiteral("win__wzControl.bat"), kBatchScript, scriptsChecked);
+    package.AddFile(QStringLiteral("lx__wzControl.sh"), kShellScript, scriptsChecked);
     if (withLongName)
         package.AddFile(LongName(), "a legal name of 250 bytes\n");
     if (!fresh)
@@ -246,11 +309,18 @@ QMap<QByteArray, QByteArray> TestConfinement::OutsideRoot() const
     return entries;
 }
 
-void TestConfinement::VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result)
+// sharedName: an entry outside that shares its file with a name in the root.
+void TestConfinement::VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result,
+                                             const QByteArray &sharedName)
 {
     const QMap<QByteArray, QByteArray> after = OutsideRoot();
-    for (auto entry = before.cbegin(); entry != before.cend(); ++entry)
-        QVERIFY2(after.value(entry.key()) == entry.value(), entry.key().constData());
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+        if (entry.key() == sharedName)
+            QVERIFY2(WithoutChangeTime(after.value(entry.key())) == WithoutChangeTime(entry.value()),
+                     entry.key().constData());
+        else
+            QVERIFY2(after.value(entry.key()) == entry.value(), entry.key().constData());
+    }
     QCOMPARE(after.keys(), before.keys());
     QVERIFY2(!result.out.contains("TOP SECRET"), result.out.constData());
 }
@@ -328,7 +398,17 @@ void TestConfinement::hostileRoot_data()
 
     // Disclosure: the installed version and the control script's root.
     QTest::newRow("version.info") << QStringLiteral("rm sub/version.info; ln -s \"$V/secret.txt\" sub/version.info")
-                                  << false << false << 0 << QByteArray() << QStringList();
+                                  << false << false << 255 << linkRefusal << QStringList();
+
+    QTest::newRow("win__wzControl.bat") << QStringLiteral("rm win__wzControl.bat; ln -s \"$V/secret.txt\" "
+                                                         "win__wzControl.bat")
+                                        << false << false << 255 << linkRefusal << QStringList();
+    QTest::newRow("lx__wzControl.sh") << QStringLiteral("rm lx__wzControl.sh; ln -s \"$B/created\" lx__wzControl.sh")
+                                      << false << false << 255 << linkRefusal << QStringList();
+    // A sparse file, so that it costs no disk; a line without end.
+    QTest::newRow("a huge version file")
+        << QStringLiteral("printf 9.1.0 > sub/version.info; truncate -s 256M sub/version.info") << false << false << 0
+        << QByteArray("sub\\version.info' is larger than 1048576 bytes") << QStringList();
 
     // Devices and pipes are never read.
     QTest::newRow("a device to checksum")
@@ -464,7 +544,7 @@ void TestConfinement::secondRunIsRefused()
         if (!overlapped)
             continue;
         QVERIFY2(second.exitCode == 255, second.out.constData());
-        QVERIFY2(second.out.contains("Another setup is updating"), second.out.constData());
+        QVERIFY2(second.out.contains("is locked by another process, which may be another setup"), second.out.constData());
         QCOMPARE(after, before);
         return;
     }
@@ -502,6 +582,126 @@ void TestConfinement::packagedLinkIsRefused()
     QVERIFY(!QFileInfo::exists(Root() + QLatin1String("/bin/lx64/wzClient.upd")));
     QCOMPARE(ReadTestFile(Root() + QLatin1String("/bin/lx64/wzClient")), QByteArray("ELF old client\n"));
     VerifyOutsideUnchanged(before, result);
+}
+
+// The package's files folder leads to a folder that only root may read.
+void TestConfinement::packagedFilesFolderLinkIsRefused()
+{
+    PackageBuilder package(Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
+    package.AddFile(QStringLiteral("key.txt"), kSecret, false);
+    QVERIFY(package.Write());
+    const QString hidden = Path(QStringLiteral("hidden"));
+    QVERIFY(QDir().rename(Path(QStringLiteral("pkg/files")), hidden));
+    QVERIFY(QFile::setPermissions(hidden, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::link(hidden, Path(QStringLiteral("pkg/files"))));
+    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+
+    const RunResult result = m_program.RunConsole(Root(), Root());
+
+    QCOMPARE(result.exitCode, 255);
+    QVERIFY2(result.out.contains("neither a regular file nor a folder inside the package folder"),
+             result.out.constData());
+    QVERIFY(!QFileInfo::exists(Root() + QLatin1String("/key.txt")));
+    VerifyOutsideUnchanged(before, result);
+}
+
+// A name in the root is a second hard link to a file of root's, made by root
+// as the kernel may refuse it to the farm account. The file must keep its
+// content, mode and times; the run may replace the name or refuse it.
+void TestConfinement::hardLinkedName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");  // names made before, as the farm account
+    QTest::addColumn<bool>("simulate");
+
+    QStringList earlierSummaries;
+    for (const QString &number : {QString(), QStringLiteral("_2"), QStringLiteral("_3"), QStringLiteral("_4"),
+                                  QStringLiteral("_5"), QStringLiteral("_6"), QStringLiteral("_7"),
+                                  QStringLiteral("_8")})
+        earlierSummaries << QStringLiteral("UpdateInfo_%1%2.htm").arg(Today(), number);
+    const QString ninthSummary = QStringLiteral("UpdateInfo_%1_9.htm").arg(Today());
+
+    QTest::newRow("restart command") << "autoload/setup.cmd" << QStringList() << false;
+    QTest::newRow("ninth summary") << ninthSummary << earlierSummaries << false;
+    QTest::newRow("ninth summary, simulated") << ninthSummary << earlierSummaries << true;
+    QTest::newRow("Windows write-test dummy") << "bin/win64/setupRenameTest.exe" << QStringList() << false;
+    QTest::newRow("Windows write-test dummy, simulated") << "bin/win64/setupRenameTest.exe" << QStringList() << true;
+    QTest::newRow("Linux write-test dummy") << "bin/lx64/setupRenameTest" << QStringList() << false;
+}
+
+void TestConfinement::hardLinkedName()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(bool, simulate);
+    WritePackage(false);
+    for (const QString &earlier : taken)
+        QVERIFY(RunAsFarmAccount(QStringLiteral("echo earlier > '%1'").arg(earlier)));
+    const QString shared = Path(QStringLiteral("victim/shared.txt"));
+    QVERIFY(WriteTestFile(shared, kSecret));
+    QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(RunTool(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2001-01-01"), shared}));
+    QCOMPARE(::link(QFile::encodeName(shared).constData(),
+                    QFile::encodeName(Root() + QLatin1Char('/') + name).constData()),
+             0);
+    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+
+    QStringList arguments = SetupProgram::ConsoleArguments(Root());
+    if (simulate)
+        arguments << QStringLiteral("-simulate");
+    const RunResult result = m_program.Run(arguments, Root());
+
+    QVERIFY2(result.exitCode == 0 || (result.exitCode == 255 && result.out.contains("ERROR:\n")),
+             result.out.right(3000).constData());
+    VerifyOutsideUnchanged(before, result, QByteArrayLiteral("victim/shared.txt"));
+}
+
+// The farm account keeps swapping each control script for a link to a file
+// of root's and back while the run copies and fills them.
+void TestConfinement::scriptRace()
+{
+    WritePackage(false, false, false);
+    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    for (int attempt = 0; attempt < kScriptRaceTries; ++attempt) {
+        const QByteArray root = QFile::encodeName(Root());
+        const QByteArray secret = QFile::encodeName(Path(QStringLiteral("victim/secret.txt")));
+        const pid_t swappers[] = {StartScriptSwapper(root, "win__wzControl.bat", secret),
+                                  StartScriptSwapper(root, "lx__wzControl.sh", secret)};
+        const RunResult result = m_program.RunConsole(Root(), Root());
+        for (const pid_t swapper : swappers) {
+            if (swapper > 0) {
+                ::kill(swapper, SIGKILL);
+                ::waitpid(swapper, nullptr, 0);
+            }
+        }
+        QVERIFY(swappers[0] > 0 && swappers[1] > 0);
+        QVERIFY2(result.exitCode == 0 || (result.exitCode == 255 && result.out.contains("ERROR:\n")),
+                 result.out.right(3000).constData());
+        VerifyOutsideUnchanged(before, result);
+    }
+}
+
+// Any account that may open the root may lock it; the refusal does not claim
+// that another setup holds it.
+void TestConfinement::lockHeldByAnotherAccount()
+{
+    WritePackage(false);
+    QProcess holder;
+    StartAsFarmAccount(holder, QStringLiteral("exec flock -n . sleep 60"));
+    QVERIFY(holder.waitForStarted());
+    // The lock is taken once flock runs sleep.
+    for (int poll = 0; poll < 100 && RunAsFarmAccount(QStringLiteral("flock -n . true")); ++poll)
+        QThread::msleep(50);
+    const TreeSnapshot before = SnapshotTree(Root());
+
+    const RunResult result = m_program.RunConsole(Root(), Root());
+
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(result.exitCode, 255);
+    QVERIFY2(result.out.contains("is locked by another process, which may be another setup"), result.out.constData());
+    QCOMPARE(SnapshotTree(Root()), before);
 }
 
 QTEST_GUILESS_MAIN(TestConfinement)

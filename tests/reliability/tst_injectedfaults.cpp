@@ -112,7 +112,8 @@ void TestInjectedFaults::fullDiskKeepsTheScript_data()
 
     const QString copy = TemporaryCopyName(kLinuxScript);
     QTest::newRow("copying") << Failing(QStringLiteral("write"), copy, 1, ENOSPC, true) << DiskFullText();
-    QTest::newRow("filling") << Failing(QStringLiteral("open"), copy, 2, ENOSPC, false) << DiskFullText();
+    QTest::newRow("filling") << Failing(QStringLiteral("open"), TemporaryCopyName(copy), 1, ENOSPC, false)
+                             << DiskFullText();
     QTest::newRow("placing") << Failing(QStringLiteral("rename"), kLinuxScript, 1, ENOSPC, true)
                              << QLatin1String("Unable to delete file; ") + DiskFullText() + QLatin1Char('.');
 }
