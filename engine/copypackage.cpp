@@ -4,7 +4,6 @@
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
-#include "foundation/hostfiles.h"
 
 #include <algorithm>
 #include <iterator>
@@ -174,17 +173,6 @@ QString CheckCrc(const QString &copy, const QString &target, std::int32_t expect
     return QString();
 }
 
-// The filled script replaces the copy in one step, never written through
-// whatever may lie at the copy's name by now. False with the last error set.
-bool FillRootSettings(const wzRunValues &run, const QString &path, const QString &copy)
-{
-    QByteArray original;
-    if (!ReadWholeFile(copy, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes))
-        return false;
-    const QByteArray filled = WithRootSettings(run, path, original);
-    return filled == original || WriteFileSafely(copy, filled);
-}
-
 // The copy is checked, and a control script gets its root settings, before
 // the copy takes the installed file's place: at no moment does the installed
 // file lack either, and a corrupt copy never takes its place.
@@ -195,8 +183,8 @@ QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
     QString refusal;
     const CopyCompletion finishCopy = [&](const QString &copy) {
         refusal = CheckCrc(copy, target, entry.crc32);
-        if (refusal.isEmpty() && HasRootSettings(entry.path) && !FillRootSettings(run, entry.path, copy))
-            refusal = CopyFailureText(source, target, LastErrorText());
+        if (refusal.isEmpty() && HasRootSettings(entry.path))
+            refusal = FillRootSettings(run, entry.path, copy);
         return refusal;
     };
     const QString error = CopyFileWithRetry(source, target, kCopyPauseMs, finishCopy);

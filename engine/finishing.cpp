@@ -25,20 +25,12 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
     return bytes;
 }
 
-// Works on the raw bytes, so line ends and encoding stay as they are. The new
-// content replaces the old one in one step: a failed write keeps the old file.
-// Returns an error text, empty on success.
-QString FillPlaceholdersInFile(const wzRunValues &run, const QString &path)
+// Works on the raw bytes, so line ends and encoding stay as they are.
+QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script)
 {
-    const QString file = run.rootDir + path;
-    QByteArray original;
-    if (ReadWholeFile(file, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
-        const QByteArray filled = WithRootSettings(run, path, original);
-        if (filled == original || WriteFileSafely(file, filled))
-            return QString();
-    }
-    return QLatin1String("Unable to fill in the root settings of the control script\n '") + file
-           + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
+    if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
+        return FilledPlaceholders(script, kBatchPlaceholders, run.winRootText.toLatin1());
+    return FilledPlaceholders(script, kShellPlaceholders, run.lxRootText.toLatin1());
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -65,20 +57,23 @@ bool HasRootSettings(const QString &path)
                || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
 }
 
-QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script)
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file)
 {
-    if (!HasRootSettings(path))
-        return script;
-    if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
-        return FilledPlaceholders(script, kBatchPlaceholders, run.winRootText.toLatin1());
-    return FilledPlaceholders(script, kShellPlaceholders, run.lxRootText.toLatin1());
+    QByteArray original;
+    if (ReadWholeFile(file, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
+        const QByteArray filled = WithRootSettings(run, path, original);
+        if (filled == original || WriteFileSafely(file, filled))
+            return QString();
+    }
+    return QLatin1String("Unable to fill in the root settings of the control script\n '") + run.rootDir + path
+           + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
 }
 
 // A script that the copy step installed has its settings already; one the
 // customer keeps gets them here.
 QString wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
-    return HasRootSettings(path) ? FillPlaceholdersInFile(run, path) : QString();
+    return HasRootSettings(path) ? FillRootSettings(run, path, run.rootDir + path) : QString();
 }
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)

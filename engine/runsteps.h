@@ -33,5 +33,8 @@ QString CopyFileWithRetry(const QString &source, const QString &target, int paus
 // Whether the file (relative to the root) is a control script whose empty
 // root settings the run fills: a ".bat" or ".sh" file directly in the root.
 bool HasRootSettings(const QString &path);
-// The script's bytes with its empty root settings filled.
-QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script);
+// Fills the empty root settings of that script in the file that holds it
+// now: the installed script, or its copy before it takes the installed one's
+// place. A failed write keeps the file as it was. Returns an error text that
+// names the script, empty on success.
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file);

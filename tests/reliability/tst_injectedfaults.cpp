@@ -108,26 +108,33 @@ RunResult TestInjectedFaults::Update(const SyscallFault &fault) const
 void TestInjectedFaults::fullDiskKeepsTheScript_data()
 {
     QTest::addColumn<SyscallFault>("fault");
-    QTest::addColumn<QString>("reason");  // what the copy's failure says
+    QTest::addColumn<QString>("failure");  // <files> and <root> stand for the folders
 
     const QString copy = TemporaryCopyName(kLinuxScript);
-    QTest::newRow("copying") << Failing(QStringLiteral("write"), copy, 1, ENOSPC, true) << DiskFullText();
+    const QString copyFailure = QLatin1String("Unable to copy file\n '<files>") + kLinuxScript
+                                + QLatin1String("' =>\n '<root>") + kLinuxScript + QLatin1String("' !\n%1 \n Aborting!");
+    QTest::newRow("copying") << Failing(QStringLiteral("write"), copy, 1, ENOSPC, true)
+                             << copyFailure.arg(DiskFullText());
     QTest::newRow("filling") << Failing(QStringLiteral("open"), TemporaryCopyName(copy), 1, ENOSPC, false)
-                             << DiskFullText();
+                             << QLatin1String("Unable to fill in the root settings of the control script\n '<root>")
+                                    + kLinuxScript + QLatin1String("' !\n") + DiskFullText()
+                                    + QLatin1String("\n Aborting!");
     QTest::newRow("placing") << Failing(QStringLiteral("rename"), kLinuxScript, 1, ENOSPC, true)
-                             << QLatin1String("Unable to delete file; ") + DiskFullText() + QLatin1Char('.');
+                             << copyFailure.arg(QLatin1String("Unable to delete file; ") + DiskFullText()
+                                                + QLatin1Char('.'));
 }
 
 void TestInjectedFaults::fullDiskKeepsTheScript()
 {
     QFETCH(SyscallFault, fault);
-    QFETCH(QString, reason);
+    QFETCH(QString, failure);
 
     const RunResult failed = Update(fault);
-    const QString expected = QLatin1String("ERROR:\nUnable to copy file\n '")
-                             + WindowsPath(m_sandbox.Path(QStringLiteral("pkg/files/"))) + kLinuxScript
-                             + QLatin1String("' =>\n '") + WindowsFolder(m_root) + kLinuxScript
-                             + QLatin1String("' !\n") + reason + QLatin1String(" \n Aborting!");
+    const QString expected = QLatin1String("ERROR:\n")
+                             + QString(failure)
+                                   .replace(QLatin1String("<files>"),
+                                            WindowsPath(m_sandbox.Path(QStringLiteral("pkg/files/"))))
+                                   .replace(QLatin1String("<root>"), WindowsFolder(m_root));
     QCOMPARE(failed.exitCode, 255);
     QVERIFY2(failed.out.contains(expected.toLatin1()), failed.out.constData());
     QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kInstalledScript);
