@@ -552,9 +552,8 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
         {"rename", config, 2, "its reference copy takes its place"},
         {"unlink", QString(), 1, "the first file is deleted"},
         {"mkdir", QString(), 1, "the first folder is created"},
-        {"open", QStringLiteral("setup.cmd"), 1, "the restart command is opened"},
-        {"open", QStringLiteral("UpdateInfo_"), 1, "the summary is opened"},
-        {"write", QStringLiteral("UpdateInfo_"), 1, "the summary is written"},
+        {"rename", QStringLiteral("setup.cmd"), 1, "the restart command takes its place"},
+        {"rename", QStringLiteral("UpdateInfo_"), 1, "the summary takes its place"},
     };
     for (const NamedCall &call : calls) {
         const QString name = call.name.isEmpty() ? QString() : QLatin1Char(' ') + call.name;
