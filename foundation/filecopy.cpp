@@ -69,8 +69,10 @@ QString DiscardTarget(const QString &target, int error)
 QString CopyInBlocks(const QString &source, const QString &targetPath, int pauseMs, int &pauses)
 {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
-    if (!buffer)
+    if (!buffer) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return QStringLiteral("No memory left.");
+    }
     const Stream input = OpenStream(source, FileOpening::Read);
     if (!input)
         return QStringLiteral("Unable to open input file: ") + LastErrorText() + QLatin1Char('.');
@@ -110,8 +112,17 @@ QString PutInPlace(const QString &partial, const CWidePath &partialPath, const C
         return QString();
     const DWORD error = GetLastError();
     RemoveFile(partial);
-    return QStringLiteral("Unable to delete file; ") + GetErrorTextW(static_cast<std::int32_t>(error)).ToQString()
-           + QLatin1Char('.');
+    SetLastError(error);
+    return QStringLiteral("Unable to delete file; ") + LastErrorText() + QLatin1Char('.');
+}
+
+// Its text, with the last error kept as the completion left it.
+QString DropIncomplete(const QString &partial, const QString &completionError)
+{
+    const DWORD error = GetLastError();
+    RemoveFile(partial);
+    SetLastError(error);
+    return completionError;
 }
 
 } // namespace
@@ -129,13 +140,14 @@ QString PartialPath(const QString &target)
                                       QLatin1Char('0'));
 }
 
-QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
+QString CopyFilePlain(const QString &source, const QString &target, int pauseMs, const CopyCompletion &beforePlacing)
 {
-    return CopyFileWithOptions(source, target, pauseMs, false);
+    return CopyFileWithOptions(source, target, pauseMs, false, beforePlacing);
 }
 
 // No caller mirrors; the flag is accepted and changes nothing.
-QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool)
+QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool,
+                            const CopyCompletion &beforePlacing)
 {
     const QString partial = PartialPath(ToNativeSeparators(target));
     CWidePath sourcePath;
@@ -165,6 +177,11 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
         return LastErrorText();
     }
 
+    if (beforePlacing) {
+        const QString completionError = beforePlacing(partial);
+        if (!completionError.isEmpty())
+            return DropIncomplete(partial, completionError);
+    }
     SetFileTimes(partial, &sourceTime);
     const QString placeError = PutInPlace(partial, partialPath, targetPath);
     if (!placeError.isEmpty())
