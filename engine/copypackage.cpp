@@ -60,22 +60,20 @@ struct FileTreatment
     QString referencePath;   // relative to the root; only for customisable files that are no help page
 };
 
-// Compares block by block, so that files of any size give a true answer.
-// Returns an error text, empty on success.
-QString SameContent(const QString &first, const QString &second, bool *same)
+QString OpeningFailureText(const QString &path)
 {
-    std::uint32_t firstCrc = 0;
-    std::uint32_t secondCrc = 0;
-    if (!FileCrc32(first, &firstCrc))
-        return QLatin1String("Unable to open file\n '") + first + QLatin1String("'!");
-    if (!FileCrc32(second, &secondCrc))
-        return QLatin1String("Unable to open file\n '") + second + QLatin1String("'!");
-    *same = firstCrc == secondCrc;
-    return QString();
+    return QLatin1String("Unable to open file\n '") + path + QLatin1String("'!");
+}
+
+// Read block by block, so that files of any size give a true answer.
+// Returns an error text, empty on success.
+QString ContentCrc(const QString &path, std::uint32_t *crc)
+{
+    return FileCrc32(path, crc) ? QString() : OpeningFailureText(path);
 }
 
 // Returns an error text, empty on success.
-QString ClassifyFile(const QString &rootDir, const QString &path, bool reinstall, FileTreatment *file)
+QString ClassifyFile(const wzRunValues &run, const QString &path, bool reinstall, FileTreatment *file)
 {
     file->helpPage = IsHelpPage(path);
     file->customisable = IsCustomisable(path, reinstall);
@@ -84,11 +82,28 @@ QString ClassifyFile(const QString &rootDir, const QString &path, bool reinstall
         return QString();
 
     file->referencePath = OriginalCopyPath(path, kReferenceFolder);
-    const QString installed = rootDir + path;
-    const QString reference = rootDir + file->referencePath;
-    if (FileExists(installed) && FileExists(reference))
-        return SameContent(installed, reference, &file->unchanged);
-    return QString();
+    const QString installed = run.rootDir + path;
+    const QString reference = run.rootDir + file->referencePath;
+    if (!FileExists(installed))
+        return QString();
+    const bool hasReference = FileExists(reference);
+    if (!hasReference && file->unchanged)
+        return QString();
+
+    std::uint32_t installedCrc = 0;
+    std::uint32_t otherCrc = 0;
+    QString error = ContentCrc(installed, &installedCrc);
+    if (error.isEmpty() && hasReference) {
+        error = ContentCrc(reference, &otherCrc);
+        file->unchanged = installedCrc == otherCrc;
+    }
+    // A run killed after installing the file, before renewing its reference
+    // copy, left the package's version in place: no change of the customer's.
+    if (error.isEmpty() && !file->unchanged) {
+        error = ContentCrc(run.filesDir + path, &otherCrc);
+        file->unchanged = installedCrc == otherCrc;
+    }
+    return error;
 }
 
 QString LastErrorText()
@@ -145,23 +160,38 @@ QString RenewReferenceCopy(const wzRunValues &run, const QString &path, const QS
     return error.isEmpty() ? QString() : CopyFailureText(source, target, error);
 }
 
+// Returns an error text, empty on success.
+QString CheckCrc(const QString &copy, const QString &target, std::int32_t expectedCrc)
+{
+    if (expectedCrc == 0)
+        return QString();
+    std::uint32_t crc = 0;
+    if (!FileCrc32(copy, &crc))
+        return OpeningFailureText(target);
+    if (crc != static_cast<std::uint32_t>(expectedCrc))
+        return QLatin1String("Wrong CRC checksum for file\n '") + target
+               + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");
+    return QString();
+}
+
+// The copy is checked, and a control script gets its root settings, before
+// the copy takes the installed file's place: at no moment does the installed
+// file lack either, and a corrupt copy never takes its place.
 QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
 {
     const QString source = run.filesDir + entry.path;
     const QString target = run.rootDir + entry.path;
-    const QString error = CopyFileWithRetry(source, target, kCopyPauseMs);
-    if (!error.isEmpty())
-        return CopyFailureText(source, target, error);
-    if (entry.crc32 == 0)
-        return QString();
-
-    std::uint32_t crc = 0;
-    if (!FileCrc32(target, &crc))
-        return QLatin1String("Unable to open file\n '") + target + QLatin1String("'!");
-    if (crc != static_cast<std::uint32_t>(entry.crc32))
-        return QLatin1String("Wrong CRC checksum for file\n '") + target
-               + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");
-    return QString();
+    QString refusal;
+    const CopyCompletion finishCopy = [&](const QString &copy) {
+        refusal = CheckCrc(copy, target, entry.crc32);
+        if (refusal.isEmpty() && HasRootSettings(entry.path))
+            refusal = FillRootSettings(run, entry.path, copy);
+        return refusal;
+    };
+    const QString error = CopyFileWithRetry(source, target, kCopyPauseMs, finishCopy);
+    if (!refusal.isEmpty())
+        return refusal;
+    return error.isEmpty() ? QString() : CopyFailureText(source, target, error);
 }
 
 QString CopyLine(int position, int count, const QString &path, const FileTreatment &file)
@@ -212,7 +242,7 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     FileTreatment file;
     QString error = CreateMissingFolder(FolderOf(run.rootDir + entry.path), false);
     if (error.isEmpty())
-        error = ClassifyFile(run.rootDir, entry.path, reinstall, &file);
+        error = ClassifyFile(run, entry.path, reinstall, &file);
     if (error.isEmpty() && !file.referencePath.isEmpty())
         error = CreateReferenceFolder(run, file.referencePath);
     if (!error.isEmpty())

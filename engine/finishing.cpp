@@ -25,20 +25,12 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
     return bytes;
 }
 
-// Works on the raw bytes, so line ends and encoding stay as they are. The new
-// content replaces the old one in one step: a failed write keeps the old file.
-// Returns an error text, empty on success.
-template <std::size_t N>
-QString FillPlaceholdersInFile(const QString &path, const char *const (&placeholders)[N], const QString &root)
+// Works on the raw bytes, so line ends and encoding stay as they are.
+QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script)
 {
-    QByteArray original;
-    if (ReadWholeFile(path, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
-        const QByteArray filled = FilledPlaceholders(original, placeholders, root.toLatin1());
-        if (filled == original || WriteFileSafely(path, filled))
-            return QString();
-    }
-    return QLatin1String("Unable to fill in the root settings of the control script\n '") + path
-           + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
+    if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
+        return FilledPlaceholders(script, kBatchPlaceholders, run.winRootText.toLatin1());
+    return FilledPlaceholders(script, kShellPlaceholders, run.lxRootText.toLatin1());
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -58,15 +50,30 @@ QString WriteRestartCommandFile(const QString &path, QLatin1String command)
 
 } // namespace
 
+bool HasRootSettings(const QString &path)
+{
+    return !path.contains(QLatin1Char('\\'))
+           && (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive)
+               || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
+}
+
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file)
+{
+    QByteArray original;
+    if (ReadWholeFile(file, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
+        const QByteArray filled = WithRootSettings(run, path, original);
+        if (filled == original || WriteFileSafely(file, filled))
+            return QString();
+    }
+    return QLatin1String("Unable to fill in the root settings of the control script\n '") + run.rootDir + path
+           + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
+}
+
+// A script that the copy step installed has its settings already; one the
+// customer keeps gets them here.
 QString wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
-    if (path.contains(QLatin1Char('\\')))
-        return QString();
-    if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
-        return FillPlaceholdersInFile(run.rootDir + path, kBatchPlaceholders, run.winRootText);
-    if (path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive))
-        return FillPlaceholdersInFile(run.rootDir + path, kShellPlaceholders, run.lxRootText);
-    return QString();
+    return HasRootSettings(path) ? FillRootSettings(run, path, run.rootDir + path) : QString();
 }
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)

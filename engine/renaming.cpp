@@ -68,21 +68,54 @@ bool MoveName(const QString &from, const QString &to)
     return ToWidePath(from, source) && ToWidePath(to, target) && MoveFileExW(source.text, target.text, 0);
 }
 
+// Whether anything, a file, a folder or a link, lies at the name.
+bool NameTaken(const QString &path)
+{
+    CWidePath name;
+    return ToWidePath(path, name) && GetFileAttributesW(name.text) != INVALID_FILE_ATTRIBUTES;
+}
+
 // The ".upd" name takes a number; one already taken, as by a run within the
-// same second, passes on to the next free one. The renamed path, or empty
-// with the last error set.
-QString MoveToFreeUpdName(const QString &path, const QString &stamp)
+// same second, passes on to the next free one. Empty when every one is taken.
+QString FreeUpdName(const QString &path, const QString &stamp)
 {
     const QString base = path + QLatin1String(".upd") + stamp;
     const int first = std::rand() % kUpdNumberCount;
     for (int offset = 0; offset < kUpdNumberCount; ++offset) {
         const QString updPath = base + QString::number((first + offset) % kUpdNumberCount);
-        if (MoveName(path, updPath))
+        if (!NameTaken(updPath))
             return updPath;
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
     }
     return QString();
+}
+
+// The file takes the ".upd" name and the copy its place in one step.
+bool ReplaceByCopy(const QString &path, const QString &copyPath, const QString &updPath)
+{
+    CWidePath file;
+    CWidePath copy;
+    CWidePath backup;
+    return ToWidePath(path, file) && ToWidePath(copyPath, copy) && ToWidePath(updPath, backup)
+           && ReplaceFileW(file.text, copy.text, backup.text, 0, nullptr, nullptr);
+}
+
+// So that the file's name is never empty, where the host allows it; where it
+// refuses (a read-only file, a file system that cannot exchange two names),
+// in two renames. The ".upd" name, or empty with the last error set.
+QString MoveAsideForCopy(const QString &path, const QString &copyPath, const QString &stamp)
+{
+    const QString updPath = FreeUpdName(path, stamp);
+    if (updPath.isEmpty()) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return QString();
+    }
+    if (ReplaceByCopy(path, copyPath, updPath))
+        return updPath;
+    // Unless the file went aside already, with its copy left beside it.
+    if (GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 && !MoveName(path, updPath))
+        return QString();
+    MoveName(copyPath, path);
+    return updPath;
 }
 
 // A restore copy whose file is missing stands for that file.
@@ -98,8 +131,9 @@ QString FileOfListedPath(const QString &path)
 
 // A process that holds the file open keeps the renamed one, so the copy under
 // the old name can be replaced or deleted by the later steps. The copy is made
-// first and renamed into place, so that the file is never missing or
-// half-written at its place; a run killed between the two renames left it
+// first and takes the file's place as the file takes its ".upd" name, so that
+// the file is never half-written at its place, and never missing where the
+// host can exchange two names; a run killed between two renames left it
 // under the restore name, from where it goes back first.
 bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool report)
 {
@@ -112,7 +146,7 @@ bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool
     const QString updStamp = stamp.isEmpty() ? FileStampText(CTimeValue(true)) : stamp;
     QString updPath;
     if (CopyFilePlain(path, restorePath, -1).isEmpty())
-        updPath = MoveToFreeUpdName(path, updStamp);
+        updPath = MoveAsideForCopy(path, restorePath, updStamp);
     if (updPath.isEmpty()) {
         // The reason of the failure, not of the clearing up, is reported.
         const DWORD error = GetLastError();
@@ -122,7 +156,6 @@ bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool
             errorText = RenameFailureText(path);
         return false;
     }
-    MoveName(restorePath, path);
     // Old ".upd" copies are cleared by age, which must count from the renaming.
     SetFileTimes(updPath);
     return true;

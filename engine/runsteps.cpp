@@ -25,12 +25,22 @@ const char *const kProgramFolders[13] = {
     "plugins64/server_notify",
 };
 
-QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs)
+QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs,
+                          const CopyCompletion &beforePlacing)
 {
-    QString error = CopyFilePlain(source, target, pauseMs);
-    if (!error.isEmpty()) {
+    bool completionFailed = false;
+    CopyCompletion completion;
+    if (beforePlacing) {
+        completion = [&](const QString &temporaryPath) {
+            const QString error = beforePlacing(temporaryPath);
+            completionFailed = !error.isEmpty();
+            return error;
+        };
+    }
+    QString error = CopyFilePlain(source, target, pauseMs, completion);
+    if (!error.isEmpty() && !completionFailed) {
         SleepMs(kRetryPauseMs);
-        error = CopyFilePlain(source, target, pauseMs);
+        error = CopyFilePlain(source, target, pauseMs, completion);
     }
     return error;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/wzrunvalues.h"
+#include "foundation/filecopy.h"
+
+#include <QByteArray>
 #include <QLatin1String>
 #include <QString>
 
@@ -21,5 +25,16 @@ constexpr int kProgressStep = 25;
 // three places, a blank and what happens to the item.
 QString StepItemLine(int position, int count, const QString &what, int positionWidth = 3);
 
-// A copy with one retry after 4000 ms; returns the error text, empty on success.
-QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs);
+// A copy with one retry after 4000 ms; returns the error text, empty on
+// success. A text of beforePlacing is final: it is returned without a retry.
+QString CopyFileWithRetry(const QString &source, const QString &target, int pauseMs,
+                          const CopyCompletion &beforePlacing = CopyCompletion());
+
+// Whether the file (relative to the root) is a control script whose empty
+// root settings the run fills: a ".bat" or ".sh" file directly in the root.
+bool HasRootSettings(const QString &path);
+// Fills the empty root settings of that script in the file that holds it
+// now: the installed script, or its copy before it takes the installed one's
+// place. A failed write keeps the file as it was. Returns an error text that
+// names the script, empty on success.
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file);

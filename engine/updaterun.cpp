@@ -37,11 +37,32 @@ bool AppendDummyLine(const QString &path, const char *line)
     return AppendLineToFile(CAnsiPath(bytes.constData()), CFixedString<5000>(line));
 }
 
-QString WriteAccessFailureText(const QString &path)
+// The first failure of a sequence of calls, with its reason taken at once:
+// a later call that succeeds would clear the last error.
+class FirstFailure
 {
-    const CFixedString<250> reason = GetLastErrorText();
+public:
+    void Note(bool succeeded)
+    {
+        if (!succeeded && !m_failed) {
+            m_failed = true;
+            m_reason = GetLastError();
+        }
+    }
+    bool Failed() const { return m_failed; }
+    DWORD Reason() const { return m_reason; }
+
+private:
+    bool m_failed = false;
+    DWORD m_reason = ERROR_SUCCESS;
+};
+
+QString WriteAccessFailureText(const QString &path, DWORD reason)
+{
+    SetLastError(reason);
+    const CFixedString<250> reasonText = GetLastErrorText();
     return QStringLiteral("Testing write access failed. Upate cancelled.\n\nUnable to rename/access file '") + path
-           + QStringLiteral("'\n") + QString::fromLatin1(reason.text, reason.length)
+           + QStringLiteral("'\n") + QString::fromLatin1(reasonText.text, reasonText.length)
            + QStringLiteral("\nPlease try to rename the file yourself to verify write access.\n"
                             "(If write access is only allowed for the admins group, please try to execute "
                             "this app with admin rights)\n");
@@ -112,25 +133,30 @@ bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
     QString path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe"));
     if (!FileExists(path))
         AppendDummyLine(path, windowsLine);
-    bool failed = !RenameToUpd(path, QString(), false);
+    FirstFailure windowsDummy;
+    windowsDummy.Note(RenameToUpd(path, QString(), false));
     AppendDummyLine(path, windowsLine);
-    if (failed) {
-        errorText = WriteAccessFailureText(path);
+    if (windowsDummy.Failed()) {
+        errorText = WriteAccessFailureText(path, windowsDummy.Reason());
         return false;
     }
 
     const char *const linuxLine = "This is just a dummy file for testing write access by the updater";
     path = ToNativeSeparators(rootDir + QLatin1String("bin/lx64/setupRenameTest"));
-    failed = !FileExists(path) && !AppendDummyLine(path, linuxLine);
-    failed = failed || !RenameToUpd(path, QString(), false);
-    if (!AppendDummyLine(path, linuxLine) || failed) {
-        errorText = WriteAccessFailureText(path);
+    FirstFailure linuxDummy;
+    if (!FileExists(path))
+        linuxDummy.Note(AppendDummyLine(path, linuxLine));
+    if (!linuxDummy.Failed())
+        linuxDummy.Note(RenameToUpd(path, QString(), false));
+    linuxDummy.Note(AppendDummyLine(path, linuxLine));
+    if (linuxDummy.Failed()) {
+        errorText = WriteAccessFailureText(path, linuxDummy.Reason());
         return false;
     }
 
     path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe.failed"));
     if (FileExists(path)) {
-        errorText = WriteAccessFailureText(path);
+        errorText = WriteAccessFailureText(path, GetLastError());
         return false;
     }
     return true;

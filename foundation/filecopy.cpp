@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -122,15 +121,18 @@ int CopyBlocks(int input, int output, char *buffer, std::int64_t size, int pause
 }
 
 // Copies in 1 MiB blocks, pausing after every third so that a busy file
-// server is not flooded. The source's descriptor gives its time and size.
-// Counts the pauses made.
-QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs, CTimeValue *sourceTime,
-                     int &pauses)
+// server is not flooded. The source's descriptor gives its time and size, and
+// with stamp the copy gets that time. Counts the pauses made.
+QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs, bool stamp,
+                     CTimeValue *sourceTime, int &pauses)
 {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
     if (!buffer) {
         const QString earlier = EarlierFailure(source, partial);
-        return earlier.isEmpty() ? QStringLiteral("No memory left.") : earlier;
+        if (!earlier.isEmpty())
+            return earlier;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return QStringLiteral("No memory left.");
     }
     std::int64_t sourceSize = 0;
     const Descriptor input(OpenFileToRead(source, sourceTime, &sourceSize));
@@ -153,8 +155,10 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
     }
     // Stamped through the descriptor of the file this copy made: its name may
     // have been taken over meanwhile.
-    _utimbuf stamp{sourceTime->seconds, sourceTime->seconds};
-    _futime(output.get(), &stamp);
+    if (stamp) {
+        _utimbuf times{sourceTime->seconds, sourceTime->seconds};
+        _futime(output.get(), &times);
+    }
     // A write error may show only when the file is closed.
     if (const int closeError = output.close())
         return DiscardTarget(partial, closeError);
@@ -185,8 +189,17 @@ QString PutInPlace(const QString &partial, const CWidePath &partialPath, const C
         return QString();
     const DWORD error = GetLastError();
     RemoveFile(partial);
-    return QStringLiteral("Unable to delete file; ") + GetErrorTextW(static_cast<std::int32_t>(error)).ToQString()
-           + QLatin1Char('.');
+    SetLastError(error);
+    return QStringLiteral("Unable to delete file; ") + LastErrorText() + QLatin1Char('.');
+}
+
+// Its text, with the last error kept as the completion left it.
+QString DropIncomplete(const QString &partial, const QString &completionError)
+{
+    const DWORD error = GetLastError();
+    RemoveFile(partial);
+    SetLastError(error);
+    return completionError;
 }
 
 } // namespace
@@ -204,13 +217,14 @@ QString PartialPath(const QString &target)
                                       QLatin1Char('0'));
 }
 
-QString CopyFilePlain(const QString &source, const QString &target, int pauseMs)
+QString CopyFilePlain(const QString &source, const QString &target, int pauseMs, const CopyCompletion &beforePlacing)
 {
-    return CopyFileWithOptions(source, target, pauseMs, false);
+    return CopyFileWithOptions(source, target, pauseMs, false, beforePlacing);
 }
 
 // No caller mirrors; the flag is accepted and changes nothing.
-QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool)
+QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool,
+                            const CopyCompletion &beforePlacing)
 {
     const QString partial = PartialPath(ToNativeSeparators(target));
     CWidePath sourcePath;
@@ -220,12 +234,23 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
         return PathTooLongText() + QLatin1Char('.');
 
     const bool inBlocks = pauseMs >= 1;
+    // A completion may rewrite the copy, which is then stamped after it.
+    const bool stampWhileCopying = inBlocks && !beforePlacing;
     CTimeValue sourceTime;
     int pauses = 0;
-    const QString copyError = inBlocks ? CopyInBlocks(source, partial, pauseMs, &sourceTime, pauses)
-                                       : CopyInOneCall(source, sourcePath, partial, partialPath, &sourceTime);
+    const QString copyError =
+        inBlocks ? CopyInBlocks(source, partial, pauseMs, stampWhileCopying, &sourceTime, pauses)
+                 : CopyInOneCall(source, sourcePath, partial, partialPath, &sourceTime);
     if (!copyError.isEmpty())
         return copyError;
+
+    if (beforePlacing) {
+        const QString completionError = beforePlacing(partial);
+        if (!completionError.isEmpty())
+            return DropIncomplete(partial, completionError);
+    }
+    if (!stampWhileCopying)
+        SetFileTimes(partial, &sourceTime);
     const QString placeError = PutInPlace(partial, partialPath, targetPath);
     if (!placeError.isEmpty())
         return placeError;

@@ -495,6 +495,38 @@ int Rename(const HostLocation &source, const HostLocation &target, bool mayRepla
     return ::renameat(source.folder(), source.name(), target.folder(), target.name());
 }
 
+// Both names must be files that may be replaced: Windows needs write access
+// to both, and a link below the root is never moved in a file's stead.
+DWORD ReplaceRefusal(const HostLocation &replaced, const HostLocation &replacement)
+{
+    for (const HostLocation *location : {&replaced, &replacement}) {
+        struct stat info;
+        if (::fstatat(location->folder(), location->name(), &info, location->StatFlags()) != 0)
+            return location->ErrorFor(errno);
+        if (!S_ISREG(info.st_mode))
+            return S_ISDIR(info.st_mode) ? ERROR_ACCESS_DENIED : TypeRefusal(info.st_mode);
+        if (IsReadOnlyFile(info))
+            return ERROR_ACCESS_DENIED;
+    }
+    return ERROR_SUCCESS;
+}
+
+// The file systems that cannot exchange two names in one step.
+bool ExchangeRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+int Exchange(const HostLocation &first, const HostLocation &second)
+{
+    return ::renameat2(first.folder(), first.name(), second.folder(), second.name(), RENAME_EXCHANGE);
+}
+
+int RenameOver(const HostLocation &source, const HostLocation &target)
+{
+    return ::renameat(source.folder(), source.name(), target.folder(), target.name());
+}
+
 } // namespace
 
 DWORD GetFileAttributesW(LPCWSTR fileName)
@@ -697,6 +729,48 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         return RenameFailure(source, target, errno);
     source.ForgetKeptFolders();
     target.ForgetKeptFolders();
+    return Succeed();
+}
+
+// Where the file system can exchange two names, the replacement and the
+// replaced file swap names in one step, and the replaced file then takes the
+// backup name: the replaced file's name is never empty. Elsewhere the two
+// renames of Windows: the replaced file to the backup name, the replacement
+// to its name. An existing backup is replaced, as on Windows.
+BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName, DWORD replaceFlags,
+                  LPVOID exclude, LPVOID reserved)
+{
+    if (replaceFlags != 0 || exclude || reserved)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    HostTarget replacedTarget;
+    HostTarget replacementTarget;
+    HostTarget backupTarget;
+    if (!ResolvePlainPath(replacedFileName, &replacedTarget)
+        || !ResolvePlainPath(replacementFileName, &replacementTarget, &replacedTarget)
+        || (backupFileName && !ResolvePlainPath(backupFileName, &backupTarget, &replacedTarget)))
+        return FALSE;
+    const HostLocation &replaced = replacedTarget.file;
+    const HostLocation &replacement = replacementTarget.file;
+    const HostLocation &backup = backupTarget.file;
+    const DWORD refusal = ReplaceRefusal(replaced, replacement);
+    if (refusal != ERROR_SUCCESS)
+        return FailWith(refusal);
+
+    if (!backupFileName)
+        return RenameOver(replacement, replaced) == 0 ? Succeed() : FailWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    if (Exchange(replacement, replaced) == 0) {
+        if (RenameOver(replacement, backup) == 0)
+            return Succeed();
+        // Both names as they were, as Windows leaves them for this error.
+        Exchange(replacement, replaced);
+        return FailWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    }
+    if (!ExchangeRefused(errno))
+        return FailWith(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    if (RenameOver(replaced, backup) != 0)
+        return FailWith(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    if (RenameOver(replacement, replaced) != 0)
+        return FailWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
     return Succeed();
 }
 

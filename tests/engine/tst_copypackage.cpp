@@ -130,6 +130,11 @@ void TestCopyPackage::updateKeepsWhatTheCustomerChanged()
         {"ab", {}, {}, Replaced, false},
         {"x\\lib\\tool.cfg", {}, {}, Replaced, false},
         {"x\\cfg\\new_inhouse.ini", {}, {}, Replaced, true},
+        // a run killed before it renewed the reference copy left the package's version
+        {"sub\\cfg_global\\interrupted.ini", PackageVersion(QStringLiteral("sub\\cfg_global\\interrupted.ini")),
+         kPreviousVersion, Replaced, true},
+        {"sub\\cfg_global\\interrupted_inhouse.ini",
+         PackageVersion(QStringLiteral("sub\\cfg_global\\interrupted_inhouse.ini")), {}, Replaced, true},
         // its reference copy would be the file itself, which always equals itself
         {"render_apps\\renderer_plugins\\win\\p.py", kCustomerVersion, {}, Replaced, true},
     };
@@ -320,13 +325,15 @@ void TestCopyPackage::fatalFailures()
     if (!blockingFolder.isEmpty())
         QVERIFY(QDir().mkpath(HostFile(fixture.root(), blockingFolder)));
     fixture.AddFile(QStringLiteral("before.txt"));
-    if (isFolderEntry)
+    if (isFolderEntry) {
         fixture.AddFolder(entry);
-    else if (wrongCrc)
-        // the packaged file changed after it was checked
+    } else if (wrongCrc) {
+        // the packaged file changed after it was checked; the installed one stays
         fixture.AddFile(entry, "changed after the check", 0x1234);
-    else
+        fixture.Install(entry, kPreviousVersion);
+    } else {
         fixture.AddFile(entry);
+    }
     fixture.AddFile(QStringLiteral("after.txt"));
 
     QVERIFY(!fixture.Run());
@@ -342,6 +349,10 @@ void TestCopyPackage::fatalFailures()
     }
     QVERIFY(fixture.IsInstalled(QStringLiteral("before.txt")));
     QVERIFY(!fixture.IsInstalled(QStringLiteral("after.txt")));
+    if (wrongCrc)
+        QCOMPARE(fixture.Installed(entry), kPreviousVersion);
+    const QStringList left = fixture.InstalledFiles().keys().filter(QStringLiteral(".wzcopy~"));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
     QVERIFY(fixture.engine->summaryFile.isEmpty());
     QVERIFY(!fixture.lines.contains(QStringLiteral("Installation Done.")));
 }

@@ -329,7 +329,7 @@ void TestFinishing::simulateFinishesNothing()
 }
 
 // The filled script cannot be written: the run fails with the reason, and the
-// copied script stays whole.
+// installed script stays as it was, with its root settings.
 void TestFinishing::fullDiskWhileFilling()
 {
     RunFixture fixture;
@@ -339,6 +339,8 @@ void TestFinishing::fullDiskWhileFilling()
     QByteArray script = kBatchScript;
     script += QByteArray(kLargeScriptBytes - script.size(), ' ');
     fixture.AddFile(QStringLiteral("win__wzControl.bat"), script);
+    const QByteArray installed = "@echo off\r\nset \"WZ_ROOT=D:\\farm\\\"\r\n";
+    fixture.Install(QStringLiteral("win__wzControl.bat"), installed);
 
     QVERIFY(!fixture.Run());
 
@@ -346,7 +348,7 @@ void TestFinishing::fullDiskWhileFilling()
     QVERIFY2(fixture.engine->errorText.contains(QLatin1String("win__wzControl.bat")),
              qPrintable(fixture.engine->errorText));
     QVERIFY(!fixture.lines.contains(QStringLiteral("Installation Done.")));
-    QCOMPARE(fixture.Installed(QStringLiteral("win__wzControl.bat")), script);
+    QCOMPARE(fixture.Installed(QStringLiteral("win__wzControl.bat")), installed);
     QCOMPARE(QDir(fixture.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("win__wzControl.bat")});
 }
 

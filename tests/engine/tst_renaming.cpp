@@ -54,6 +54,8 @@ private slots:
 
     void renameToUpdMovesAsideAndCopiesBack();
     void renameToUpdStampsNowWithoutStamp();
+    void renameToUpdLeavesFileAndOneCopy_data();
+    void renameToUpdLeavesFileAndOneCopy();
     void renameToUpdLeavesAlone_data();
     void renameToUpdLeavesAlone();
     void renameToUpdFailure_data();
@@ -156,6 +158,36 @@ void TestRenaming::renameToUpdStampsNowWithoutStamp()
     QCOMPARE(copies.size(), 1);
     const QRegularExpression name(QStringLiteral("^a\\.dll\\.upd[0-9]{4}_[0-9]{6}(0|[1-9][0-9]{0,2})$"));
     QVERIFY2(name.match(copies.first()).hasMatch(), qPrintable(copies.first()));
+}
+
+// A read-only file is moved aside in two renames; a restore copy that a run
+// killed after exchanging names left beside its file gives way to a new copy.
+void TestRenaming::renameToUpdLeavesFileAndOneCopy_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QByteArray>("leftRestoreCopy");  // empty: none
+    QTest::newRow("read-only file") << true << QByteArray();
+    QTest::newRow("restore copy left beside the file") << false << QByteArray("older program");
+}
+
+void TestRenaming::renameToUpdLeavesFileAndOneCopy()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QByteArray, leftRestoreCopy);
+    const QString path = Installed(QStringLiteral("bin/win64/a.dll"));
+    Install(QStringLiteral("bin/win64/a.dll"), "program");
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (!leftRestoreCopy.isEmpty())
+        Install(QStringLiteral("bin/win64/a.dll.updrestore"), leftRestoreCopy);
+
+    QVERIFY(m_fixture->engine->RenameToUpd(WindowsPath(path), QString(), true));
+
+    const QStringList copies = UpdCopies(path);
+    QCOMPARE(FolderListing(QFileInfo(path).path()), QStringList({QStringLiteral("a.dll")}) + copies);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(ReadTestFile(path), QByteArray("program"));
+    QCOMPARE(ReadTestFile(Installed(QStringLiteral("bin/win64/")) + copies.first()), QByteArray("program"));
 }
 
 void TestRenaming::renameToUpdLeavesAlone_data()

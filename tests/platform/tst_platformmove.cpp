@@ -13,7 +13,8 @@
 #include <sys/stat.h>
 
 // How MoveFileExW decides, and which error wins when several apply: the
-// source is looked at before the target.
+// source is looked at before the target. How ReplaceFileW moves a file aside
+// for its replacement, and what it refuses with every name left as it was.
 class TestPlatformMove : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,11 @@ private slots:
     void moves();
     void refusals_data();
     void refusals();
+
+    void replacements_data();
+    void replacements();
+    void replacementRefusals_data();
+    void replacementRefusals();
 
     void stampingHandleOutlivesChangeOfWorkingFolder();
 
@@ -100,6 +106,67 @@ void TestPlatformMove::refusals()
     QFETCH(uint, error);
     const auto before = SnapshotTree(m_dir->path());
     QVERIFY(!MoveFileExW(Wide(windowsPath(source)), Wide(windowsPath(target)), flags));
+    QCOMPARE(uint(GetLastError()), error);
+    QCOMPARE(SnapshotTree(m_dir->path()), before);
+}
+
+void TestPlatformMove::replacements_data()
+{
+    QTest::addColumn<QString>("backup");  // empty: none
+    QTest::newRow("with a new backup name") << "file.txt.bak";
+    QTest::newRow("over an existing backup") << "other.txt";
+    QTest::newRow("without a backup") << QString();
+}
+
+void TestPlatformMove::replacements()
+{
+    QFETCH(QString, backup);
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("replacement.txt")), "replacement"));
+    SetLastError(ERROR_INVALID_PARAMETER);
+    QVERIFY(ReplaceFileW(Wide(windowsPath(QStringLiteral("file.txt"))),
+                         Wide(windowsPath(QStringLiteral("replacement.txt"))),
+                         backup.isEmpty() ? nullptr : Wide(windowsPath(backup)), 0, nullptr, nullptr));
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("file.txt"))), QByteArray("replacement"));
+    QVERIFY(!QFile::exists(hostPath(QStringLiteral("replacement.txt"))));
+    if (!backup.isEmpty())
+        QCOMPARE(ReadTestFile(hostPath(backup)), QByteArray("content"));
+}
+
+void TestPlatformMove::replacementRefusals_data()
+{
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<uint>("error");
+    QTest::newRow("missing replaced file") << "missing.txt" << "other.txt" << "backup.txt" << 0u
+                                           << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("missing replacement") << "file.txt" << "missing.txt" << "backup.txt" << 0u
+                                         << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("read-only replaced file") << "readonly.txt" << "other.txt" << "backup.txt" << 0u
+                                             << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("read-only replacement") << "file.txt" << "readonly.txt" << "backup.txt" << 0u
+                                           << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("folder as replaced file") << "folder" << "other.txt" << "backup.txt" << 0u
+                                             << uint(ERROR_ACCESS_DENIED);
+    QTest::newRow("folder as backup") << "file.txt" << "other.txt" << "folder" << 0u
+                                      << uint(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    QTest::newRow("backup in a missing folder") << "file.txt" << "other.txt" << "nofolder/backup.txt" << 0u
+                                                << uint(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    QTest::newRow("any flag") << "file.txt" << "other.txt" << "backup.txt" << 0x2u << uint(ERROR_INVALID_PARAMETER);
+}
+
+void TestPlatformMove::replacementRefusals()
+{
+    QFETCH(QString, replaced);
+    QFETCH(QString, replacement);
+    QFETCH(QString, backup);
+    QFETCH(uint, flags);
+    QFETCH(uint, error);
+    const auto before = SnapshotTree(m_dir->path());
+    QVERIFY(!ReplaceFileW(Wide(windowsPath(replaced)), Wide(windowsPath(replacement)), Wide(windowsPath(backup)),
+                          flags, nullptr, nullptr));
     QCOMPARE(uint(GetLastError()), error);
     QCOMPARE(SnapshotTree(m_dir->path()), before);
 }

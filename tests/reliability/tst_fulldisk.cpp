@@ -79,6 +79,8 @@ private slots:
     void cleanup();
     void packageThatDoesNotFit_data();
     void packageThatDoesNotFit();
+    void writeTestNamesTheFullDisk_data();
+    void writeTestNamesTheFullDisk();
 
 private:
     QString Path(const QString &relative) const { return m_sandbox->Path(relative); }
@@ -224,6 +226,59 @@ void TestFullDisk::packageThatDoesNotFit()
             isUpdate && kCustomerFiles.contains(path) ? kCustomerContent : packaged.value(path);
         QCOMPARE(ReadTestFile(root + QLatin1Char('/') + path), expectedContent);
     }
+}
+
+// A dummy that no longer fits is not moved aside, while a line still fits
+// into its last block: the failure must name the full disk, not the line's
+// success.
+void TestFullDisk::writeTestNamesTheFullDisk_data()
+{
+    QTest::addColumn<int>("windowsDummySize");
+    QTest::addColumn<int>("linuxDummySize");
+    QTest::addColumn<int>("roomKiB");
+    QTest::addColumn<QString>("failing");
+
+    const QString windowsDummy = QStringLiteral("bin/win64/setupRenameTest.exe");
+    const QString linuxDummy = QStringLiteral("bin/lx64/setupRenameTest");
+    QTest::newRow("Windows dummy, 4 KiB left") << 16100 << 100 << 4 << windowsDummy;
+    QTest::newRow("Windows dummy, 12 KiB left") << 16100 << 100 << 12 << windowsDummy;
+    QTest::newRow("Linux dummy, 12 KiB left") << 100 << 16100 << 12 << linuxDummy;
+}
+
+void TestFullDisk::writeTestNamesTheFullDisk()
+{
+    QFETCH(int, windowsDummySize);
+    QFETCH(int, linuxDummySize);
+    QFETCH(int, roomKiB);
+    QFETCH(QString, failing);
+
+    const QString disk = Path(QStringLiteral("disk"));
+    SmallDisk smallDisk(disk, QStringLiteral("1m"));
+    if (!smallDisk.IsMounted())
+        QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN), so no full disk can be made here");
+    const QString root = disk + QLatin1String("/root");
+    const QString windowsDummy = QStringLiteral("bin/win64/setupRenameTest.exe");
+    const QString linuxDummy = QStringLiteral("bin/lx64/setupRenameTest");
+    QVERIFY(WriteTestFile(root + QLatin1String("/sub/cfg_global/globalconfig.ini"), "installed\n"));
+    QVERIFY(WriteTestFile(root + QLatin1Char('/') + windowsDummy, QByteArray(windowsDummySize, 'w')));
+    QVERIFY(WriteTestFile(root + QLatin1Char('/') + linuxDummy, QByteArray(linuxDummySize, 'l')));
+
+    PackageBuilder package(Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
+    QVERIFY(package.Write());
+
+    const qint64 filler = QStorageInfo(disk).bytesAvailable() - roomKiB * 1024;
+    QVERIFY(filler > 0);
+    QVERIFY(WriteTestFile(disk + QLatin1String("/filler"), QByteArray(int(filler), 'f')));
+
+    const RunResult failed = m_program.RunConsole(root);
+    const QByteArray expected = "Testing write access failed. Upate cancelled.\n\nUnable to rename/access file '"
+                                + WindowsPath(root + QLatin1Char('/') + failing).toLatin1() + "'\n"
+                                + DiskFullText().toLatin1() + "\n";
+    QCOMPARE(failed.exitCode, 255);
+    QVERIFY2(failed.out.startsWith("ERROR:\n" + expected), failed.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestFullDisk)

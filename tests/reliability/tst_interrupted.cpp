@@ -2,12 +2,18 @@
 // run again to the end. Guarantees: (a) a file the customer changed is never
 // altered or lost, (b) after the second run the root equals that of an
 // uninterrupted run (".upd" copies, logs and time stamps aside), (c) no
-// installed file is ever left half-written.
+// installed file is ever left half-written, (d) the control scripts always
+// hold the administrator's root settings, (e) an installed program file is
+// always at its name.
 //
-// The runs take seconds each (the delete step alone pauses 2000 ms), so all of
-// them run at once, each in a root of its own, in initTestCase; the rows of
-// the test function then check what each one left.
+// Two groups of kills: one watches the output and the files of a root with
+// big files, to land inside their copies; the other is stopped just before a
+// chosen system call by a preloaded library (see tests/syscallfaults), in a
+// root without big files. The runs take seconds each (the delete step alone
+// pauses 2000 ms), so all of them run at once, each in a root of its own, in
+// initTestCase; the rows of the test functions then check what each one left.
 
+#include "foundation/crc32.h"
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
@@ -39,6 +45,10 @@ const QString kBigProgram = QStringLiteral("bin/win64/render.dll");
 const QString kBigConfig = QStringLiteral("render_apps/_config/scene_defaults.ini");
 const QString kBigConfigReference = QStringLiteral("render_apps/_config/wz_original/scene_defaults.ini");
 const QString kBatchScript = QStringLiteral("win__wzControl.bat");
+const QString kLinuxScript = QStringLiteral("lx__wzControl.sh");
+// The administrator's setting, which the package's script leaves empty.
+const QByteArray kLinuxRootSetting = "setenv WZ_ROOT \"/mnt/farm\"";
+const QByteArray kEmptyBatchRoot = "set \"WZ_ROOT=\"";
 const QString kCustomerProgramFolderFile = QStringLiteral("bin/win64/pythonSearchPaths.pth");
 const int kBigProgramOldSize = 16 * kMiB + 1000;
 const int kBigProgramNewSize = 14 * kMiB + 77;
@@ -84,13 +94,15 @@ struct Fixture
     QStringList deletedFolders;
     QStringList customerFiles;
 
-    Fixture();
+    explicit Fixture(bool withBigFiles);
     void AddProgram(const QString &path, int oldSize = 0, int newSize = 0);
     void AddConfiguration(const QString &path, bool changedByCustomer, int oldSize = 0, int newSize = 0);
 };
 
-Fixture::Fixture()
+// Without big files, the sizes are those of the small ones.
+Fixture::Fixture(bool withBigFiles)
 {
+    const int bigFiles = withBigFiles ? 1 : 0;
     for (int i = 0; i < 100; ++i)
         AddProgram(QStringLiteral("bin/win64/mod%1.dll").arg(i, 3, 10, QLatin1Char('0')));
     for (int i = 0; i < 60; ++i)
@@ -103,7 +115,7 @@ Fixture::Fixture()
         AddProgram(QStringLiteral("docs/readme%1.txt").arg(i, 2, 10, QLatin1Char('0')));
     AddProgram(QStringLiteral("bin/win64/wzClientconsole.exe"));
     AddProgram(QStringLiteral("bin/win64/wzShared.dll"));
-    AddProgram(kBigProgram, kBigProgramOldSize, kBigProgramNewSize);
+    AddProgram(kBigProgram, bigFiles * kBigProgramOldSize, bigFiles * kBigProgramNewSize);
     AddProgram(QStringLiteral("sub/version.info"));
     for (int i = 0; i < 10; ++i)
         packaged.insert(QStringLiteral("bin/win64/new%1.dll").arg(i), Content(QString::number(i), "new"));
@@ -115,8 +127,8 @@ Fixture::Fixture()
         AddConfiguration(QStringLiteral("sub/cfg_global/set%1.ini").arg(i, 2, 10, QLatin1Char('0')), false);
     AddConfiguration(QStringLiteral("sub/cfg_global/globalconfig.ini"), true);
     AddConfiguration(QStringLiteral("sub/cfg_user/user.ini"), true);
-    AddConfiguration(kBigConfig, false, kBigConfigOldSize, kBigConfigNewSize);
-    AddConfiguration(kCustomerProgramFolderFile, true, kCustomerProgramFolderFileSize);
+    AddConfiguration(kBigConfig, false, bigFiles * kBigConfigOldSize, bigFiles * kBigConfigNewSize);
+    AddConfiguration(kCustomerProgramFolderFile, true, bigFiles * kCustomerProgramFolderFileSize);
     // Changed by definition: an in-house file without reference copy.
     installed.insert(QStringLiteral("render_apps/_config/studio_inhouse.ini"), "customer settings\n");
     packaged.insert(QStringLiteral("render_apps/_config/studio_inhouse.ini"), "package settings\n");
@@ -126,8 +138,8 @@ Fixture::Fixture()
     // The root placeholders are filled in after the copy.
     installed.insert(kBatchScript, "@echo off\r\nset \"WZ_ROOT=\\\\old\\farm\\\"\r\n");
     packaged.insert(kBatchScript, "@echo off\r\nset \"WZ_ROOT=\"\r\nrem 9.1.1\r\n");
-    installed.insert(QStringLiteral("lx__wzControl.sh"), "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n");
-    packaged.insert(QStringLiteral("lx__wzControl.sh"), "#!/bin/csh\nsetenv WZ_ROOT \"\"\n# 9.1.1\n");
+    installed.insert(kLinuxScript, "#!/bin/csh\n" + kLinuxRootSetting + "\n");
+    packaged.insert(kLinuxScript, "#!/bin/csh\nsetenv WZ_ROOT \"\"\n# 9.1.1\n");
 
     // The customer's own files in the program folders stay untouched.
     installed.insert(QStringLiteral("bin/win64/custom_tool.exe"), "customer tool\n");
@@ -202,30 +214,66 @@ QStringList Differences(const TreeSnapshot &actual, const TreeSnapshot &expected
 
 // Where a run is killed: after the first output line that begins with
 // `line`, or, once that line was printed, at the first moment the watched file
-// is in the named state.
+// is in the named state; or by itself just before a system call.
 struct KillPoint
 {
-    enum Kind { AfterLine, WhileCopying, WhenCopied, WhenNotWhole };
+    enum Kind { AfterLine, WhileCopying, WhenCopied, WhenNotWhole, BeforeCall };
     Kind kind;
     QString line;
     QString file;  // relative to the root
     // WhileCopying: a file of that name below this size; WhenCopied: the size
     // reached; WhenNotWhole: the file's whole size.
     int size = 0;
+    SyscallFault call;
+};
+
+KillPoint BeforeCall(const QString &call, const QString &name, int at)
+{
+    KillPoint point{KillPoint::BeforeCall, {}, {}, 0, {}};
+    point.call.call = call;
+    point.call.name = name;
+    point.call.at = at;
+    return point;
+}
+
+// What a kill left in the root.
+struct KilledState
+{
+    TreeSnapshot tree;
+    QByteArray linuxScript;
+    QByteArray batchScript;
 };
 
 struct Scenario
 {
     QString name;
     KillPoint point;
+    SyscallFault secondKill;  // of the run after the first kill; none: that run goes to the end
     QString root;
     std::unique_ptr<QProcess> process;
     bool linePrinted = false;
     bool killed = false;
-    TreeSnapshot afterKill;
+    std::vector<KilledState> kills;
     int rerunExitCode = -1;
     QByteArray rerunOutput;
     TreeSnapshot afterRerun;
+};
+
+// One package and the roots it updates: an uninterrupted run and the killed ones.
+struct RunGroup
+{
+    explicit RunGroup(bool withBigFiles)
+        : fixture(withBigFiles)
+    {
+    }
+
+    SetupProgram program;
+    Fixture fixture;
+    std::vector<Scenario> scenarios;
+    QString referenceRoot;
+    std::unique_ptr<QProcess> reference;
+    TreeSnapshot expected;     // the uninterrupted run, without its artefacts
+    QByteArray expectedBatch;  // its control script, which holds its root
 };
 
 // Any file whose name begins with the watched file's name and is smaller
@@ -275,8 +323,75 @@ bool ReachedFileState(const Scenario &scenario)
         return IsCopied(scenario.root, scenario.point);
     case KillPoint::WhenNotWhole:
         return IsNotWhole(scenario.root, scenario.point);
+    case KillPoint::BeforeCall:
+        break;
     }
     return false;
+}
+
+// The name under which a file's copy is written before it takes its place.
+QString TemporaryCopyName(const QString &fileName)
+{
+    const QByteArray name = fileName.toUtf8();
+    return QStringLiteral(".wzcopy~%1").arg(Crc32(name.constData(), std::uint64_t(name.size())), 8, 16,
+                                            QLatin1Char('0'));
+}
+
+// Program files that the update replaces: present at every moment.
+QStringList ReplacedPrograms(const Fixture &fixture)
+{
+    static const QRegularExpression program(QStringLiteral("^(bin|plugins64)/.*(?<!\\.py)(?<!\\.txt)$"));
+    QStringList programs;
+    for (const QString &path : fixture.installed.keys()) {
+        if (fixture.packaged.contains(path) && program.match(path).hasMatch())
+            programs << path;
+    }
+    return programs;
+}
+
+// What a kill must never leave: (a) a customer's file altered or lost, (c) a
+// half-written file, (d) a control script without its root settings, (e) a
+// program file missing at its name.
+QStringList KillFaults(const Fixture &fixture, const TreeSnapshot &expected, const KilledState &kill)
+{
+    QStringList faults;
+    // (c) Every installed file holds a whole version: the old one, the
+    // package's, or what the uninterrupted run left.
+    for (auto it = kill.tree.cbegin(); it != kill.tree.cend(); ++it) {
+        const QString &path = it.key();
+        QStringList whole;
+        if (fixture.installed.contains(path))
+            whole << Hash(fixture.installed.value(path));
+        if (fixture.packaged.contains(path) && path != kLinuxScript && path != kBatchScript)
+            whole << Hash(fixture.packaged.value(path));
+        if (expected.contains(path))
+            whole << expected.value(path);
+        if (!whole.isEmpty() && !whole.contains(it.value()))
+            faults << QLatin1String("(c) half-written after a kill: ") + path;
+    }
+
+    // (a) A customer's file is never altered, and never lost: when it is not
+    // in its place, its content is still somewhere in the root.
+    for (const QString &path : fixture.customerFiles) {
+        const QString customer = Hash(fixture.installed.value(path));
+        if (kill.tree.contains(path) && kill.tree.value(path) != customer)
+            faults << QLatin1String("(a) altered by a kill: ") + path;
+        if (!kill.tree.values().contains(customer))
+            faults << QLatin1String("(a) lost by a kill: ") + path;
+    }
+
+    // (d) The scripts hold the old settings or the new text with them filled.
+    if (!kill.linuxScript.contains(kLinuxRootSetting))
+        faults << QLatin1String("(d) Linux root setting lost by a kill: ") + QString::fromLatin1(kill.linuxScript);
+    if (kill.batchScript.contains(kEmptyBatchRoot))
+        faults << QLatin1String("(d) batch root emptied by a kill");
+
+    // (e) A program file may be renamed aside, but never leaves its name empty.
+    for (const QString &path : ReplacedPrograms(fixture)) {
+        if (!kill.tree.contains(path))
+            faults << QLatin1String("(e) missing after a kill: ") + path;
+    }
+    return faults;
 }
 
 } // namespace
@@ -289,227 +404,386 @@ private slots:
     void initTestCase();
     void killedUpdateCompletesOnRerun_data();
     void killedUpdateCompletesOnRerun();
+    void killedBeforeSystemCall_data();
+    void killedBeforeSystemCall();
 
 private:
     QString Path(const QString &relative) const { return m_sandbox.Path(relative); }
-    void WritePackage();
-    void WriteInstallation(const QString &root);
-    std::unique_ptr<QProcess> StartUpdate(const QString &root);
+    void PrepareGroup(RunGroup &group, const QString &folder);
+    void WritePackage(const RunGroup &group, const QString &folder);
+    void WriteInstallation(const Fixture &fixture, const QString &root);
+    std::unique_ptr<QProcess> StartUpdate(const RunGroup &group, const QString &root,
+                                          const SyscallFault &fault = SyscallFault());
+    void AddScenario(RunGroup &group, const QString &name, const KillPoint &point);
+    void AddTimedScenarios();
+    void AddSystemCallScenarios(int changingCalls);
+    int CountChangingCalls();
     void KillAtPoints();
-    void AddScenario(const QString &name, const KillPoint &point);
-    TreeSnapshot ExpectedFor(const QString &root) const;
+    void RecordKillAndRerun(RunGroup &group);
+    void RerunAfterSecondKill(RunGroup &group);
+    void FinishReference(RunGroup &group);
+    void TestRows(const RunGroup &group);
+    void CheckScenario(const RunGroup &group, int index);
+    TreeSnapshot ExpectedFor(const RunGroup &group, const QString &root) const;
 
     ProgramSandbox m_sandbox;
-    SetupProgram m_program;
-    Fixture m_fixture;
-    std::vector<Scenario> m_scenarios;
-    QString m_referenceRoot;
-    TreeSnapshot m_expected;  // an uninterrupted run, without its artefacts
-    QByteArray m_expectedBatch;  // its control script, which holds its root
+    RunGroup m_timed{true};
+    RunGroup m_syscall{false};
 };
 
-void TestInterrupted::WritePackage()
+void TestInterrupted::WritePackage(const RunGroup &group, const QString &folder)
 {
-    PackageBuilder package(Path(QStringLiteral("pkg")));
+    const Fixture &fixture = group.fixture;
+    PackageBuilder package(Path(folder));
     package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
     // Not "9.": that would clear "sub\cfg_user" as a whole.
     package.SetKey(QStringLiteral("thisVersionFrom"), QStringLiteral("8.9+"));
     package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
-    for (const QString &folder : m_fixture.folders)
-        package.AddFolder(folder);
+    for (const QString &path : fixture.folders)
+        package.AddFolder(path);
     // The big files lie in the middle of the list, so that the copy step is
     // well under way when it reaches them.
-    QStringList paths = m_fixture.packaged.keys();
+    QStringList paths = fixture.packaged.keys();
     for (const QString &big : {kBigProgram, kBigConfig}) {
         paths.removeOne(big);
         paths.insert(paths.size() / 2, big);
     }
     for (const QString &path : paths)
-        package.AddFile(path, m_fixture.packaged.value(path));
-    for (const QString &path : m_fixture.deleted)
+        package.AddFile(path, fixture.packaged.value(path));
+    for (const QString &path : fixture.deleted)
         package.AddDelete(path);
-    for (const QString &path : m_fixture.deletedFolders)
+    for (const QString &path : fixture.deletedFolders)
         package.AddDelete(path, true);
     QVERIFY(package.Write());
     for (const QString &big : {kBigProgram, kBigConfig}) {
-        QFile file(Path(QStringLiteral("pkg/files/")) + big);
+        QFile file(Path(folder + QLatin1String("/files/")) + big);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(kPackageTime, QFileDevice::FileModificationTime));
     }
 }
 
-void TestInterrupted::WriteInstallation(const QString &root)
+void TestInterrupted::WriteInstallation(const Fixture &fixture, const QString &root)
 {
-    for (auto it = m_fixture.installed.cbegin(); it != m_fixture.installed.cend(); ++it)
+    for (auto it = fixture.installed.cbegin(); it != fixture.installed.cend(); ++it)
         QVERIFY(WriteTestFile(root + QLatin1Char('/') + it.key(), it.value()));
     QVERIFY(QDir().mkpath(root + QLatin1String("/autoload")));
 }
 
-std::unique_ptr<QProcess> TestInterrupted::StartUpdate(const QString &root)
+// The root is also the installation that WZ_ROOT names, whose Linux root
+// setting the run reads.
+std::unique_ptr<QProcess> TestInterrupted::StartUpdate(const RunGroup &group, const QString &root,
+                                                       const SyscallFault &fault)
 {
     auto process = std::make_unique<QProcess>();
-    m_program.Start(*process, SetupProgram::ConsoleArguments(root));
+    group.program.Start(*process, SetupProgram::ConsoleArguments(root), root, fault);
     return process;
 }
 
-void TestInterrupted::AddScenario(const QString &name, const KillPoint &point)
+void TestInterrupted::AddScenario(RunGroup &group, const QString &name, const KillPoint &point)
 {
     Scenario scenario;
     scenario.name = name;
     scenario.point = point;
-    scenario.root = Path(QStringLiteral("root%1").arg(m_scenarios.size()));
-    m_scenarios.push_back(std::move(scenario));
+    scenario.root = Path(QStringLiteral("root%1").arg(m_timed.scenarios.size() + m_syscall.scenarios.size()));
+    group.scenarios.push_back(std::move(scenario));
 }
 
-// Reads every run's output as it comes and kills each at its point.
+void TestInterrupted::AddTimedScenarios()
+{
+    RunGroup &group = m_timed;
+    const QString renaming = QStringLiteral("Renaming Executables");
+    const QString copying = QStringLiteral("Copying new files...");
+    AddScenario(group, QStringLiteral("after line 1, renaming"), {KillPoint::AfterLine, renaming, {}, 0, {}});
+    AddScenario(group, QStringLiteral("during the renaming passes"),
+                {KillPoint::AfterLine, QStringLiteral("Renaming Executables (149/"), {}, 0, {}});
+    AddScenario(group, QStringLiteral("while the big program is copied to be renamed"),
+                {KillPoint::WhileCopying, renaming, kBigProgram, kBigProgramOldSize, {}});
+    AddScenario(group, QStringLiteral("when a customer's file in a program folder is not whole"),
+                {KillPoint::WhenNotWhole, renaming, kCustomerProgramFolderFile, kCustomerProgramFolderFileSize, {}});
+    AddScenario(group, QStringLiteral("while clearing logs"),
+                {KillPoint::AfterLine, QStringLiteral("Clear OLD log and all dump files"), {}, 0, {}});
+    AddScenario(group, QStringLiteral("while removing files"),
+                {KillPoint::AfterLine, QStringLiteral("Removing files..."), {}, 0, {}});
+    AddScenario(group, QStringLiteral("while removing folders and pausing"),
+                {KillPoint::AfterLine, QStringLiteral("Removing folders..."), {}, 0, {}});
+    AddScenario(group, QStringLiteral("at the start of the copy step"), {KillPoint::AfterLine, copying, {}, 0, {}});
+    AddScenario(group, QStringLiteral("while the big program is installed"),
+                {KillPoint::WhileCopying, copying, kBigProgram, kBigProgramNewSize, {}});
+    AddScenario(group, QStringLiteral("while a big reference copy is written"),
+                {KillPoint::WhileCopying, copying, kBigConfigReference, kBigConfigNewSize, {}});
+    AddScenario(group, QStringLiteral("when a big reference copy is complete"),
+                {KillPoint::WhenCopied, copying, kBigConfigReference, kBigConfigNewSize, {}});
+    AddScenario(group, QStringLiteral("while finishing"),
+                {KillPoint::AfterLine, QStringLiteral("Set Executable rights"), {}, 0, {}});
+}
+
+// Named calls of the renaming, copy and finishing steps, then calls spread
+// evenly over the whole run, some of them followed by a second kill.
+void TestInterrupted::AddSystemCallScenarios(int changingCalls)
+{
+    struct NamedCall
+    {
+        const char *call;
+        QString name;
+        int at;
+        const char *what;
+    };
+    const QString client = QStringLiteral("wzClientconsole.exe");
+    const QString shared = QStringLiteral("wzShared.dll");
+    const QString linuxCopy = TemporaryCopyName(kLinuxScript);
+    const QString batchCopy = TemporaryCopyName(kBatchScript);
+    const QString config = QStringLiteral("cfg000.ini");
+    const NamedCall calls[] = {
+        {"rename", client, 1, "a program's copy beside it is put in place"},
+        {"rename", client, 2, "the copy and the program exchange names"},
+        {"rename", client, 3, "the program takes its .upd name"},
+        {"rename", client, 4, "the program's package version takes its place"},
+        {"rename", shared, 2, "the shared library is moved aside first"},
+        {"rename", shared, 5, "the shared library is moved aside again"},
+        {"write", linuxCopy, 1, "the Linux script's copy is written"},
+        {"open", TemporaryCopyName(linuxCopy), 1, "the Linux script with its setting is begun beside its copy"},
+        {"rename", linuxCopy, 1, "the Linux script with its setting replaces its copy"},
+        {"rename", kLinuxScript, 1, "the Linux script's copy takes its place"},
+        {"rename", kLinuxScript, 2, "a second rename of the Linux script, after its copy took its place"},
+        {"rename", batchCopy, 1, "the batch script with its root replaces its copy"},
+        {"rename", kBatchScript, 1, "the batch script's copy takes its place"},
+        {"rename", kBatchScript, 2, "a second rename of the batch script, after its copy took its place"},
+        {"rename", config, 1, "a configuration file's package version takes its place"},
+        {"rename", config, 2, "its reference copy takes its place"},
+        {"unlink", QString(), 1, "the first file is deleted"},
+        {"mkdir", QString(), 1, "the first folder is created"},
+        {"rename", QStringLiteral("setup.cmd"), 1, "the restart command takes its place"},
+        {"rename", QStringLiteral("UpdateInfo_"), 1, "the summary takes its place"},
+    };
+    for (const NamedCall &call : calls) {
+        const QString name = call.name.isEmpty() ? QString() : QLatin1Char(' ') + call.name;
+        AddScenario(m_syscall,
+                    QStringLiteral("%1 %2%3 (%4)").arg(QLatin1String(call.call)).arg(call.at).arg(name,
+                                                                                             QLatin1String(call.what)),
+                    BeforeCall(QLatin1String(call.call), call.name, call.at));
+    }
+
+    constexpr int kSpreadPoints = 16;
+    for (int i = 1; i <= kSpreadPoints; ++i) {
+        const int at = changingCalls * i / (kSpreadPoints + 1);
+        AddScenario(m_syscall, QStringLiteral("file-changing call %1 of %2").arg(at).arg(changingCalls),
+                    BeforeCall(QStringLiteral("any"), QString(), at));
+    }
+
+    // Killed once more in the run after the kill, at another point of its own.
+    constexpr int kTwiceKilled = 6;
+    for (int i = 1; i <= kTwiceKilled; ++i) {
+        const int first = changingCalls * (2 * i - 1) / (2 * kTwiceKilled);
+        const int second = changingCalls * i / (kTwiceKilled + 1);
+        AddScenario(m_syscall,
+                    QStringLiteral("file-changing call %1, then call %2 of the next run").arg(first).arg(second),
+                    BeforeCall(QStringLiteral("any"), QString(), first));
+        m_syscall.scenarios.back().secondKill = BeforeCall(QStringLiteral("any"), QString(), second).call;
+    }
+}
+
+// The uninterrupted run of the system-call group, counting its file-changing calls.
+int TestInterrupted::CountChangingCalls()
+{
+    SyscallFault counting;
+    counting.call = QStringLiteral("any");
+    counting.tally = Path(QStringLiteral("changing-calls"));
+    m_syscall.reference = StartUpdate(m_syscall, m_syscall.referenceRoot, counting);
+    if (!m_syscall.reference->waitForFinished(kRunTimeoutMs))
+        return 0;
+    return ReadTestFile(counting.tally).trimmed().toInt();
+}
+
+// Reads every run's output as it comes and kills each at its point; a run
+// stopped before a system call kills itself.
 void TestInterrupted::KillAtPoints()
 {
     QElapsedTimer timer;
     timer.start();
     for (;;) {
         bool running = false;
-        for (Scenario &scenario : m_scenarios) {
-            QProcess &process = *scenario.process;
-            if (scenario.killed || process.state() == QProcess::NotRunning)
-                continue;
-            running = true;
-            process.waitForReadyRead(0);
-            while (!scenario.linePrinted && process.canReadLine())
-                scenario.linePrinted = process.readLine().startsWith(scenario.point.line.toLatin1());
-            if (scenario.linePrinted && ReachedFileState(scenario)) {
-                process.kill();
-                scenario.killed = true;
+        for (RunGroup *group : {&m_timed, &m_syscall}) {
+            for (Scenario &scenario : group->scenarios) {
+                QProcess &process = *scenario.process;
+                if (scenario.killed || process.state() == QProcess::NotRunning
+                    || scenario.point.kind == KillPoint::BeforeCall)
+                    continue;
+                running = true;
+                process.waitForReadyRead(0);
+                while (!scenario.linePrinted && process.canReadLine())
+                    scenario.linePrinted = process.readLine().startsWith(scenario.point.line.toLatin1());
+                if (scenario.linePrinted && ReachedFileState(scenario)) {
+                    process.kill();
+                    scenario.killed = true;
+                }
             }
         }
         if (!running || timer.elapsed() > kRunTimeoutMs)
             break;
     }
-    for (Scenario &scenario : m_scenarios)
+    for (RunGroup *group : {&m_timed, &m_syscall}) {
+        for (Scenario &scenario : group->scenarios) {
+            scenario.process->waitForFinished(kRunTimeoutMs);
+            if (scenario.point.kind == KillPoint::BeforeCall)
+                scenario.killed = scenario.process->exitStatus() == QProcess::CrashExit;
+        }
+    }
+}
+
+// Records what the kill left and starts the next run: one killed again, or
+// one that goes to the end.
+void TestInterrupted::RecordKillAndRerun(RunGroup &group)
+{
+    for (Scenario &scenario : group.scenarios) {
+        scenario.kills.push_back({SnapshotTree(scenario.root),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kLinuxScript),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kBatchScript)});
+        const bool killAgain = scenario.kills.size() == 1 && !scenario.secondKill.IsNone();
+        scenario.process = StartUpdate(group, scenario.root, killAgain ? scenario.secondKill : SyscallFault());
+    }
+}
+
+// A second run that ended before its kill point is the run to the end.
+void TestInterrupted::RerunAfterSecondKill(RunGroup &group)
+{
+    for (Scenario &scenario : group.scenarios) {
+        if (scenario.secondKill.IsNone())
+            continue;
         scenario.process->waitForFinished(kRunTimeoutMs);
+        if (scenario.process->exitStatus() != QProcess::CrashExit)
+            continue;
+        scenario.kills.push_back({SnapshotTree(scenario.root),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kLinuxScript),
+                                  ReadTestFile(scenario.root + QLatin1Char('/') + kBatchScript)});
+        scenario.process = StartUpdate(group, scenario.root);
+    }
+}
+
+void TestInterrupted::FinishReference(RunGroup &group)
+{
+    for (Scenario &scenario : group.scenarios) {
+        QProcess &process = *scenario.process;
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(kRunTimeoutMs);
+        if (ended && process.exitStatus() == QProcess::NormalExit)
+            scenario.rerunExitCode = process.exitCode();
+        scenario.rerunOutput = process.readAllStandardOutput();
+        scenario.afterRerun = SnapshotTree(scenario.root);
+    }
+    QVERIFY(group.reference->state() == QProcess::NotRunning || group.reference->waitForFinished(kRunTimeoutMs));
+    const QByteArray output = group.reference->readAllStandardOutput();
+    QVERIFY2(group.reference->exitStatus() == QProcess::NormalExit && group.reference->exitCode() == 0,
+             output.constData());
+    group.expected = WithoutRunArtefacts(SnapshotTree(group.referenceRoot));
+    group.expectedBatch = ReadTestFile(group.referenceRoot + QLatin1Char('/') + kBatchScript);
+}
+
+void TestInterrupted::PrepareGroup(RunGroup &group, const QString &folder)
+{
+    group.program = m_sandbox.CopyProgram(folder);
+    QVERIFY2(!group.program.IsNull(), "the built wzSetup program could not be copied");
+    WritePackage(group, folder);
+    group.referenceRoot = Path(folder + QLatin1String("-reference"));
+    WriteInstallation(group.fixture, group.referenceRoot);
 }
 
 void TestInterrupted::initTestCase()
 {
     QVERIFY(m_sandbox.IsValid());
-    m_program = m_sandbox.CopyProgram(QStringLiteral("pkg"));
-    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
-    WritePackage();
+    PrepareGroup(m_timed, QStringLiteral("pkg"));
+    PrepareGroup(m_syscall, QStringLiteral("pkg-small"));
+    const int changingCalls = CountChangingCalls();
+    QVERIFY2(changingCalls > 0, "the uninterrupted run's file-changing calls could not be counted");
 
-    const QString renaming = QStringLiteral("Renaming Executables");
-    const QString copying = QStringLiteral("Copying new files...");
-    AddScenario(QStringLiteral("after line 1, renaming"), {KillPoint::AfterLine, renaming, {}, 0});
-    AddScenario(QStringLiteral("during the renaming passes"),
-                {KillPoint::AfterLine, QStringLiteral("Renaming Executables (149/"), {}, 0});
-    AddScenario(QStringLiteral("while the big program is copied to be renamed"),
-                {KillPoint::WhileCopying, renaming, kBigProgram, kBigProgramOldSize});
-    AddScenario(QStringLiteral("when a customer's file in a program folder is not whole"),
-                {KillPoint::WhenNotWhole, renaming, kCustomerProgramFolderFile, kCustomerProgramFolderFileSize});
-    AddScenario(QStringLiteral("while clearing logs"),
-                {KillPoint::AfterLine, QStringLiteral("Clear OLD log and all dump files"), {}, 0});
-    AddScenario(QStringLiteral("while removing files"),
-                {KillPoint::AfterLine, QStringLiteral("Removing files..."), {}, 0});
-    AddScenario(QStringLiteral("while removing folders and pausing"),
-                {KillPoint::AfterLine, QStringLiteral("Removing folders..."), {}, 0});
-    AddScenario(QStringLiteral("at the start of the copy step"), {KillPoint::AfterLine, copying, {}, 0});
-    AddScenario(QStringLiteral("while the big program is installed"),
-                {KillPoint::WhileCopying, copying, kBigProgram, kBigProgramNewSize});
-    AddScenario(QStringLiteral("while a big reference copy is written"),
-                {KillPoint::WhileCopying, copying, kBigConfigReference, kBigConfigNewSize});
-    AddScenario(QStringLiteral("when a big reference copy is complete"),
-                {KillPoint::WhenCopied, copying, kBigConfigReference, kBigConfigNewSize});
-    AddScenario(QStringLiteral("while finishing"), {KillPoint::AfterLine, QStringLiteral("Set Executable rights"), {}, 0});
-
-    m_referenceRoot = Path(QStringLiteral("reference"));
-    WriteInstallation(m_referenceRoot);
-    for (const Scenario &scenario : m_scenarios)
-        WriteInstallation(scenario.root);
+    AddTimedScenarios();
+    AddSystemCallScenarios(changingCalls);
+    for (RunGroup *group : {&m_timed, &m_syscall}) {
+        for (const Scenario &scenario : group->scenarios)
+            WriteInstallation(group->fixture, scenario.root);
+    }
+    WriteInstallation(m_timed.fixture, m_timed.referenceRoot);
 
     // The uninterrupted run goes alongside the killed ones.
-    const std::unique_ptr<QProcess> reference = StartUpdate(m_referenceRoot);
-    for (Scenario &scenario : m_scenarios)
-        scenario.process = StartUpdate(scenario.root);
+    m_timed.reference = StartUpdate(m_timed, m_timed.referenceRoot);
+    for (RunGroup *group : {&m_timed, &m_syscall}) {
+        for (Scenario &scenario : group->scenarios)
+            scenario.process = StartUpdate(*group, scenario.root, scenario.point.call);
+    }
     KillAtPoints();
-
-    for (Scenario &scenario : m_scenarios) {
-        scenario.afterKill = SnapshotTree(scenario.root);
-        scenario.process = StartUpdate(scenario.root);
-    }
-    for (Scenario &scenario : m_scenarios) {
-        QProcess &process = *scenario.process;
-        if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit)
-            scenario.rerunExitCode = process.exitCode();
-        scenario.rerunOutput = process.readAllStandardOutput();
-        scenario.afterRerun = SnapshotTree(scenario.root);
-    }
-
-    QVERIFY(reference->waitForFinished(kRunTimeoutMs));
-    const QByteArray output = reference->readAllStandardOutput();
-    QVERIFY2(reference->exitStatus() == QProcess::NormalExit && reference->exitCode() == 0, output.constData());
-    m_expected = WithoutRunArtefacts(SnapshotTree(m_referenceRoot));
-    m_expectedBatch = ReadTestFile(m_referenceRoot + QLatin1Char('/') + kBatchScript);
+    RecordKillAndRerun(m_timed);
+    RecordKillAndRerun(m_syscall);
+    RerunAfterSecondKill(m_syscall);
+    FinishReference(m_timed);
+    FinishReference(m_syscall);
 }
 
 // The uninterrupted run's root, with the root text of the batch script's
 // placeholder that of the given root.
-TreeSnapshot TestInterrupted::ExpectedFor(const QString &root) const
+TreeSnapshot TestInterrupted::ExpectedFor(const RunGroup &group, const QString &root) const
 {
-    TreeSnapshot expected = m_expected;
-    const QByteArray batch =
-        QByteArray(m_expectedBatch).replace(WindowsPath(m_referenceRoot).toLatin1(), WindowsPath(root).toLatin1());
+    TreeSnapshot expected = group.expected;
+    const QByteArray batch = QByteArray(group.expectedBatch)
+                                 .replace(WindowsPath(group.referenceRoot).toLatin1(), WindowsPath(root).toLatin1());
     expected.insert(kBatchScript, Hash(batch));
     return expected;
 }
 
-void TestInterrupted::killedUpdateCompletesOnRerun_data()
+void TestInterrupted::TestRows(const RunGroup &group)
 {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < int(m_scenarios.size()); ++i)
-        QTest::newRow(qPrintable(m_scenarios[i].name)) << i;
+    for (int i = 0; i < int(group.scenarios.size()); ++i)
+        QTest::newRow(qPrintable(group.scenarios[std::size_t(i)].name)) << i;
+}
+
+void TestInterrupted::killedUpdateCompletesOnRerun_data()
+{
+    TestRows(m_timed);
 }
 
 void TestInterrupted::killedUpdateCompletesOnRerun()
 {
     QFETCH(int, index);
-    const Scenario &scenario = m_scenarios[index];
+    CheckScenario(m_timed, index);
+}
+
+void TestInterrupted::killedBeforeSystemCall_data()
+{
+    TestRows(m_syscall);
+}
+
+void TestInterrupted::killedBeforeSystemCall()
+{
+    QFETCH(int, index);
+    CheckScenario(m_syscall, index);
+}
+
+void TestInterrupted::CheckScenario(const RunGroup &group, int index)
+{
+    const Scenario &scenario = group.scenarios[std::size_t(index)];
+    const Fixture &fixture = group.fixture;
     // A point that never comes (a file that is always whole) leaves a complete first run.
     if (!scenario.killed)
         qInfo("the first run ended without reaching its kill point");
-    const TreeSnapshot expected = ExpectedFor(scenario.root);
+    if (!scenario.secondKill.IsNone() && scenario.kills.size() < 2)
+        qInfo("the second run ended without reaching its kill point");
+    const TreeSnapshot expected = ExpectedFor(group, scenario.root);
     QStringList faults;
 
-    // (c) Every installed file holds a whole version: the old one, the
-    // package's, or what the uninterrupted run left.
-    for (auto it = scenario.afterKill.cbegin(); it != scenario.afterKill.cend(); ++it) {
-        const QString &path = it.key();
-        QStringList whole;
-        if (m_fixture.installed.contains(path))
-            whole << Hash(m_fixture.installed.value(path));
-        if (m_fixture.packaged.contains(path))
-            whole << Hash(m_fixture.packaged.value(path));
-        if (expected.contains(path))
-            whole << expected.value(path);
-        if (!whole.isEmpty() && !whole.contains(it.value()))
-            faults << QLatin1String("(c) half-written after the kill: ") + path;
-    }
-
-    // (a) A customer's file is never altered, and never lost: when it is not
-    // in its place, its content is still somewhere in the root.
-    for (const QString &path : m_fixture.customerFiles) {
-        const QString customer = Hash(m_fixture.installed.value(path));
-        if (scenario.afterKill.contains(path) && scenario.afterKill.value(path) != customer)
-            faults << QLatin1String("(a) altered by the kill: ") + path;
-        if (!scenario.afterKill.values().contains(customer))
-            faults << QLatin1String("(a) lost by the kill: ") + path;
-        if (scenario.afterRerun.value(path) != customer)
-            faults << QLatin1String("(a) not kept by the second run: ") + path;
+    for (const KilledState &kill : scenario.kills)
+        faults << KillFaults(fixture, expected, kill);
+    // A customer's file is kept by the run to the end.
+    for (const QString &path : fixture.customerFiles) {
+        if (scenario.afterRerun.value(path) != Hash(fixture.installed.value(path)))
+            faults << QLatin1String("(a) not kept by the last run: ") + path;
     }
 
     if (scenario.rerunExitCode != 0 || !scenario.rerunOutput.endsWith("\nInstallation Done.\n"))
-        faults << QLatin1String("second run failed: ") + QString::fromLatin1(scenario.rerunOutput);
+        faults << QLatin1String("last run failed: ") + QString::fromLatin1(scenario.rerunOutput);
+    if (scenario.rerunOutput.contains("Not updated: render_apps\\_config\\cfg000.ini"))
+        faults << QLatin1String("last run took the package's version for the customer's");
 
     // (b) The same root as after an uninterrupted run.
     for (const QString &difference : Differences(WithoutRunArtefacts(scenario.afterRerun), expected))
-        faults << QLatin1String("(b) after the second run: ") + difference;
+        faults << QLatin1String("(b) after the last run: ") + difference;
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
 }

@@ -14,21 +14,23 @@ SetupProgram::SetupProgram(const QString &filePath, const QString &workingFolder
 {
 }
 
-void SetupProgram::Start(QProcess &process, const QStringList &arguments, const QString &wzRoot) const
+void SetupProgram::Start(QProcess &process, const QStringList &arguments, const QString &wzRoot,
+                         const SyscallFault &fault) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("WZ_ROOT"));
     if (!wzRoot.isEmpty())
         environment.insert(QStringLiteral("WZ_ROOT"), wzRoot);
+    fault.AddTo(environment);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_workingFolder);
     process.start(m_filePath, arguments);
 }
 
-RunResult SetupProgram::Run(const QStringList &arguments, const QString &wzRoot) const
+RunResult SetupProgram::Run(const QStringList &arguments, const QString &wzRoot, const SyscallFault &fault) const
 {
     QProcess process;
-    Start(process, arguments, wzRoot);
+    Start(process, arguments, wzRoot, fault);
     RunResult result;
     if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit) {
         result.exitCode = process.exitCode();

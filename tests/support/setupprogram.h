@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/syscallfault.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,11 @@ public:
 
     bool IsNull() const { return m_filePath.isEmpty(); }
 
-    void Start(QProcess &process, const QStringList &arguments, const QString &wzRoot = QString()) const;
+    void Start(QProcess &process, const QStringList &arguments, const QString &wzRoot = QString(),
+               const SyscallFault &fault = SyscallFault()) const;
     // Waits up to two minutes; a run that takes longer is killed.
-    RunResult Run(const QStringList &arguments, const QString &wzRoot = QString()) const;
+    RunResult Run(const QStringList &arguments, const QString &wzRoot = QString(),
+                  const SyscallFault &fault = SyscallFault()) const;
     RunResult RunConsole(const QString &root, const QString &wzRoot = QString()) const;
 
     // A console installation or update into the root.

@@ -1,0 +1,319 @@
+// Preloaded into the program by the tests (LD_PRELOAD): stops it just before
+// one of its file-changing system calls, chosen by kind, by a name it acts on
+// and by how many such calls came before. The call never happens; instead the
+// process is killed with SIGKILL, or the call fails with a given errno.
+//
+//     WZ_FAULT_CALL   rename, unlink, mkdir, open (to create or write), write,
+//                     stamp (times, modes, extended attributes) or any of them
+//     WZ_FAULT_NAME   a text that a path of the call (for a descriptor, the
+//                     file it is open on) must contain; empty: every call
+//     WZ_FAULT_AT     the 1-based count of the matching call to stop; 0: none
+//     WZ_FAULT_ERRNO  the errno to fail with instead of the kill
+//     WZ_FAULT_AND_LATER  when set, every later matching call fails too
+//     WZ_FAULT_TALLY  a file that gets the number of matching calls at exit
+//
+// Standard input, output and error are never counted: they change no file.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum class Kind { Rename, Unlink, Mkdir, Open, Write, Stamp };
+
+struct Fault
+{
+    std::string call;
+    std::string name;
+    long at = 0;
+    int error = 0;
+    bool andLater = false;
+    const char *tally = nullptr;
+    std::atomic<long> matched{0};
+
+    Fault()
+        : call(Setting("WZ_FAULT_CALL"))
+        , name(Setting("WZ_FAULT_NAME"))
+        , at(std::atol(Setting("WZ_FAULT_AT")))
+        , error(std::atoi(Setting("WZ_FAULT_ERRNO")))
+        , andLater(std::getenv("WZ_FAULT_AND_LATER") != nullptr)
+        , tally(std::getenv("WZ_FAULT_TALLY"))
+    {
+    }
+
+    static const char *Setting(const char *variable)
+    {
+        const char *value = std::getenv(variable);
+        return value ? value : "";
+    }
+
+    ~Fault()
+    {
+        if (!tally)
+            return;
+        if (std::FILE *file = std::fopen(tally, "w")) {
+            std::fprintf(file, "%ld\n", matched.load());
+            std::fclose(file);
+        }
+    }
+};
+
+Fault &TheFault()
+{
+    static Fault fault;
+    return fault;
+}
+
+const char *KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Rename:
+        return "rename";
+    case Kind::Unlink:
+        return "unlink";
+    case Kind::Mkdir:
+        return "mkdir";
+    case Kind::Open:
+        return "open";
+    case Kind::Write:
+        return "write";
+    case Kind::Stamp:
+        break;
+    }
+    return "stamp";
+}
+
+bool Names(const char *path, const std::string &name)
+{
+    return path && std::strstr(path, name.c_str()) != nullptr;
+}
+
+std::string DescriptorTarget(int fd)
+{
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    return length > 0 ? std::string(target, std::size_t(length)) : std::string();
+}
+
+// True when the call is to fail with errno set; a kill never returns.
+bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
+{
+    Fault &fault = TheFault();
+    if (fault.call != "any" && fault.call != KindName(kind))
+        return false;
+    if (!fault.name.empty() && !Names(path, fault.name) && !Names(otherPath, fault.name))
+        return false;
+    const long count = ++fault.matched;
+    if (fault.at <= 0 || count < fault.at || (count > fault.at && !fault.andLater))
+        return false;
+    if (fault.error == 0) {
+        ::kill(::getpid(), SIGKILL);
+        for (;;)
+            ::pause();
+    }
+    errno = fault.error;
+    return true;
+}
+
+bool StopsOnDescriptor(Kind kind, int fd)
+{
+    if (fd <= STDERR_FILENO)
+        return false;
+    const Fault &fault = TheFault();
+    if (fault.call != "any" && fault.call != KindName(kind))
+        return false;
+    return Stops(kind, fault.name.empty() ? "" : DescriptorTarget(fd).c_str());
+}
+
+bool ChangesFile(int flags)
+{
+    return (flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR | O_APPEND)) != 0;
+}
+
+template <typename Function>
+Function Next(const char *name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+#define WZ_NEXT(function) static const auto next = Next<decltype(&::function)>(#function)
+
+} // namespace
+
+extern "C" {
+
+int rename(const char *from, const char *to)
+{
+    WZ_NEXT(rename);
+    return Stops(Kind::Rename, from, to) ? -1 : next(from, to);
+}
+
+int renameat(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    WZ_NEXT(renameat);
+    return Stops(Kind::Rename, from, to) ? -1 : next(fromFolder, from, toFolder, to);
+}
+
+int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    WZ_NEXT(renameat2);
+    return Stops(Kind::Rename, from, to) ? -1 : next(fromFolder, from, toFolder, to, flags);
+}
+
+int unlink(const char *path)
+{
+    WZ_NEXT(unlink);
+    return Stops(Kind::Unlink, path) ? -1 : next(path);
+}
+
+int unlinkat(int folder, const char *path, int flags)
+{
+    WZ_NEXT(unlinkat);
+    return Stops(Kind::Unlink, path) ? -1 : next(folder, path, flags);
+}
+
+int rmdir(const char *path)
+{
+    WZ_NEXT(rmdir);
+    return Stops(Kind::Unlink, path) ? -1 : next(path);
+}
+
+int mkdir(const char *path, mode_t mode)
+{
+    WZ_NEXT(mkdir);
+    return Stops(Kind::Mkdir, path) ? -1 : next(path, mode);
+}
+
+int mkdirat(int folder, const char *path, mode_t mode)
+{
+    WZ_NEXT(mkdirat);
+    return Stops(Kind::Mkdir, path) ? -1 : next(folder, path, mode);
+}
+
+int open(const char *path, int flags, ...)
+{
+    WZ_NEXT(open);
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = va_arg(arguments, mode_t);
+    va_end(arguments);
+    return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    WZ_NEXT(open64);
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = va_arg(arguments, mode_t);
+    va_end(arguments);
+    return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(path, flags, mode);
+}
+
+int openat(int folder, const char *path, int flags, ...)
+{
+    WZ_NEXT(openat);
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = va_arg(arguments, mode_t);
+    va_end(arguments);
+    return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
+}
+
+int openat64(int folder, const char *path, int flags, ...)
+{
+    WZ_NEXT(openat64);
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = va_arg(arguments, mode_t);
+    va_end(arguments);
+    return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
+}
+
+ssize_t write(int fd, const void *buffer, size_t count)
+{
+    WZ_NEXT(write);
+    return StopsOnDescriptor(Kind::Write, fd) ? -1 : next(fd, buffer, count);
+}
+
+ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset)
+{
+    WZ_NEXT(pwrite);
+    return StopsOnDescriptor(Kind::Write, fd) ? -1 : next(fd, buffer, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buffer, size_t count, off64_t offset)
+{
+    WZ_NEXT(pwrite64);
+    return StopsOnDescriptor(Kind::Write, fd) ? -1 : next(fd, buffer, count, offset);
+}
+
+ssize_t writev(int fd, const iovec *vector, int count)
+{
+    WZ_NEXT(writev);
+    return StopsOnDescriptor(Kind::Write, fd) ? -1 : next(fd, vector, count);
+}
+
+ssize_t copy_file_range(int from, loff_t *fromOffset, int to, loff_t *toOffset, size_t count, unsigned int flags)
+{
+    WZ_NEXT(copy_file_range);
+    return StopsOnDescriptor(Kind::Write, to) ? -1 : next(from, fromOffset, to, toOffset, count, flags);
+}
+
+int ftruncate(int fd, off_t length)
+{
+    WZ_NEXT(ftruncate);
+    return StopsOnDescriptor(Kind::Write, fd) ? -1 : next(fd, length);
+}
+
+int utimensat(int folder, const char *path, const timespec times[2], int flags)
+{
+    WZ_NEXT(utimensat);
+    return Stops(Kind::Stamp, path) ? -1 : next(folder, path, times, flags);
+}
+
+int futimens(int fd, const timespec times[2])
+{
+    WZ_NEXT(futimens);
+    return StopsOnDescriptor(Kind::Stamp, fd) ? -1 : next(fd, times);
+}
+
+int fchmod(int fd, mode_t mode)
+{
+    WZ_NEXT(fchmod);
+    return StopsOnDescriptor(Kind::Stamp, fd) ? -1 : next(fd, mode);
+}
+
+int fchmodat(int folder, const char *path, mode_t mode, int flags)
+{
+    WZ_NEXT(fchmodat);
+    return Stops(Kind::Stamp, path) ? -1 : next(folder, path, mode, flags);
+}
+
+int setxattr(const char *path, const char *name, const void *value, size_t size, int flags)
+{
+    WZ_NEXT(setxattr);
+    return Stops(Kind::Stamp, path) ? -1 : next(path, name, value, size, flags);
+}
+
+int removexattr(const char *path, const char *name)
+{
+    WZ_NEXT(removexattr);
+    return Stops(Kind::Stamp, path) ? -1 : next(path, name);
+}
+
+} // extern "C"
