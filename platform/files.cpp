@@ -207,6 +207,9 @@ struct OpenFile
     int fd = -1;
     DWORD access = 0;
     QByteArray hostPath;
+    // Below the root a handle that only queries and stamps holds the file it
+    // looked at (O_PATH), and stamps that file.
+    FileDescriptor queried;
     std::mutex mutex;
     bool stateKnown = false;
     struct statx state {};
@@ -224,14 +227,35 @@ int QueryFile(OpenFile &file, struct statx *info)
     }
     if (file.fd >= 0)
         return ::statx(file.fd, "", AT_EMPTY_PATH, kQueriedFields, info) == 0 ? 0 : errno;
-    HostLocation location;
-    if (!location.Resolve(file.hostPath))
-        return ENOENT;
-    if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) != 0)
-        return errno;
+    if (file.queried.isOpen()) {
+        if (::statx(file.queried.get(), "", AT_EMPTY_PATH, kQueriedFields, &file.state) != 0)
+            return errno;
+    } else {
+        HostLocation location;
+        if (!location.Resolve(file.hostPath))
+            return ENOENT;
+        if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) != 0)
+            return errno;
+    }
     file.stateKnown = true;
     *info = file.state;
     return 0;
+}
+
+// The held file of a query handle below the root: a link is never stamped,
+// nor a file that has other hard links. 0, the errno of the failure, or -1
+// with the last error set.
+int StampQueriedFile(OpenFile &file, const timespec times[2])
+{
+    if (!file.stateKnown && ::statx(file.queried.get(), "", AT_EMPTY_PATH, kQueriedFields, &file.state) != 0)
+        return errno;
+    file.stateKnown = false;
+    const bool manyLinks = S_ISREG(file.state.stx_mode) && file.state.stx_nlink > 1;
+    if (S_ISLNK(file.state.stx_mode) || manyLinks) {
+        SetLastError(manyLinks ? ERROR_TOO_MANY_LINKS : ERROR_CANT_ACCESS_FILE);
+        return -1;
+    }
+    return ::utimensat(AT_FDCWD, DescriptorPath(file.queried.get()).constData(), times, 0) == 0 ? 0 : errno;
 }
 
 // Below the root a name may be a second hard link to a file elsewhere that
@@ -276,6 +300,8 @@ int StampConfinedFile(const HostLocation &location, const timespec times[2])
 int StampFile(OpenFile &file, const timespec times[2])
 {
     std::lock_guard<std::mutex> lock(file.mutex);
+    if (file.queried.isOpen())
+        return StampQueriedFile(file, times);
     file.stateKnown = false;
     if (file.fd >= 0)
         return ::utimensat(file.fd, "", times, AT_EMPTY_PATH) == 0 ? 0 : errno;
@@ -321,13 +347,23 @@ int AccessFlags(DWORD desiredAccess)
     return writes ? O_WRONLY | append : O_RDONLY;
 }
 
+// What a query handle knows from its opening; false with errno set. Below the
+// root it holds the file it looked at.
+bool QueryAtOpening(const HostLocation &location, OpenFile &file)
+{
+    if (!location.IsConfined())
+        return ::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) == 0;
+    file.queried.reset(location.OpenPath());
+    return file.queried.isOpen() && ::statx(file.queried.get(), "", AT_EMPTY_PATH, kQueriedFields, &file.state) == 0;
+}
+
 // One stat does all that opening would: the file exists, and a folder is
 // asked for as one.
 std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, const HostLocation &location,
                                        DWORD desiredAccess, DWORD flagsAndAttributes)
 {
     auto file = std::make_unique<OpenFile>();
-    if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file->state) != 0) {
+    if (!QueryAtOpening(location, *file)) {
         location.FailWithErrno(errno);
         return nullptr;
     }
