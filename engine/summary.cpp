@@ -1,8 +1,10 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/roothold.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
+#include "foundation/paths.h"
 #include "foundation/timevalue.h"
 
 #include <QRegularExpression>
@@ -123,4 +125,14 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
     if (!AppendSummaryFile(summaryFile, summaryHtml))
         WriteNotice(QLatin1String("Unable to write the update summary '") + summaryFile + QLatin1String("' : ")
                     + GetErrorTextW(kLastErrorCode).ToQString());
+}
+
+bool wzSetupConsole::ReadSummaryFile(QByteArray *content)
+{
+    if (summaryFile.isEmpty())
+        return false;
+    wzRootHold hold(*this);
+    QString refusal;
+    return hold.Take(WithTrailingBackslash(ToNativeSeparators(root)), &refusal)
+           && ReadWholeFile(summaryFile, content, LineEnds::AsStored, nullptr, kMaxSummaryBytes);
 }
