@@ -118,6 +118,9 @@ private:
     bool RenameInstalledFiles(const wzRunValues &run);
     void MoveAllDeprecatedFiles();
     void ClearLogsAndBackups(const wzRunValues &run);
+    // A killed summary write leaves its partial file, and a later write of
+    // that name, which would remove it, may never come: the name holds the day.
+    void RemoveLeftPartialSummaries(const QString &rootDir);
     void RemoveDeleteList(const wzRunValues &run);
     bool CopyPackage(const wzRunValues &run);
     QString CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position);
