@@ -107,6 +107,7 @@ void wzSetupConsole::ClearLogsAndBackups(const wzRunValues &run)
         ClearOldUpdFiles(run.rootDir + QLatin1String(folder));
     for (const char *folder : kUpdSearchFolders)
         ClearOldUpdFiles(run.rootDir + QLatin1String(folder));
+    RemoveLeftPartialSummaries(run.rootDir);
 }
 
 // Searches the whole tree below the folder. Linked folders are left alone:

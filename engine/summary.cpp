@@ -1,8 +1,12 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/roothold.h"
+#include "foundation/diriterator.h"
 #include "foundation/errortext.h"
+#include "foundation/filecopy.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
+#include "foundation/paths.h"
 #include "foundation/timevalue.h"
 
 #include <QRegularExpression>
@@ -34,6 +38,7 @@ const QLatin1String kSubmitPluginsFolder("_submitplugins/");
 constexpr int kLastSummaryNumber = 9;
 // Nine summaries of one day, each of them with thousands of files listed, stay far below this.
 constexpr std::int64_t kMaxSummaryBytes = 64 * 1024 * 1024;
+constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 
 QString Head(const QString &dateTime, const QString &installedVersion, const QString &versionFrom,
              const QString &version)
@@ -80,13 +85,34 @@ QString PluginItems(const QStringList &updatedPlugins)
 }
 
 // Later summaries of the same day get "_2" to "_9"; the ninth is appended to.
-QString FreeSummaryPath(const QString &rootDir, const QString &date)
+QString SummaryPath(const QString &rootDir, const QString &date, int number)
 {
     const QString name = QLatin1String("UpdateInfo_") + date;
-    QString path = rootDir + name + QLatin1String(".htm");
+    return rootDir + name + (number == 1 ? QStringLiteral(".htm") : QStringLiteral("_%1.htm").arg(number));
+}
+
+QString FreeSummaryPath(const QString &rootDir, const QString &date)
+{
+    QString path = SummaryPath(rootDir, date, 1);
     for (int number = 2; number <= kLastSummaryNumber && FileExists(path); ++number)
-        path = rootDir + name + QStringLiteral("_%1.htm").arg(number);
+        path = SummaryPath(rootDir, date, number);
     return path;
+}
+
+// A partial file's time is that of its write, which began on the day its
+// summary's name holds; a day either side allows for a file server's clock.
+bool IsPartialSummary(const QString &rootDir, const QString &name, const CTimeValue &fileTime)
+{
+    for (const std::int64_t shift : {-kDaySeconds, std::int64_t(0), kDaySeconds}) {
+        CTimeValue day;
+        day.seconds = fileTime.seconds + shift;
+        const QString date = DateText(day);
+        for (int number = 1; number <= kLastSummaryNumber; ++number) {
+            if (FileNameOf(PartialPath(SummaryPath(rootDir, date, number))) == name)
+                return true;
+        }
+    }
+    return false;
 }
 
 // The file's lines end in CR LF. A summary that is appended to is written
@@ -123,4 +149,24 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
     if (!AppendSummaryFile(summaryFile, summaryHtml))
         WriteNotice(QLatin1String("Unable to write the update summary '") + summaryFile + QLatin1String("' : ")
                     + GetErrorTextW(kLastErrorCode).ToQString());
+}
+
+void wzSetupConsole::RemoveLeftPartialSummaries(const QString &rootDir)
+{
+    CDirIterator files;
+    files.Open(rootDir, false, true);
+    while (files.Next()) {
+        if (IsPartialSummary(rootDir, files.FileName(), files.FileTime()))
+            RemoveFile(rootDir + files.FileName());
+    }
+}
+
+bool wzSetupConsole::ReadSummaryFile(QByteArray *content)
+{
+    if (summaryFile.isEmpty())
+        return false;
+    wzRootHold hold(*this);
+    QString refusal;
+    return hold.Take(WithTrailingBackslash(ToNativeSeparators(root)), &refusal)
+           && ReadWholeFile(summaryFile, content, LineEnds::AsStored, nullptr, kMaxSummaryBytes);
 }

@@ -47,6 +47,11 @@ public:
     void ReleaseRoot();
     bool HoldsRoot() const { return !m_heldRoot.isEmpty(); }
 
+    // The summary file of the last run, read again under a hold on its root,
+    // as the root may have changed since; false when there is none, or it
+    // cannot be read or is larger than any summary.
+    bool ReadSummaryFile(QByteArray *content);
+
     // kind: step heading (false, true), item line (true, false), notice (false, false)
     void WriteLogLine(const QString &line, bool windowOnly, bool processEvents);
     void WriteStepHeading(const QString &line) { WriteLogLine(line, false, true); }
@@ -113,6 +118,9 @@ private:
     bool RenameInstalledFiles(const wzRunValues &run);
     void MoveAllDeprecatedFiles();
     void ClearLogsAndBackups(const wzRunValues &run);
+    // A killed summary write leaves its partial file, and a later write of
+    // that name, which would remove it, may never come: the name holds the day.
+    void RemoveLeftPartialSummaries(const QString &rootDir);
     void RemoveDeleteList(const wzRunValues &run);
     bool CopyPackage(const wzRunValues &run);
     QString CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position);

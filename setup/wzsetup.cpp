@@ -120,8 +120,8 @@ void wzSetup::ShowNextPage()
         DeleteChildWidgets(ui.widget_pages);
         uiSummary.setupUi(ui.widget_pages);
         // The engine writes the summary as Latin-1.
-        if (!engine.summaryFile.isEmpty() && FileExists(engine.summaryFile))
-            uiSummary.textSummary->setHtml(QString::fromLatin1(ReadUpToZero(engine.summaryFile)));
+        if (QByteArray summary; engine.ReadSummaryFile(&summary))
+            uiSummary.textSummary->setHtml(QString::fromLatin1(UpToFirstNul(summary)));
         break;
     default:
         close();

@@ -1,5 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
+#include "foundation/filecopy.h"
+#include "foundation/timevalue.h"
 #include "support/enginefixture.h"
 #include "support/packagebuilder.h"
 #include "support/treesnapshot.h"
@@ -84,6 +86,8 @@ private slots:
     void linkedFoldersAreLeftAlone();
     void clearingStep_data();
     void clearingStep();
+    void leftPartialSummaries_data();
+    void leftPartialSummaries();
 };
 
 void TestClearing::oldUpdCopies_data()
@@ -230,6 +234,54 @@ void TestClearing::clearingStep()
     QVERIFY(headingAt >= 0);
     QCOMPARE(fixture.lines.mid(headingAt, 3), (QStringList{logHeading, QStringLiteral("Clear old .upd files"),
                                                            QStringLiteral("Removing files...")}));
+}
+
+void TestClearing::leftPartialSummaries_data()
+{
+    QTest::addColumn<QString>("target");  // %1 is the date of the name's day
+    QTest::addColumn<qint64>("nameAge");
+    QTest::addColumn<qint64>("fileAge");
+    QTest::addColumn<bool>("simulate");
+    QTest::addColumn<bool>("removed");
+
+    const QString first = QStringLiteral("UpdateInfo_%1.htm");
+    QTest::newRow("first summary of an earlier day") << first << 3 * kDay << 3 * kDay << false << true;
+    QTest::newRow("ninth summary of a day long ago")
+        << QStringLiteral("UpdateInfo_%1_9.htm") << 400 * kDay << 400 * kDay << false << true;
+    QTest::newRow("written on the day after its name's day") << first << 3 * kDay << 2 * kDay << false << true;
+    QTest::newRow("of today") << first << qint64(0) << qint64(0) << false << true;
+    QTest::newRow("simulate") << first << 3 * kDay << 3 * kDay << true << false;
+    QTest::newRow("of a file of the customer")
+        << QStringLiteral("notes_%1.txt") << 3 * kDay << 3 * kDay << false << false;
+    QTest::newRow("of a summary name in a sub-folder")
+        << QStringLiteral("sub\\UpdateInfo_%1.htm") << 3 * kDay << 3 * kDay << false << false;
+}
+
+// Only the partial files of summaries go; the summaries themselves stay.
+void TestClearing::leftPartialSummaries()
+{
+    QFETCH(QString, target);
+    QFETCH(qint64, nameAge);
+    QFETCH(qint64, fileAge);
+    QFETCH(bool, simulate);
+    QFETCH(bool, removed);
+
+    ClearingFixture fixture;
+    CTimeValue nameDay(true);
+    nameDay.seconds -= nameAge;
+    const QString name = target.arg(DateText(nameDay));
+    const QString partial = PartialPath(fixture.rootDir() + name)
+                                .mid(fixture.rootDir().size())
+                                .replace(QLatin1Char('\\'), QLatin1Char('/'));
+    fixture.Install(partial, fileAge);
+    const QString summary = QStringLiteral("UpdateInfo_%1.htm").arg(DateText(nameDay));
+    fixture.Install(summary);
+    fixture.engine->simulate = simulate;
+
+    QVERIFY2(fixture.engine->RunUpdate(), qPrintable(fixture.engine->errorText));
+
+    QCOMPARE(fixture.Exists(partial), !removed);
+    QVERIFY(fixture.Exists(summary));
 }
 
 QTEST_GUILESS_MAIN(TestClearing)

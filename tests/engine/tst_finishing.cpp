@@ -1,5 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
+#include "foundation/filecopy.h"
+#include "platform/hostpath.h"
 #include "support/enginefixture.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
@@ -120,6 +122,8 @@ private slots:
     void restartCommandFile_data();
     void restartCommandFile();
     void restartCommandWithoutAutoloadFolder();
+    void leftPartialFiles_data();
+    void leftPartialFiles();
     void fullDiskWhileFilling();
     void fullDiskWhileWritingTheRestartCommand();
     void zoneStreamsOfRootAndProgramFolders();
@@ -224,6 +228,41 @@ void TestFinishing::restartCommandWithoutAutoloadFolder()
                             " After all are restarted (check the version display in the table), restart the "
                             "wzServer."));
     QVERIFY(fixture.lines.contains(QStringLiteral("Installation Done.")));
+}
+
+// A killed run leaves the partial file of a whole file it wrote; these names
+// do not change, so the next run's write of the same name removes it, also a
+// read-only one. A customised script is not copied, but filled again.
+void TestFinishing::leftPartialFiles_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("Windows control script") << QStringLiteral("win__wzControl.bat");
+    QTest::newRow("Linux control script") << QStringLiteral("lx__wzControl.sh");
+    QTest::newRow("customised control script") << QStringLiteral("lx_inhouse_start.sh");
+    QTest::newRow("restart command") << QStringLiteral("autoload\\setup.cmd");
+}
+
+void TestFinishing::leftPartialFiles()
+{
+    QFETCH(QString, path);
+
+    RunFixture fixture;
+    fixture.engine->restartServer = true;
+    fixture.engine->lxRootSetting = QStringLiteral("\\\\server\\farm\\");
+    fixture.AddFile(QStringLiteral("win__wzControl.bat"), kBatchScript);
+    fixture.AddFile(QStringLiteral("lx__wzControl.sh"), kShellScript);
+    fixture.AddFile(QStringLiteral("lx_inhouse_start.sh"), kShellScript);
+    fixture.Install(QStringLiteral("lx_inhouse_start.sh"), "# site settings\r\n" + kShellScript);
+    fixture.Install(QStringLiteral("autoload\\setup.cmd"), "RestartServer\r\n\r\n");
+    const QString partial = HostPath(PartialPath(WindowsPath(fixture.root()) + path));
+    QVERIFY(WriteTestFile(partial, "cut off"));
+    QVERIFY(QFile::setPermissions(partial, QFile::ReadOwner));
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QVERIFY(!QFileInfo::exists(partial));
+    QVERIFY(fixture.Installed(path).size() > 0);
 }
 
 void TestFinishing::zoneStreamsOfRootAndProgramFolders()

@@ -6,6 +6,7 @@
 // why with exit status 255.
 
 #include "foundation/crc32.h"
+#include "support/hostentries.h"
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
@@ -23,7 +24,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
-#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -44,53 +44,6 @@ const QByteArray kShellScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\nsetenv WZ_ROOT
 QString LongName()
 {
     return QStringLiteral("docs/") + QString(250, QLatin1Char('n'));
-}
-
-// Everything lstat and the extended attributes tell about one entry, and the
-// content of a file. The access time is left out: taking the snapshot reads.
-QByteArray Describe(const QByteArray &path, const struct stat &info)
-{
-    QByteArray text = QByteArray::number(info.st_mode, 8) + ' ' + QByteArray::number(info.st_uid) + ':'
-                      + QByteArray::number(info.st_gid) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
-                      + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + " c"
-                      + QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.'
-                      + QByteArray::number(qint64(info.st_ctim.tv_nsec));
-    char names[4096];
-    const ssize_t length = ::llistxattr(path.constData(), names, sizeof names);
-    for (const QByteArray &name : QByteArray(names, int(qMax<ssize_t>(length, 0))).split('\0')) {
-        if (name.isEmpty())
-            continue;
-        char value[4096];
-        const ssize_t size = ::lgetxattr(path.constData(), name.constData(), value, sizeof value);
-        text += ' ' + name + '=' + QByteArray(value, int(qMax<ssize_t>(size, 0))).toHex();
-    }
-    if (S_ISREG(info.st_mode)) {
-        QFile file(QFile::decodeName(path));
-        if (file.open(QIODevice::ReadOnly))
-            text += ' ' + file.readAll().toHex();
-    }
-    return text;
-}
-
-// The tree below base without the folders named in `skipped`.
-void Snapshot(const QByteArray &base, const QByteArray &relative, const QList<QByteArray> &skipped,
-              QMap<QByteArray, QByteArray> *entries)
-{
-    const QByteArray path = relative.isEmpty() ? base : base + '/' + relative;
-    struct stat info;
-    if (::lstat(path.constData(), &info) != 0)
-        return;
-    (*entries)[relative] = Describe(path, info);
-    if (!S_ISDIR(info.st_mode))
-        return;
-    const QStringList names = QDir(QFile::decodeName(path)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                                       | QDir::System | QDir::Hidden);
-    for (const QString &name : names) {
-        const QByteArray encoded = QFile::encodeName(name);
-        const QByteArray child = relative.isEmpty() ? encoded : relative + '/' + encoded;
-        if (!skipped.contains(child))
-            Snapshot(base, child, skipped, entries);
-    }
 }
 
 // A name that another hard link shares changes its change time whenever that
@@ -174,8 +127,8 @@ private:
     // folder, $B the sandbox base.
     bool RunAsFarmAccount(const QString &script);
     void StartAsFarmAccount(QProcess &process, const QString &script);
-    QMap<QByteArray, QByteArray> OutsideRoot() const;
-    void VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result,
+    HostEntries OutsideRoot() const;
+    void VerifyOutsideUnchanged(const HostEntries &before, const RunResult &result,
                                 const QByteArray &sharedName = QByteArray());
 
     std::unique_ptr<ProgramSandbox> m_sandbox;
@@ -301,19 +254,17 @@ bool TestConfinement::RunAsFarmAccount(const QString &script)
     return done;
 }
 
-QMap<QByteArray, QByteArray> TestConfinement::OutsideRoot() const
+HostEntries TestConfinement::OutsideRoot() const
 {
-    QMap<QByteArray, QByteArray> entries;
-    Snapshot(QFile::encodeName(m_sandbox->Base()), QByteArray(), {QByteArrayLiteral("root"), QByteArrayLiteral("pkg")},
-             &entries);
-    return entries;
+    return SnapshotHostEntries(QFile::encodeName(m_sandbox->Base()),
+                               {QByteArrayLiteral("root"), QByteArrayLiteral("pkg")});
 }
 
 // sharedName: an entry outside that shares its file with a name in the root.
-void TestConfinement::VerifyOutsideUnchanged(const QMap<QByteArray, QByteArray> &before, const RunResult &result,
+void TestConfinement::VerifyOutsideUnchanged(const HostEntries &before, const RunResult &result,
                                              const QByteArray &sharedName)
 {
-    const QMap<QByteArray, QByteArray> after = OutsideRoot();
+    const HostEntries after = OutsideRoot();
     for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
         if (entry.key() == sharedName)
             QVERIFY2(WithoutChangeTime(after.value(entry.key())) == WithoutChangeTime(entry.value()),
@@ -447,7 +398,7 @@ void TestConfinement::hostileRoot()
     QFETCH(QStringList, kept);
     WritePackage(fresh);
     QVERIFY(RunAsFarmAccount(script));
-    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    const HostEntries before = OutsideRoot();
 
     QStringList arguments = SetupProgram::ConsoleArguments(Root());
     if (simulate)
@@ -484,7 +435,7 @@ void TestConfinement::partialCopyNameRace()
     const QByteArray name = "wzClient.exe";
     const QString partial = QStringLiteral(".wzcopy~%1").arg(Crc32(name.constData(), std::uint64_t(name.size())), 8,
                                                              16, QLatin1Char('0'));
-    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    const HostEntries before = OutsideRoot();
     for (int attempt = 0; attempt < kRaceTries; ++attempt) {
         QProcess attacker;
         StartAsFarmAccount(attacker, QStringLiteral("while :; do ln -sf \"$V/secret.txt\" bin/win64/%1; "
@@ -503,7 +454,7 @@ void TestConfinement::partialCopyNameRace()
 void TestConfinement::cleanerRace()
 {
     WritePackage(false);
-    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    const HostEntries before = OutsideRoot();
     for (int attempt = 0; attempt < kRaceTries; ++attempt) {
         QVERIFY(RunAsFarmAccount(QStringLiteral("rm -rf update_backup sub/log; mkdir -p update_backup/d/e sub/log/d; "
                                                  "touch update_backup/d/e/f")));
@@ -572,7 +523,7 @@ void TestConfinement::packagedLinkIsRefused()
     const QString packaged = Path(QStringLiteral("pkg/files/bin/lx64/wzClient"));
     QVERIFY(QFile::remove(packaged));
     QVERIFY(QFile::link(Path(QStringLiteral("victim/secret.txt")), packaged));
-    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    const HostEntries before = OutsideRoot();
 
     const RunResult result = m_program.RunConsole(Root(), Root());
 
@@ -595,7 +546,7 @@ void TestConfinement::packagedFilesFolderLinkIsRefused()
     QVERIFY(QDir().rename(Path(QStringLiteral("pkg/files")), hidden));
     QVERIFY(QFile::setPermissions(hidden, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(QFile::link(hidden, Path(QStringLiteral("pkg/files"))));
-    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    const HostEntries before = OutsideRoot();
 
     const RunResult result = m_program.RunConsole(Root(), Root());
 
@@ -645,7 +596,7 @@ void TestConfinement::hardLinkedName()
     QCOMPARE(::link(QFile::encodeName(shared).constData(),
                     QFile::encodeName(Root() + QLatin1Char('/') + name).constData()),
              0);
-    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    const HostEntries before = OutsideRoot();
 
     QStringList arguments = SetupProgram::ConsoleArguments(Root());
     if (simulate)
@@ -662,7 +613,7 @@ void TestConfinement::hardLinkedName()
 void TestConfinement::scriptRace()
 {
     WritePackage(false, false, false);
-    const QMap<QByteArray, QByteArray> before = OutsideRoot();
+    const HostEntries before = OutsideRoot();
     for (int attempt = 0; attempt < kScriptRaceTries; ++attempt) {
         const QByteArray root = QFile::encodeName(Root());
         const QByteArray secret = QFile::encodeName(Path(QStringLiteral("victim/secret.txt")));

@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +123,20 @@ QStringList LogLines(const wzSetup &window)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
+// The window after its update of an installation in root whose configuration
+// the customer changed since the last run put its reference copy, which leaves
+// notes for the summary page; the answerer takes the run's box.
+std::unique_ptr<wzSetup> UpdateWithNotes(const QString &root, ModalAnswerer &answerer)
+{
+    WriteInstallation(root);
+    WriteTestFile(root + QLatin1String("sub/cfg_global/wz_original/globalconfig.ini"), "[global]\r\n");
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+    return window;
+}
+
 QStringList Titles(const ModalAnswerer &answerer)
 {
     QStringList titles;
@@ -200,6 +215,8 @@ private slots:
     void freshInstallation();
     void rightsThatCannotBeChanged();
     void updateWithNotes();
+    void swappedSummary_data();
+    void swappedSummary();
     void updateFromInsideTheRoot();
     void reinstall();
     void clientRestart_data();
@@ -463,15 +480,8 @@ void TestRunInstall::updateWithNotes()
     QVERIFY(WritePackage(Package::Update));
     QTemporaryDir dir;
     const QString root = NewFolder(dir, QStringLiteral("farm"));
-    WriteInstallation(root);
-    // The customer changed the configuration since the last run put its reference copy.
-    QVERIFY(WriteTestFile(root + QLatin1String("sub/cfg_global/wz_original/globalconfig.ini"), "[global]\r\n"));
-
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
     ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    auto window = UpdateWithNotes(root, answerer);
 
     QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
     QCOMPARE(answerer.boxes().size(), 1);
@@ -493,6 +503,59 @@ void TestRunInstall::updateWithNotes()
     QVERIFY(summary.contains(QStringLiteral("Not updated: sub\\cfg_global\\globalconfig.ini")));
     QVERIFY(summary.contains(QStringLiteral("wzSubmission plugins updated")));
     QVERIFY(window->ui.buttonContinue->isHidden());
+}
+
+// Any account may change the root between the run and the click on Continue:
+// the page shows only a summary that is a regular file below the root, of a
+// size that a summary can have.
+void TestRunInstall::swappedSummary_data()
+{
+    QTest::addColumn<QString>("swap");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("kept") << QString() << true;
+    QTest::newRow("link to a file outside the root") << QStringLiteral("link") << false;
+    QTest::newRow("huge file") << QStringLiteral("huge") << false;
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+}
+
+void TestRunInstall::swappedSummary()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(QString, swap);
+    QFETCH(bool, shown);
+    QVERIFY(WritePackage(Package::Update));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    const QString outside = dir.path() + QLatin1String("/secret.htm");
+    QVERIFY(WriteTestFile(outside, "<p>Files NOT updated: outside the root</p>"));
+    ModalAnswerer answerer;
+    auto window = UpdateWithNotes(root, answerer);
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    const QString summaryFile = HostPath(window->engine.summaryFile);
+    QVERIFY(QFileInfo(summaryFile).isFile());
+
+    if (!swap.isEmpty())
+        QVERIFY(QFile::remove(summaryFile));
+    if (swap == QLatin1String("link"))
+        QVERIFY(QFile::link(outside, summaryFile));
+    if (swap == QLatin1String("huge")) {
+        QFile huge(summaryFile);
+        const qint64 gibibyte = qint64(1) << 30;
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write("<p>Files NOT updated: huge</p>") > 0
+                && huge.resize(gibibyte));
+    }
+    if (swap == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(summaryFile).constData(), 0666), 0);
+
+    window->ui.buttonContinue->click();
+    const QString summary = window->uiSummary.textSummary->toPlainText();
+    QCOMPARE(summary.contains(QStringLiteral("Files NOT updated")), shown);
+    QVERIFY(!summary.contains(QStringLiteral("outside the root")));
+    QVERIFY(window->ui.buttonContinue->isHidden());
+    QVERIFY(window->ui.buttonClose->isEnabled());
+    // The page took the root only for its reading.
+    QVERIFY(!window->engine.HoldsRoot());
 }
 
 // Only a fresh installation refuses a package folder inside the root.

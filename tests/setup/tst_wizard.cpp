@@ -135,6 +135,7 @@ void TestWizard::pageSequence()
     QTemporaryDir root;
     const QString summary = root.path() + QLatin1String("/UpdateInfo_26-12-12.htm");
     QVERIFY(WriteTestFile(summary, QByteArray("<p>Caf\xe9 ") + '\0' + "hidden</p>"));
+    window->engine.root = ToNativeSeparators(root.path());
     window->engine.summaryFile = ToNativeSeparators(summary);
     window->ui.buttonContinue->setEnabled(true);
     window->ui.buttonContinue->click();
