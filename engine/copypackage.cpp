@@ -4,6 +4,7 @@
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
+#include "platform/win32.h"
 
 #include <algorithm>
 #include <iterator>
@@ -217,6 +218,7 @@ QString NotUpdatedItem(const QString &path)
 bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 {
     WriteStepHeading(QStringLiteral("Copying new files..."));
+    const KeptFolders stepFolders;
     for (int index = 0; index < copyCount; ++index) {
         const wzPackageEntry &entry = copyEntries[index];
         QString error;

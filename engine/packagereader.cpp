@@ -255,6 +255,20 @@ void wzSetupConsole::ClassifyCopyPath(const QString &path)
 
 bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
 {
+    const auto crcMatches = [this, &entry](std::uint32_t crc) {
+        if (crc == static_cast<std::uint32_t>(entry.crc32))
+            return true;
+        errorText = QLatin1String("Wrong CRC checksum, please re-download and/or re-extract!\n\nFile broken: ")
+                    + entry.path;
+        return false;
+    };
+    // Most packaged files lie plainly in the files folder: one opening tells
+    // that the file is there, where it lies and what it holds. Any other is
+    // looked at closer.
+    std::uint32_t crc = 0;
+    if (PlainFileCrc32(packageFolder + QLatin1String("files"), entry.path, entry.crc32 == 0 ? nullptr : &crc))
+        return entry.crc32 == 0 || crcMatches(crc);
+
     const QString packagedFile = packageFolder + QLatin1String("files/") + entry.path;
     if (!FileFactsOf(packagedFile).exists) {
         errorText = QLatin1String("This update misses some files, please re-download and/or re-extract!\n\n"
@@ -271,15 +285,9 @@ bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
     if (entry.crc32 == 0)
         return true;
     // Block-wise, so that a file of any size gives its true checksum.
-    std::uint32_t crc = 0;
     if (!FileCrc32(packagedFile, &crc)) {
         errorText = QLatin1String("Unable to read file, please re-download and/or re-extract!\n\nFile: ") + entry.path;
         return false;
     }
-    if (crc != static_cast<std::uint32_t>(entry.crc32)) {
-        errorText = QLatin1String("Wrong CRC checksum, please re-download and/or re-extract!\n\nFile broken: ")
-                    + entry.path;
-        return false;
-    }
-    return true;
+    return crcMatches(crc);
 }

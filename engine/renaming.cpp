@@ -181,6 +181,7 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
     const int total = deleteCount + copyCount;
     WriteStepHeading(QStringLiteral("Renaming Executables"));
     WriteStepHeading(RenamingProgressLine(0, total));
+    const KeptFolders stepFolders;
 
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];

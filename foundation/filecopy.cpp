@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -33,26 +32,41 @@ QString LastErrorText()
     return GetErrorTextW(-1).ToQString();
 }
 
-struct StreamCloser
+// A run-time library descriptor, closed with its owner.
+class Descriptor
 {
-    void operator()(std::FILE *stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
-
-// A run-time file stream; null with the last error set when it cannot be opened.
-Stream OpenStream(const QString &path, FileOpening how)
-{
-    const int fd = OpenFileDescriptor(path, how);
-    if (fd < 0)
-        return nullptr;
-    Stream stream(::fdopen(fd, how == FileOpening::Read ? "rb" : "wb"));
-    if (!stream) {
-        SetLastErrorFromErrno(errno);
-        return nullptr;
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            _close(m_fd);
     }
-    // Blocks are 1 MiB already; a stream buffer would only copy every byte once more.
-    std::setvbuf(stream.get(), nullptr, _IONBF, 0);
-    return stream;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes now: 0, or the errno of a write error that showed only at closing.
+    int close()
+    {
+        const int result = _close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// What the copy's first steps would have reported before the step that
+// failed: a missing source, then a stale partial copy that cannot be removed.
+// Empty when neither holds.
+QString EarlierFailure(const QString &source, const QString &partial)
+{
+    if (!GetFileTimeAndSize(source))
+        return QStringLiteral("Source file does not exist.");
+    return RemoveFile(partial);
 }
 
 // An incomplete target must not pass for a copy. The text tells why the copy
@@ -64,42 +78,105 @@ QString DiscardTarget(const QString &target, int error)
     return LastErrorText();
 }
 
-// Copies in 1 MiB blocks, pausing after every third so that a busy file
-// server is not flooded. Counts the pauses made.
-QString CopyInBlocks(const QString &source, const QString &targetPath, int pauseMs, int &pauses)
+// The partial copy is created anew, so that a name that appears in between is
+// not written through; a copy left by a killed run (read-only, maybe, as its
+// source was) is removed first. -1 with the error text in *error.
+int CreatePartialCopy(const QString &partial, QString *error)
 {
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
-    if (!buffer) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return QStringLiteral("No memory left.");
+    int fd = OpenFileDescriptor(partial, FileOpening::CreateNew);
+    if (fd < 0 && GetLastError() == ERROR_FILE_EXISTS) {
+        *error = RemoveFile(partial);
+        if (!error->isEmpty())
+            return -1;
+        fd = OpenFileDescriptor(partial, FileOpening::CreateNew);
     }
-    const Stream input = OpenStream(source, FileOpening::Read);
-    if (!input)
-        return QStringLiteral("Unable to open input file: ") + LastErrorText() + QLatin1Char('.');
-    Stream output = OpenStream(targetPath, FileOpening::CreateNew);
-    if (!output)
-        return QStringLiteral("Unable to open output file: ") + LastErrorText() + QLatin1Char('.');
+    if (fd < 0)
+        *error = QStringLiteral("Unable to open output file: ") + LastErrorText() + QLatin1Char('.');
+    return fd;
+}
 
+// Moves the blocks of a file of the size it had when it was opened; 0 or the
+// errno of a failure. A block asks for no more than is still missing, so that
+// the end of the file costs no call of its own: the copy holds what the file
+// held when it was opened (a file that reported no size is copied to its end).
+int CopyBlocks(int input, int output, char *buffer, std::int64_t size, int pauseMs, int &pauses)
+{
     int blocks = 0;
+    std::int64_t copied = 0;
     for (;;) {
-        const std::int64_t count = CopyStreamBlock(input.get(), output.get(), buffer.get(), kBlockSize);
-        if (count < 0) {
-            const int error = errno;
-            output.reset();
-            return DiscardTarget(targetPath, error);
-        }
-        if (count == 0)
-            break;
+        const std::int64_t missing = size - copied;
+        const std::size_t wanted =
+            missing > 0 && missing <= std::int64_t(kBlockSize) ? std::size_t(missing) : kBlockSize;
+        const std::int64_t count = CopyFileBlock(input, output, buffer, wanted);
+        if (count <= 0)
+            return count < 0 ? errno : 0;
+        copied += count;
         if (PausesAfterBlock(++blocks)) {
             SleepMs(pauseMs);
             ++pauses;
         }
-        if (count < static_cast<std::int64_t>(kBlockSize))
-            break;
+        if (count < std::int64_t(wanted) || copied == size)
+            return 0;
+    }
+}
+
+// Copies in 1 MiB blocks, pausing after every third so that a busy file
+// server is not flooded. The source's descriptor gives its time and size, and
+// with stamp the copy gets that time. Counts the pauses made.
+QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs, bool stamp,
+                     CTimeValue *sourceTime, int &pauses)
+{
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
+    if (!buffer) {
+        const QString earlier = EarlierFailure(source, partial);
+        if (!earlier.isEmpty())
+            return earlier;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return QStringLiteral("No memory left.");
+    }
+    std::int64_t sourceSize = 0;
+    const Descriptor input(OpenFileToRead(source, sourceTime, &sourceSize));
+    if (!input.isOpen()) {
+        const DWORD openError = GetLastError();
+        const QString earlier = EarlierFailure(source, partial);
+        if (!earlier.isEmpty())
+            return earlier;
+        SetLastError(openError);
+        return QStringLiteral("Unable to open input file: ") + LastErrorText() + QLatin1Char('.');
+    }
+    QString error;
+    Descriptor output(CreatePartialCopy(partial, &error));
+    if (!output.isOpen())
+        return error;
+
+    if (const int copyError = CopyBlocks(input.get(), output.get(), buffer.get(), sourceSize, pauseMs, pauses)) {
+        output.close();
+        return DiscardTarget(partial, copyError);
+    }
+    // Stamped through the descriptor of the file this copy made: its name may
+    // have been taken over meanwhile.
+    if (stamp) {
+        _utimbuf times{sourceTime->seconds, sourceTime->seconds};
+        _futime(output.get(), &times);
     }
     // A write error may show only when the file is closed.
-    if (std::fclose(output.release()) != 0)
-        return DiscardTarget(targetPath, errno);
+    if (const int closeError = output.close())
+        return DiscardTarget(partial, closeError);
+    return QString();
+}
+
+// One system copy; the source's time is read first.
+QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const QString &partial,
+                      const CWidePath &partialPath, CTimeValue *sourceTime)
+{
+    if (!GetFileTimeAndSize(source, sourceTime))
+        return QStringLiteral("Source file does not exist.");
+    const QString staleError = RemoveFile(partial);
+    if (!staleError.isEmpty())
+        return staleError;
+    if (!CopyFileW(sourcePath.text, partialPath.text, TRUE))
+        return LastErrorText();
+    SetFileTimes(partial, sourceTime);
     return QString();
 }
 
@@ -156,33 +233,24 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
     if (!ToWidePath(source, sourcePath) || !ToWidePath(partial, partialPath) || !ToWidePath(target, targetPath))
         return PathTooLongText() + QLatin1Char('.');
 
-    CTimeValue sourceTime;
-    std::int64_t sourceSize = 0;
-    if (!GetFileTimeAndSize(source, &sourceTime, &sourceSize))
-        return QStringLiteral("Source file does not exist.");
-    // A copy left by a killed run may be read-only, as its source was. The
-    // partial copy is then created anew: a name that appears in between is
-    // not written through.
-    const QString staleError = RemoveFile(partial);
-    if (!staleError.isEmpty())
-        return staleError;
-
     const bool inBlocks = pauseMs >= 1;
+    // A completion may rewrite the copy, which is then stamped after it.
+    const bool stampWhileCopying = inBlocks && !beforePlacing;
+    CTimeValue sourceTime;
     int pauses = 0;
-    if (inBlocks) {
-        const QString copyError = CopyInBlocks(source, partial, pauseMs, pauses);
-        if (!copyError.isEmpty())
-            return copyError;
-    } else if (!CopyFileW(sourcePath.text, partialPath.text, TRUE)) {
-        return LastErrorText();
-    }
+    const QString copyError =
+        inBlocks ? CopyInBlocks(source, partial, pauseMs, stampWhileCopying, &sourceTime, pauses)
+                 : CopyInOneCall(source, sourcePath, partial, partialPath, &sourceTime);
+    if (!copyError.isEmpty())
+        return copyError;
 
     if (beforePlacing) {
         const QString completionError = beforePlacing(partial);
         if (!completionError.isEmpty())
             return DropIncomplete(partial, completionError);
     }
-    SetFileTimes(partial, &sourceTime);
+    if (!stampWhileCopying)
+        SetFileTimes(partial, &sourceTime);
     const QString placeError = PutInPlace(partial, partialPath, targetPath);
     if (!placeError.isEmpty())
         return placeError;

@@ -51,6 +51,26 @@ HANDLE OpenForQuery(CWidePath widePath)
     return CreateFileW(widePath.text, 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The time and size of an open file, as GetFileTimeAndSize gives them: a time
+// that cannot be read is 0, a size that cannot be read fails.
+bool ReadTimeAndSize(HANDLE file, CTimeValue *time, std::int64_t *size)
+{
+    if (time) {
+        FILETIME lastWrite;
+        if (GetFileTime(file, nullptr, nullptr, &lastWrite))
+            FileTimeToTimeValue(lastWrite, *time);
+        else
+            time->seconds = 0;
+    }
+    if (size) {
+        LARGE_INTEGER fileSize;
+        if (!GetFileSizeEx(file, &fileSize))
+            return false;
+        *size = fileSize.QuadPart;
+    }
+    return true;
+}
+
 // The stamp, ": " and the text, cut so that the line with its line feed stays
 // within 5000 bytes.
 QByteArray StampedLine(const CFixedString<5000> &text)
@@ -104,18 +124,36 @@ QIODevice::OpenMode QtModeFor(FileOpening how)
     return QIODevice::ReadOnly;
 }
 
+HANDLE OpenHandle(const QString &path, const OpeningCall &call)
+{
+    CWidePath widePath;
+    if (!ToWidePath(path, widePath))
+        return INVALID_HANDLE_VALUE;
+    return CreateFileW(widePath.text, call.access, FILE_SHARE_READ, nullptr, call.disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 } // namespace
 
 int OpenFileDescriptor(const QString &path, FileOpening how)
 {
-    CWidePath widePath;
-    if (!ToWidePath(path, widePath))
-        return -1;
     const OpeningCall call = CallFor(how);
-    const HANDLE file = CreateFileW(widePath.text, call.access, FILE_SHARE_READ, nullptr, call.disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = OpenHandle(path, call);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
+    return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), call.runtimeFlags);
+}
+
+int OpenFileToRead(const QString &path, CTimeValue *time, std::int64_t *size)
+{
+    const OpeningCall call = CallFor(FileOpening::Read);
+    const HANDLE file = OpenHandle(path, call);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    if (!ReadTimeAndSize(file, time, size)) {
+        CloseKeepingLastError(file);
+        return -1;
+    }
     return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), call.runtimeFlags);
 }
 
@@ -123,6 +161,21 @@ bool OpenFile(QFile &file, const QString &path, FileOpening how)
 {
     const int fd = OpenFileDescriptor(path, how);
     return fd >= 0 && file.open(fd, QtModeFor(how), QFileDevice::AutoCloseHandle);
+}
+
+int OpenPlainFileToRead(const QString &folder, const QString &relativePath, std::int64_t *size)
+{
+    CWidePath folderPath;
+    if (!ToWidePath(folder, folderPath))
+        return -1;
+    const HANDLE file = OpenPlainFileBelow(folderPath.text, reinterpret_cast<LPCWSTR>(relativePath.utf16()));
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    if (!ReadTimeAndSize(file, nullptr, size)) {
+        CloseKeepingLastError(file);
+        return -1;
+    }
+    return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY);
 }
 
 bool FileExists(QString path)
@@ -206,23 +259,9 @@ bool GetFileTimeAndSize(const CWidePath &path, CTimeValue *time, std::int64_t *s
         ClearOutputs(time, size);
         return false;
     }
-    if (time) {
-        FILETIME lastWrite;
-        if (GetFileTime(file, nullptr, nullptr, &lastWrite))
-            FileTimeToTimeValue(lastWrite, *time);
-        else
-            time->seconds = 0;
-    }
-    if (size) {
-        LARGE_INTEGER fileSize;
-        if (!GetFileSizeEx(file, &fileSize)) {
-            CloseKeepingLastError(file);
-            return false;
-        }
-        *size = fileSize.QuadPart;
-    }
+    const bool read = ReadTimeAndSize(file, time, size);
     CloseKeepingLastError(file);
-    return true;
+    return read;
 }
 
 bool SetFileTimes(QString path, const CTimeValue *time)
@@ -260,9 +299,18 @@ bool AppendLineToFile(const CAnsiPath &path, const CFixedString<5000> &text)
     return true;
 }
 
+// A free name is taken by a rename that replaces nothing; a name taken in
+// the meantime is looked at again.
 bool MoveIntoPlace(const CWidePath &file, const CWidePath &target)
 {
-    const DWORD attributes = GetFileAttributesW(target.text);
+    DWORD attributes = GetFileAttributesW(target.text);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (MoveFileExW(file.text, target.text, 0))
+            return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        attributes = GetFileAttributesW(target.text);
+    }
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return false;

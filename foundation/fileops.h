@@ -39,5 +39,12 @@ enum class FileOpening { Read, Append, Replace, CreateNew };
 // so that the host's rules for the installation root hold for stdio and Qt's
 // file classes too; -1 with the last error set.
 int OpenFileDescriptor(const QString &path, FileOpening how);
+// A descriptor for reading, with the file's last-write time and size as the
+// host reported them when it was opened (either may be null).
+int OpenFileToRead(const QString &path, CTimeValue *time, std::int64_t *size);
+// The same for a file below a folder, opened only when it is a regular file
+// and no symbolic link lies on the way below the folder (the folder's own name
+// included); otherwise -1, and the caller looks closer.
+int OpenPlainFileToRead(const QString &folder, const QString &relativePath, std::int64_t *size);
 // The same for a QFile, which closes the descriptor.
 bool OpenFile(QFile &file, const QString &path, FileOpening how);

@@ -6,11 +6,16 @@
 
 #include <QList>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/file.h>
 
 namespace {
+
+// Kept folders stay open descriptors; far below the host's usual limit of
+// open files. Beyond it a folder is resolved for each call, as outside a step.
+constexpr std::size_t kMaxKeptFolders = 256;
 
 // The path's segments without empty ones and ".", which name nothing else;
 // ".." stays, as only the resolution can tell where it leads.
@@ -53,6 +58,15 @@ struct ConfinedRoot
 std::mutex confinementMutex;
 std::unique_ptr<ConfinedRoot> confined;
 
+// By their path relative to the root; only while a KeptFolders lives.
+bool keepingFolders = false;
+std::map<QByteArray, FileDescriptor> keptFolders;
+
+bool LiesAtOrBelow(const QByteArray &path, const QByteArray &folder)
+{
+    return path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == '/');
+}
+
 QByteArray ResolvedPath(int fd)
 {
     QByteArray target(4096, Qt::Uninitialized);
@@ -82,6 +96,8 @@ bool ConfineToRoot(const QString &root)
     next->windowsRoot = root;
     next->namedSegments = Segments(hostRoot);
     next->resolvedSegments = Segments(ResolvedPath(next->folder.get()));
+    // Kept folders were reached from the root before.
+    keptFolders.clear();
     confined = std::move(next);
     SetLastError(ERROR_SUCCESS);
     return true;
@@ -105,7 +121,54 @@ bool LockConfinedRoot()
 void EndConfinement()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    keptFolders.clear();
     confined.reset();
+}
+
+KeptFolders::KeptFolders()
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    keepingFolders = true;
+}
+
+KeptFolders::~KeptFolders()
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    keepingFolders = false;
+    keptFolders.clear();
+}
+
+int KeptFolder(const QByteArray &relativeFolder)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    const auto kept = keptFolders.find(relativeFolder);
+    return kept == keptFolders.end() ? -1 : kept->second.get();
+}
+
+int KeepFolder(const QByteArray &relativeFolder, FileDescriptor &folder)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    // A ".." step could name a kept folder by a second path, which dropping
+    // by path would miss.
+    if (!confined || !keepingFolders || keptFolders.size() >= kMaxKeptFolders
+        || relativeFolder.split('/').contains(".."))
+        return -1;
+    const int fd = folder.get();
+    keptFolders[relativeFolder] = std::move(folder);
+    return fd;
+}
+
+// The paths that begin with relativePath lie together in the map's order.
+void ForgetKeptFolders(const QByteArray &relativePath)
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    for (auto kept = keptFolders.lower_bound(relativePath);
+         kept != keptFolders.end() && kept->first.startsWith(relativePath);) {
+        if (LiesAtOrBelow(kept->first, relativePath))
+            kept = keptFolders.erase(kept);
+        else
+            ++kept;
+    }
 }
 
 bool FindConfinedRoot(const QByteArray &absolutePath, int *rootFd, QByteArray *relativePath)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win32types.h"
+
 #include <QString>
 
 // Keeps a run inside its installation root. While a root is confined, every
@@ -21,3 +23,32 @@ bool ConfineToRoot(const QString &root);
 bool LockConfinedRoot();
 
 void EndConfinement();
+
+// Within one step of a run that works on many files, each folder below the
+// confined root is resolved once: while a KeptFolders object lives, a folder
+// that a call resolves is kept open (it was reached beneath the root without
+// following a link), and later calls on names in it use it with the *at
+// calls. Should another account move such a folder out of the root meanwhile,
+// the step's later effects land in that folder where it went, which that
+// account could already write. A folder that the run itself removes or
+// renames is dropped at once. No-op where nothing is confined.
+class KeptFolders
+{
+public:
+    KeptFolders();
+    ~KeptFolders();
+    KeptFolders(const KeptFolders &) = delete;
+    KeptFolders &operator=(const KeptFolders &) = delete;
+};
+
+// A package's files must lie inside its files folder. This opens relativePath
+// (either separator) below folder for reading only when the folder's own name,
+// every folder on the way below it and the file itself are no symbolic links,
+// and the file is a regular file: a handle as CreateFileW gives it with
+// GENERIC_READ, its time and size known from the opening. Otherwise
+// INVALID_HANDLE_VALUE with the last error set (ERROR_CANT_ACCESS_FILE for a
+// link, ERROR_BAD_FILE_TYPE for what is no regular file, ERROR_NOT_SUPPORTED
+// where the host cannot resolve that way), and the caller looks closer. On
+// Windows the package folder is no concern of the confinement either, and
+// this is CreateFileW on the joined path.
+HANDLE OpenPlainFileBelow(LPCWSTR folder, LPCWSTR relativePath);

@@ -1,6 +1,7 @@
 #include "platform/win32files.h"
 
 #include "platform/callresult.h"
+#include "platform/confinement.h"
 #include "platform/filedescriptor.h"
 #include "platform/handletable.h"
 #include "platform/hostlocation.h"
@@ -8,6 +9,7 @@
 #include "platform/hoststat.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -113,16 +116,24 @@ DWORD TypeRefusal(mode_t mode)
     return S_ISLNK(mode) ? ERROR_CANT_ACCESS_FILE : ERROR_BAD_FILE_TYPE;
 }
 
-// Opens without waiting for a pipe's other end or a device; the type is
-// checked once the descriptor is there. -1 with errno set, or with
+constexpr unsigned kQueriedFields = STATX_BASIC_STATS | STATX_BTIME;
+
+// Opens without waiting for a pipe's other end, and without a terminal
+// becoming the run's own; the type is checked on the descriptor, whose statx
+// goes to *opened (stx_mask 0 when unknown). A file that an exclusive
+// creation has just made needs no check. -1 with errno set, or with
 // ERROR_BAD_FILE_TYPE in *refusal.
-int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD *refusal)
+int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD *refusal, struct statx *opened)
 {
     *refusal = ERROR_SUCCESS;
+    opened->stx_mask = 0;
     const int fd = ::openat(location.folder(), location.name(),
-                            flags | O_NONBLOCK | O_CLOEXEC | location.OpenFlags(), mode);
-    struct stat info;
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && !IsFileOrFolder(info.st_mode)) {
+                            flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | location.OpenFlags(), mode);
+    if (fd < 0 || (flags & O_EXCL))
+        return fd;
+    if (::statx(fd, "", AT_EMPTY_PATH, kQueriedFields, opened) != 0)
+        opened->stx_mask = 0;
+    else if (!IsFileOrFolder(opened->stx_mode)) {
         ::close(fd);
         *refusal = ERROR_BAD_FILE_TYPE;
         return -1;
@@ -170,25 +181,35 @@ int CopyContent(int from, int to)
 }
 
 // Gives the target the source's mode and last-write time.
-int CopyModeAndTime(int to, const struct stat &source)
+int CopyModeAndTime(int to, const struct statx &source)
 {
-    const timespec times[2] = {timespec{0, UTIME_OMIT}, source.st_mtim};
-    if (::fchmod(to, source.st_mode & 07777) != 0 || ::futimens(to, times) != 0)
+    const timespec times[2] = {timespec{0, UTIME_OMIT},
+                               timespec{source.stx_mtime.tv_sec, long(source.stx_mtime.tv_nsec)}};
+    if (::fchmod(to, source.stx_mode & 07777) != 0 || ::futimens(to, times) != 0)
         return errno;
     return 0;
 }
 
+bool IsSameFile(const struct stat &one, const struct statx &other)
+{
+    return one.st_dev == makedev(other.stx_dev_major, other.stx_dev_minor) && one.st_ino == other.stx_ino;
+}
+
 // What CreateFileW gives out. A handle with read or write access holds the
 // file open. One without only queries and stamps the file: it names the file
-// by its path and keeps what the host reported at opening, so that reading
-// times and size costs no call of its own; a stamp makes it ask again. While
-// such a handle is open Windows lets nobody rename or delete the file unless
-// it shares deletion, which the program's handles do not.
+// by its path. A handle that only queries or reads keeps what the host
+// reported at opening, so that reading times and size costs no call of its
+// own; a stamp makes it ask again. While such a handle is open Windows lets
+// nobody rename or delete the file unless it shares deletion, which the
+// program's handles do not.
 struct OpenFile
 {
     int fd = -1;
     DWORD access = 0;
     QByteArray hostPath;
+    // Below the root a handle that only queries and stamps holds the file it
+    // looked at (O_PATH), and stamps that file.
+    FileDescriptor queried;
     std::mutex mutex;
     bool stateKnown = false;
     struct statx state {};
@@ -196,24 +217,45 @@ struct OpenFile
 
 HandleTable<OpenFile> openFiles;
 
-constexpr unsigned kQueriedFields = STATX_BASIC_STATS | STATX_BTIME;
-
 // 0 or the errno of the failure.
 int QueryFile(OpenFile &file, struct statx *info)
 {
+    std::lock_guard<std::mutex> lock(file.mutex);
+    if (file.stateKnown) {
+        *info = file.state;
+        return 0;
+    }
     if (file.fd >= 0)
         return ::statx(file.fd, "", AT_EMPTY_PATH, kQueriedFields, info) == 0 ? 0 : errno;
-    std::lock_guard<std::mutex> lock(file.mutex);
-    if (!file.stateKnown) {
+    if (file.queried.isOpen()) {
+        if (::statx(file.queried.get(), "", AT_EMPTY_PATH, kQueriedFields, &file.state) != 0)
+            return errno;
+    } else {
         HostLocation location;
         if (!location.Resolve(file.hostPath))
             return ENOENT;
         if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) != 0)
             return errno;
-        file.stateKnown = true;
     }
+    file.stateKnown = true;
     *info = file.state;
     return 0;
+}
+
+// The held file of a query handle below the root: a link is never stamped,
+// nor a file that has other hard links. 0, the errno of the failure, or -1
+// with the last error set.
+int StampQueriedFile(OpenFile &file, const timespec times[2])
+{
+    if (!file.stateKnown && ::statx(file.queried.get(), "", AT_EMPTY_PATH, kQueriedFields, &file.state) != 0)
+        return errno;
+    file.stateKnown = false;
+    const bool manyLinks = S_ISREG(file.state.stx_mode) && file.state.stx_nlink > 1;
+    if (S_ISLNK(file.state.stx_mode) || manyLinks) {
+        SetLastError(manyLinks ? ERROR_TOO_MANY_LINKS : ERROR_CANT_ACCESS_FILE);
+        return -1;
+    }
+    return ::utimensat(AT_FDCWD, DescriptorPath(file.queried.get()).constData(), times, 0) == 0 ? 0 : errno;
 }
 
 // Below the root a name may be a second hard link to a file elsewhere that
@@ -223,6 +265,16 @@ DWORD HardLinkRefusal(const HostLocation &location, int fd)
 {
     struct stat info;
     if (!location.IsConfined() || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink <= 1)
+        return ERROR_SUCCESS;
+    return ERROR_TOO_MANY_LINKS;
+}
+
+// The same from what the host reported when fd was opened, where it did.
+DWORD HardLinkRefusal(const HostLocation &location, int fd, const struct statx &opened)
+{
+    if ((opened.stx_mask & (STATX_TYPE | STATX_NLINK)) != (STATX_TYPE | STATX_NLINK))
+        return HardLinkRefusal(location, fd);
+    if (!location.IsConfined() || !S_ISREG(opened.stx_mode) || opened.stx_nlink <= 1)
         return ERROR_SUCCESS;
     return ERROR_TOO_MANY_LINKS;
 }
@@ -247,10 +299,12 @@ int StampConfinedFile(const HostLocation &location, const timespec times[2])
 // 0, the errno of the failure, or -1 with the last error set.
 int StampFile(OpenFile &file, const timespec times[2])
 {
+    std::lock_guard<std::mutex> lock(file.mutex);
+    if (file.queried.isOpen())
+        return StampQueriedFile(file, times);
+    file.stateKnown = false;
     if (file.fd >= 0)
         return ::utimensat(file.fd, "", times, AT_EMPTY_PATH) == 0 ? 0 : errno;
-    std::lock_guard<std::mutex> lock(file.mutex);
-    file.stateKnown = false;
     HostLocation location;
     if (!location.Resolve(file.hostPath))
         return ENOENT;
@@ -293,13 +347,23 @@ int AccessFlags(DWORD desiredAccess)
     return writes ? O_WRONLY | append : O_RDONLY;
 }
 
+// What a query handle knows from its opening; false with errno set. Below the
+// root it holds the file it looked at.
+bool QueryAtOpening(const HostLocation &location, OpenFile &file)
+{
+    if (!location.IsConfined())
+        return ::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file.state) == 0;
+    file.queried.reset(location.OpenPath());
+    return file.queried.isOpen() && ::statx(file.queried.get(), "", AT_EMPTY_PATH, kQueriedFields, &file.state) == 0;
+}
+
 // One stat does all that opening would: the file exists, and a folder is
 // asked for as one.
 std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, const HostLocation &location,
                                        DWORD desiredAccess, DWORD flagsAndAttributes)
 {
     auto file = std::make_unique<OpenFile>();
-    if (::statx(location.folder(), location.name(), location.StatFlags(), kQueriedFields, &file->state) != 0) {
+    if (!QueryAtOpening(location, *file)) {
         location.FailWithErrno(errno);
         return nullptr;
     }
@@ -311,6 +375,25 @@ std::unique_ptr<OpenFile> OpenForQuery(const QByteArray &hostPath, const HostLoc
     file->access = desiredAccess;
     file->hostPath = AbsoluteHostPath(hostPath);
     return file;
+}
+
+bool ChangesContent(DWORD desiredAccess, DWORD creationDisposition)
+{
+    return (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
+}
+
+// Where opening would already write to an existing file, the checks come
+// before it. False with the last error set.
+bool MayOpenToChange(const HostLocation &location, DWORD flagsAndAttributes)
+{
+    struct stat info;
+    if (::fstatat(location.folder(), location.name(), &info, location.StatFlags()) != 0)
+        return true;
+    if (!IsFileOrFolder(info.st_mode))
+        return FailWith(TypeRefusal(info.st_mode));
+    if ((S_ISDIR(info.st_mode) && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) || IsReadOnlyFile(info))
+        return FailWith(ERROR_ACCESS_DENIED);
+    return true;
 }
 
 mode_t ModeWithAttributes(mode_t mode, DWORD attributes)
@@ -338,43 +421,36 @@ BOOL SetConfinedFileMode(const HostLocation &location, DWORD attributes)
     return Succeed();
 }
 
-// The checks come before the open, which would already create; a file is
-// emptied only once the descriptor shows which file it is.
+// Reading, and creating a name that must not exist yet, change nothing by
+// opening: those are checked on what was opened, with no call before. Other
+// writing opens are checked before; a file is emptied only once the
+// descriptor shows which file it is, and a file just made by an exclusive
+// creation has no other name.
 std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desiredAccess,
                                       DWORD creationDisposition, int creationFlags, DWORD flagsAndAttributes)
 {
-    const bool changesContent =
-        (desiredAccess & (GENERIC_WRITE | FILE_APPEND_DATA)) || creationDisposition == CREATE_ALWAYS;
-    struct stat info;
-    if (::fstatat(location.folder(), location.name(), &info, location.StatFlags()) == 0) {
-        const bool isFolder = S_ISDIR(info.st_mode);
-        if (creationDisposition == CREATE_NEW) {
-            SetLastError(ERROR_FILE_EXISTS);
-            return nullptr;
-        }
-        if (!IsFileOrFolder(info.st_mode)) {
-            SetLastError(TypeRefusal(info.st_mode));
-            return nullptr;
-        }
-        if ((isFolder && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))
-            || (changesContent && IsReadOnlyFile(info))) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return nullptr;
-        }
-    }
+    const bool changesContent = ChangesContent(desiredAccess, creationDisposition);
+    if (changesContent && creationDisposition != CREATE_NEW && !MayOpenToChange(location, flagsAndAttributes))
+        return nullptr;
 
     DWORD refusal = ERROR_SUCCESS;
+    struct statx opened;
     FileDescriptor fd(OpenFileOrFolder(location, AccessFlags(desiredAccess) | (creationFlags & ~O_TRUNC), 0666,
-                                       &refusal));
+                                       &refusal, &opened));
     if (!fd.isOpen()) {
-        // A name that appeared since the check is not taken over.
+        // Also a name that appeared since a check is not taken over.
         if (errno == EEXIST && creationDisposition == CREATE_NEW)
             refusal = ERROR_FILE_EXISTS;
         FailToOpen(location, refusal);
         return nullptr;
     }
-    if (changesContent) {
-        refusal = HardLinkRefusal(location, fd.get());
+    if ((opened.stx_mask & STATX_TYPE) && S_ISDIR(opened.stx_mode)
+        && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    if (changesContent && !(creationFlags & O_EXCL)) {
+        refusal = HardLinkRefusal(location, fd.get(), opened);
         if (refusal != ERROR_SUCCESS) {
             SetLastError(refusal);
             return nullptr;
@@ -387,7 +463,49 @@ std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desire
     auto file = std::make_unique<OpenFile>();
     file->fd = fd.release();
     file->access = desiredAccess;
+    file->state = opened;
+    file->stateKnown = !changesContent && (opened.stx_mask & STATX_BASIC_STATS) == STATX_BASIC_STATS;
     return file;
+}
+
+// An O_PATH descriptor on a folder whose own name is no link; -1 with the
+// last error set. A trailing separator would have that name followed.
+int OpenFolderItself(LPCWSTR folder)
+{
+    QByteArray hostFolder;
+    if (!ResolveHostPath(folder, &hostFolder))
+        return -1;
+    while (hostFolder.size() > 1 && hostFolder.endsWith('/'))
+        hostFolder.chop(1);
+    HostLocation location;
+    if (!location.Resolve(hostFolder))
+        return -1;
+    const int fd = ::openat(location.folder(), location.name(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    // A link at the name is no folder to this open.
+    const int error = errno;
+    struct stat info;
+    if (error == ENOTDIR && ::fstatat(location.folder(), location.name(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(info.st_mode))
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+    else
+        location.FailWithErrno(error);
+    return -1;
+}
+
+// Why OpenPlainFileBelow found no plain file.
+DWORD PlainFileError(int error)
+{
+    switch (error) {
+    case ENOSYS:
+        return ERROR_NOT_SUPPORTED;
+    case ELOOP:
+    case EXDEV:
+        return ERROR_CANT_ACCESS_FILE;
+    default:
+        return Win32ErrorFromErrno(error);
+    }
 }
 
 // A refusal that the target of a move gives unless it is the moved file itself.
@@ -521,6 +639,7 @@ BOOL RemoveDirectoryW(LPCWSTR pathName)
         return FALSE;
     if (::unlinkat(target.file.folder(), target.file.name(), AT_REMOVEDIR) != 0)
         return target.file.FailWithErrno(errno);
+    target.file.ForgetKeptFolders();
     return Succeed();
 }
 
@@ -536,20 +655,20 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     const HostLocation &target = targetTarget.file;
 
     DWORD refusal = ERROR_SUCCESS;
-    FileDescriptor from(OpenFileOrFolder(source, O_RDONLY, 0, &refusal));
+    struct statx sourceInfo;
+    FileDescriptor from(OpenFileOrFolder(source, O_RDONLY, 0, &refusal, &sourceInfo));
     if (!from.isOpen())
         return FailToOpen(source, refusal);
-    struct stat sourceInfo;
-    if (::fstat(from.get(), &sourceInfo) != 0)
-        return source.FailWithErrno(errno);
-    if (S_ISDIR(sourceInfo.st_mode))
+    if ((sourceInfo.stx_mask & STATX_BASIC_STATS) != STATX_BASIC_STATS)
+        return FailWithErrno(EIO);
+    if (S_ISDIR(sourceInfo.stx_mode))
         return FailWith(ERROR_ACCESS_DENIED);
 
     struct stat targetInfo;
     if (::fstatat(target.folder(), target.name(), &targetInfo, target.StatFlags()) == 0) {
         if (failIfExists)
             return FailWith(ERROR_FILE_EXISTS);
-        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+        if (IsSameFile(targetInfo, sourceInfo))
             return FailWith(ERROR_SHARING_VIOLATION);
         if (!IsFileOrFolder(targetInfo.st_mode))
             return FailWith(TypeRefusal(targetInfo.st_mode));
@@ -558,10 +677,12 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     }
 
     const int exclusive = failIfExists ? O_EXCL : 0;
-    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | exclusive, sourceInfo.st_mode & 0777, &refusal));
+    struct statx targetOpened;
+    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | exclusive, sourceInfo.stx_mode & 0777, &refusal,
+                                       &targetOpened));
     if (!to.isOpen())
         return errno == EEXIST && refusal == ERROR_SUCCESS ? FailWith(ERROR_FILE_EXISTS) : FailToOpen(target, refusal);
-    refusal = HardLinkRefusal(target, to.get());
+    refusal = HardLinkRefusal(target, to.get(), targetOpened);
     if (refusal != ERROR_SUCCESS)
         return FailWith(refusal);
     if (::ftruncate(to.get(), 0) != 0)
@@ -590,6 +711,19 @@ BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES *)
     return Succeed();
 }
 
+namespace {
+
+// After a failed rename: a missing source is reported before anything about the target.
+BOOL RenameFailure(const HostLocation &source, const HostLocation &target, int error)
+{
+    struct stat sourceInfo;
+    if (::fstatat(source.folder(), source.name(), &sourceInfo, AT_SYMLINK_NOFOLLOW) != 0)
+        return source.FailWithErrno(errno);
+    return error == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : target.FailWithErrno(error);
+}
+
+} // namespace
+
 // One rename: whoever opens the new name finds either the old file or the
 // moved one, never a file in between. A missing source is reported before
 // anything about the target.
@@ -605,6 +739,15 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         return FALSE;
     const HostLocation &source = sourceTarget.file;
     const HostLocation &target = targetTarget.file;
+    // A free name needs no look before: the rename itself refuses a taken one.
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+        if (::renameat2(source.folder(), source.name(), target.folder(), target.name(), RENAME_NOREPLACE) == 0) {
+            source.ForgetKeptFolders();
+            return Succeed();
+        }
+        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+            return RenameFailure(source, target, errno);
+    }
     struct stat sourceInfo;
     struct stat targetInfo;
     bool mayReplace = false;
@@ -618,12 +761,10 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         }
         mayReplace = true;
     }
-    if (Rename(source, target, mayReplace || (flags & MOVEFILE_REPLACE_EXISTING)) != 0) {
-        const int error = errno;
-        if (::fstatat(source.folder(), source.name(), &sourceInfo, AT_SYMLINK_NOFOLLOW) != 0)
-            return source.FailWithErrno(errno);
-        return error == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : target.FailWithErrno(error);
-    }
+    if (Rename(source, target, mayReplace || (flags & MOVEFILE_REPLACE_EXISTING)) != 0)
+        return RenameFailure(source, target, errno);
+    source.ForgetKeptFolders();
+    target.ForgetKeptFolders();
     return Succeed();
 }
 
@@ -692,6 +833,34 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
     SetLastError(ERROR_SUCCESS);
     return openFiles.Add(std::move(file));
 }
+HANDLE OpenPlainFileBelow(LPCWSTR folder, LPCWSTR relativePath)
+{
+    const FileDescriptor base(OpenFolderItself(folder));
+    if (!base.isOpen())
+        return INVALID_HANDLE_VALUE;
+    const QByteArray relative =
+        QFile::encodeName(QString::fromUtf16(relativePath).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    FileDescriptor fd(OpenWithoutLinks(base.get(), relative, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd.isOpen()) {
+        SetLastError(PlainFileError(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    auto file = std::make_unique<OpenFile>();
+    if (::statx(fd.get(), "", AT_EMPTY_PATH, kQueriedFields, &file->state) != 0) {
+        FailWithErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!S_ISREG(file->state.stx_mode)) {
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return INVALID_HANDLE_VALUE;
+    }
+    file->fd = fd.release();
+    file->access = GENERIC_READ;
+    file->stateKnown = true;
+    SetLastError(ERROR_SUCCESS);
+    return openFiles.Add(std::move(file));
+}
+
 // The creation time is the birth time where the file system keeps one, else
 // the last-write time.
 BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime,
@@ -781,4 +950,11 @@ int _read(int fd, void *buffer, unsigned int count)
 int _close(int fd)
 {
     return ::close(fd);
+}
+
+int _futime(int fd, struct _utimbuf *fileTime)
+{
+    const timespec times[2] = {timespec{static_cast<time_t>(fileTime->actime), 0},
+                               timespec{static_cast<time_t>(fileTime->modtime), 0}};
+    return ::futimens(fd, times);
 }

@@ -48,17 +48,8 @@ int WalkBeneath(int rootFd, const QByteArray &relativePath)
 // Below the root every folder on the way is a real folder of the root.
 int OpenBeneath(int rootFd, const QByteArray &relativePath)
 {
-    open_how how{};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    for (int attempt = 0;; ++attempt) {
-        const long fd = ::syscall(SYS_openat2, rootFd, relativePath.constData(), &how, sizeof how);
-        if (fd < 0 && errno == ENOSYS)
-            return WalkBeneath(rootFd, relativePath);
-        // The kernel refuses a resolution that a concurrent rename may have misled.
-        if (fd >= 0 || errno != EAGAIN || attempt == kRaceRetries)
-            return static_cast<int>(fd);
-    }
+    const int fd = OpenWithoutLinks(rootFd, relativePath, O_PATH | O_DIRECTORY);
+    return fd < 0 && errno == ENOSYS ? WalkBeneath(rootFd, relativePath) : fd;
 }
 
 DWORD FolderError(int error)
@@ -81,6 +72,19 @@ bool IsDotName(const QByteArray &name)
 }
 
 } // namespace
+
+int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags)
+{
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    for (int attempt = 0;; ++attempt) {
+        const long fd = ::syscall(SYS_openat2, folderFd, relativePath.constData(), &how, sizeof how);
+        // The kernel refuses a resolution that a concurrent rename may have misled.
+        if (fd >= 0 || errno != EAGAIN || attempt == kRaceRetries)
+            return static_cast<int>(fd);
+    }
+}
 
 QByteArray AbsoluteHostPath(const QByteArray &hostPath)
 {
@@ -116,16 +120,20 @@ bool HostLocation::Resolve(const QByteArray &hostPath, const HostLocation *sibli
         m_borrowedFolder = rootFd;
         return true;
     }
+    m_folder.reset();
     if (sibling && sibling->m_confined && sibling->m_folderPath == folderPath) {
-        m_folder.reset();
         m_borrowedFolder = sibling->folder();
         return true;
     }
+    m_borrowedFolder = KeptFolder(folderPath);
+    if (m_borrowedFolder >= 0)
+        return true;
     m_folder.reset(OpenBeneath(rootFd, folderPath));
     if (!m_folder.isOpen()) {
         SetLastError(FolderError(errno));
         return false;
     }
+    m_borrowedFolder = KeepFolder(folderPath, m_folder);
     return true;
 }
 
@@ -149,6 +157,16 @@ BOOL HostLocation::FailWithErrno(int error) const
 {
     SetLastError(ErrorFor(error));
     return FALSE;
+}
+
+void HostLocation::ForgetKeptFolders() const
+{
+    if (!m_confined)
+        return;
+    if (m_name == ".")
+        ::ForgetKeptFolders(m_folderPath);
+    else
+        ::ForgetKeptFolders(m_folderPath.isEmpty() ? m_name : m_folderPath + '/' + m_name);
 }
 
 QByteArray DescriptorPath(int fd)

@@ -37,6 +37,10 @@ public:
     DWORD ErrorFor(int error) const;
     BOOL FailWithErrno(int error) const;
 
+    // After the name was removed or renamed: kept folders at or below it are
+    // no longer where they were.
+    void ForgetKeptFolders() const;
+
 private:
     FileDescriptor m_folder;
     int m_borrowedFolder = AT_FDCWD;
@@ -44,6 +48,11 @@ private:
     QByteArray m_folderPath;
     bool m_confined = false;
 };
+
+// Opens relativePath below the folder with no symbolic link on the way, the
+// last name included, and nothing reached outside the folder; -1 with errno
+// set (ENOSYS where the kernel cannot resolve so).
+int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags);
 
 // The name by which calls without an *at form (extended attributes) reach an
 // O_PATH descriptor's object.
@@ -55,3 +64,11 @@ QByteArray AbsoluteHostPath(const QByteArray &hostPath);
 // Kept by the confinement: for an absolute path below the confined root, the
 // root's descriptor and the path relative to it (empty for the root itself).
 bool FindConfinedRoot(const QByteArray &absolutePath, int *rootFd, QByteArray *relativePath);
+
+// The folders of a step (see KeptFolders), by their path relative to the
+// root: the descriptor of one resolved before, or -1; KeepFolder takes a
+// folder just resolved over and gives its descriptor, or -1 (and leaves it
+// with the caller) when no step keeps folders or there is no room.
+int KeptFolder(const QByteArray &relativeFolder);
+int KeepFolder(const QByteArray &relativeFolder, FileDescriptor &folder);
+void ForgetKeptFolders(const QByteArray &relativePath);

@@ -49,10 +49,8 @@ ssize_t ReadAndWrite(int from, int to, char *buffer, std::size_t size)
 // is full, so that blocks stay as long as a read would make them. A kernel copy
 // that moves nothing at the start of a block is checked by a read: some file
 // systems (/proc among them) give their data only to reads.
-std::int64_t CopyStreamBlock(std::FILE *input, std::FILE *output, void *buffer, std::size_t size)
+std::int64_t CopyFileBlock(int from, int to, void *buffer, std::size_t size)
 {
-    const int from = ::fileno(input);
-    const int to = ::fileno(output);
     bool inKernel = kernelCopyEnabled.load(std::memory_order_relaxed);
     std::size_t moved = 0;
     while (moved < size) {

@@ -62,3 +62,12 @@ int _open_osfhandle(std::intptr_t osfhandle, int flags);
 // Reading and closing such a descriptor directly; -1 with errno set.
 int _read(int fd, void *buffer, unsigned int count);
 int _close(int fd);
+
+// Stamping such a descriptor's file with a last-access and a last-write time
+// (seconds since 1970); -1 with errno set.
+struct _utimbuf
+{
+    std::int64_t actime;
+    std::int64_t modtime;
+};
+int _futime(int fd, struct _utimbuf *fileTime);

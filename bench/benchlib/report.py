@@ -23,5 +23,9 @@ def ratio(value):
     return '%.2fx' % value
 
 
+def calls(value):
+    return '%.1f' % value
+
+
 def verdict(met):
     return 'met' if met else 'NOT MET'

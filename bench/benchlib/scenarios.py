@@ -23,6 +23,9 @@ class Scenario:
     min_size: int
     max_size: int
     seed: int
+    # (kind of run, system calls per packaged file it must stay below); a
+    # scenario of few files is dominated by what a run does once.
+    calls_per_file_limits: Tuple[Tuple[str, int], ...] = ()
 
 
 def _folders(eligible, plain_count):
@@ -34,7 +37,7 @@ def _folders(eligible, plain_count):
 # 9999 files and the marker: 10000 Copy entries, the most a package may list.
 SMALL = Scenario('small', 'many small files',
                  _folders(['bin/win64', 'bin/lx64'] + ['plugins64/set%d' % i for i in range(8)], 90),
-                 9999, 1 * KIB, 64 * KIB, 11)
+                 9999, 1 * KIB, 64 * KIB, 11, (('install', 25), ('update', 30)))
 LARGE = Scenario('large', 'large files', _folders(['bin/win64', 'bin/lx64'], 18),
                  40, 16 * MIB, 64 * MIB, 12)
 SCENARIOS = (SMALL, LARGE)

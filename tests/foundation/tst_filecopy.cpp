@@ -1,3 +1,4 @@
+#include "foundation/crc32.h"
 #include "foundation/errortext.h"
 #include "foundation/filecopy.h"
 #include "foundation/paths.h"
@@ -70,6 +71,8 @@ private slots:
     void copiesContentAndTime();
     void replacesReadOnlyTarget_data();
     void replacesReadOnlyTarget();
+    void replacesPartialCopyOfKilledRun_data();
+    void replacesPartialCopyOfKilledRun();
     void copiesBetweenLongPaths_data();
     void copiesBetweenLongPaths();
 
@@ -177,6 +180,29 @@ void TestFileCopy::replacesReadOnlyTarget()
         CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs),
         QString());
     QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("new"));
+}
+
+void TestFileCopy::replacesPartialCopyOfKilledRun_data()
+{
+    addModes();
+}
+
+// A killed run leaves its partial copy, read-only when the source was.
+void TestFileCopy::replacesPartialCopyOfKilledRun()
+{
+    QFETCH(int, pauseMs);
+    writeSource("new");
+    const QByteArray name = "target.bin";
+    const QString partial = QStringLiteral(".wzcopy~%1").arg(Crc32(name.constData(), std::uint64_t(name.size())), 8,
+                                                             16, QLatin1Char('0'));
+    QVERIFY(WriteTestFile(hostPath(partial), "half of an old cop"));
+    QVERIFY(QFile::setPermissions(hostPath(partial), QFile::ReadOwner));
+
+    QCOMPARE(
+        CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs),
+        QString());
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("new"));
+    QCOMPARE(files(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.bin")}));
 }
 
 void TestFileCopy::copiesBetweenLongPaths_data()

@@ -48,6 +48,8 @@ private slots:
     void cleanup();
     void linksAreNotFollowed_data();
     void linksAreNotFollowed();
+    void keptFoldersFollowTheRunsOwnChanges();
+    void keptFolderMovedOutOfTheRoot();
     void linksThemselvesAreHandled();
     void hardLinkedFilesAreNotChangedInPlace_data();
     void hardLinkedFilesAreNotChangedInPlace();
@@ -56,6 +58,9 @@ private slots:
     void rootNamedThroughALink();
     void descriptorForStdio();
     void removingFolders();
+    void plainFilesBelowAFolder_data();
+    void plainFilesBelowAFolder();
+    void plainFilesBelowALinkedFolder();
 
 private:
     QString Host(const QString &relative) const { return m_dir->path() + QLatin1Char('/') + relative; }
@@ -105,6 +110,7 @@ void TestPlatformConfinement::linksAreNotFollowed_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<Call>("call");
+    QTest::addColumn<bool>("inStep");
 
     const auto attributes = [](const QString &path) {
         return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES;
@@ -145,32 +151,57 @@ void TestPlatformConfinement::linksAreNotFollowed_data()
         return stamped;
     };
 
-    QTest::newRow("attributes through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(attributes);
-    QTest::newRow("attributes of a stream through a link")
-        << QStringLiteral("linkfile:Zone.Identifier") << Call(attributes);
-    QTest::newRow("reading a file link") << QStringLiteral("linkfile") << Call(read);
-    QTest::newRow("reading through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(read);
-    QTest::newRow("writing a file link") << QStringLiteral("linkfile") << Call(write);
-    QTest::newRow("appending to a file link") << QStringLiteral("linkfile") << Call(append);
-    QTest::newRow("creating through a folder link") << QStringLiteral("linkdir\\new.txt") << Call(write);
-    QTest::newRow("deleting through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(remove);
-    QTest::newRow("deleting a stream through a link") << QStringLiteral("linkfile:Zone.Identifier") << Call(remove);
-    QTest::newRow("read-only through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(readOnly);
-    QTest::newRow("folder through a folder link") << QStringLiteral("linkdir\\new") << Call(makeFolder);
-    QTest::newRow("copying onto a file link's target") << QStringLiteral("linkdir\\secret.txt") << Call(copyTo);
-    QTest::newRow("copying from a file link") << QStringLiteral("linkfile") << Call(copyFrom);
-    QTest::newRow("moving through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(moveOnto);
-    QTest::newRow("listing a folder link") << QStringLiteral("linkdir\\*") << Call(list);
-    QTest::newRow("listing a link inside the root") << QStringLiteral("sub\\inner\\*") << Call(list);
-    QTest::newRow("climbing out") << QStringLiteral("sub\\..\\..\\outside\\secret.txt") << Call(read);
-    QTest::newRow("climbing out to write") << QStringLiteral("..\\outside\\new.txt") << Call(write);
-    QTest::newRow("stamping through a folder link") << QStringLiteral("linkdir\\secret.txt") << Call(stamp);
+    // Each call alone, and within a step that keeps the folders it resolved
+    // (with every folder on the way resolved once before).
+    for (const bool inStep : {false, true}) {
+        const char *const step = inStep ? " in a step" : "";
+        QTest::addRow("attributes through a folder link%s", step)
+            << QStringLiteral("linkdir\\secret.txt") << Call(attributes) << inStep;
+        QTest::addRow("attributes of a stream through a link%s", step)
+            << QStringLiteral("linkfile:Zone.Identifier") << Call(attributes) << inStep;
+        QTest::addRow("reading a file link%s", step) << QStringLiteral("linkfile") << Call(read) << inStep;
+        QTest::addRow("reading through a folder link%s", step)
+            << QStringLiteral("linkdir\\secret.txt") << Call(read) << inStep;
+        QTest::addRow("writing a file link%s", step) << QStringLiteral("linkfile") << Call(write) << inStep;
+        QTest::addRow("appending to a file link%s", step) << QStringLiteral("linkfile") << Call(append) << inStep;
+        QTest::addRow("creating through a folder link%s", step)
+            << QStringLiteral("linkdir\\new.txt") << Call(write) << inStep;
+        QTest::addRow("deleting through a folder link%s", step)
+            << QStringLiteral("linkdir\\secret.txt") << Call(remove) << inStep;
+        QTest::addRow("deleting a stream through a link%s", step)
+            << QStringLiteral("linkfile:Zone.Identifier") << Call(remove) << inStep;
+        QTest::addRow("read-only through a folder link%s", step)
+            << QStringLiteral("linkdir\\secret.txt") << Call(readOnly) << inStep;
+        QTest::addRow("folder through a folder link%s", step)
+            << QStringLiteral("linkdir\\new") << Call(makeFolder) << inStep;
+        QTest::addRow("copying onto a file link's target%s", step)
+            << QStringLiteral("linkdir\\secret.txt") << Call(copyTo) << inStep;
+        QTest::addRow("copying from a file link%s", step) << QStringLiteral("linkfile") << Call(copyFrom) << inStep;
+        QTest::addRow("moving through a folder link%s", step)
+            << QStringLiteral("linkdir\\secret.txt") << Call(moveOnto) << inStep;
+        QTest::addRow("listing a folder link%s", step) << QStringLiteral("linkdir\\*") << Call(list) << inStep;
+        QTest::addRow("listing a link inside the root%s", step)
+            << QStringLiteral("sub\\inner\\*") << Call(list) << inStep;
+        QTest::addRow("climbing out%s", step)
+            << QStringLiteral("sub\\..\\..\\outside\\secret.txt") << Call(read) << inStep;
+        QTest::addRow("climbing out to write%s", step)
+            << QStringLiteral("..\\outside\\new.txt") << Call(write) << inStep;
+        QTest::addRow("stamping through a folder link%s", step)
+            << QStringLiteral("linkdir\\secret.txt") << Call(stamp) << inStep;
+    }
 }
 
 void TestPlatformConfinement::linksAreNotFollowed()
 {
     QFETCH(QString, path);
     QFETCH(Call, call);
+    QFETCH(bool, inStep);
+    std::unique_ptr<KeptFolders> step;
+    if (inStep) {
+        step.reset(new KeptFolders);
+        QVERIFY(Opens(RootPath(QStringLiteral("sub\\file.txt")), GENERIC_READ, OPEN_EXISTING));
+        GetFileAttributesW(Wide(RootPath(path)));
+    }
     QCOMPARE(::setxattr(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
                         "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
              0);
@@ -182,6 +213,47 @@ void TestPlatformConfinement::linksAreNotFollowed()
     QVERIFY2(error == ERROR_CANT_ACCESS_FILE || error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND,
              QByteArray::number(uint(error)).constData());
     QCOMPARE(Outside(), before);
+}
+
+// A step that keeps its folders sees the folders the run itself removes,
+// creates and renames as they are now.
+void TestPlatformConfinement::keptFoldersFollowTheRunsOwnChanges()
+{
+    const KeptFolders step;
+    QVERIFY(CreateDirectoryW(Wide(RootPath(QStringLiteral("step"))), nullptr));
+    QVERIFY(Opens(RootPath(QStringLiteral("step\\one")), GENERIC_WRITE, CREATE_NEW));
+    QVERIFY(DeleteFileW(Wide(RootPath(QStringLiteral("step\\one")))));
+    QVERIFY(RemoveDirectoryW(Wide(RootPath(QStringLiteral("step")))));
+    QVERIFY(CreateDirectoryW(Wide(RootPath(QStringLiteral("step"))), nullptr));
+    QVERIFY(Opens(RootPath(QStringLiteral("step\\two")), GENERIC_WRITE, CREATE_NEW));
+    QVERIFY(QFileInfo(Host(QStringLiteral("root/step/two"))).isFile());
+
+    QVERIFY(MoveFileExW(Wide(RootPath(QStringLiteral("step"))), Wide(RootPath(QStringLiteral("renamed"))), 0));
+    QVERIFY(!Opens(RootPath(QStringLiteral("step\\three")), GENERIC_WRITE, CREATE_NEW));
+    QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
+    QVERIFY(!QFileInfo::exists(Host(QStringLiteral("root/renamed/three"))));
+}
+
+// Another account moves a folder that the step resolved out of the root and
+// puts a link in its place: the step's later effects land in the moved
+// folder, which that account could write anyway, never where the link leads.
+// Once the step has ended, the link stops every call.
+void TestPlatformConfinement::keptFolderMovedOutOfTheRoot()
+{
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+    {
+        const KeptFolders step;
+        QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+        QVERIFY(QDir().rename(Host(QStringLiteral("root/area")), Host(QStringLiteral("outside/moved"))));
+        QVERIFY(QFile::link(Host(QStringLiteral("outside")), Host(QStringLiteral("root/area"))));
+
+        QVERIFY(Opens(RootPath(QStringLiteral("area\\secret.txt")), GENERIC_WRITE, CREATE_ALWAYS));
+        QVERIFY(QFileInfo(Host(QStringLiteral("outside/moved/secret.txt"))).isFile());
+        QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kSecret);
+    }
+    QVERIFY(!Opens(RootPath(QStringLiteral("area\\secret.txt")), GENERIC_WRITE, CREATE_ALWAYS));
+    QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
+    QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kSecret);
 }
 
 // A link is described, stamped, renamed and deleted as itself.
@@ -341,6 +413,52 @@ void TestPlatformConfinement::removingFolders()
     QVERIFY(QDir().mkpath(Host(QStringLiteral("root/empty"))));
     QVERIFY(RemoveDirectoryW(Wide(RootPath(QStringLiteral("empty")))));
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
+}
+
+void TestPlatformConfinement::plainFilesBelowAFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<uint>("error");
+    QTest::newRow("a plain file") << QStringLiteral("sub\\file.txt") << uint(ERROR_SUCCESS);
+    QTest::newRow("forward slashes") << QStringLiteral("sub/file.txt") << uint(ERROR_SUCCESS);
+    QTest::newRow("a file link") << QStringLiteral("linkfile") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("through a folder link") << QStringLiteral("linkdir\\secret.txt") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("through a link that stays inside")
+        << QStringLiteral("sub\\inner\\file.txt") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("climbing out") << QStringLiteral("..\\outside\\secret.txt") << uint(ERROR_CANT_ACCESS_FILE);
+    QTest::newRow("a folder") << QStringLiteral("sub") << uint(ERROR_BAD_FILE_TYPE);
+    QTest::newRow("missing") << QStringLiteral("missing.txt") << uint(ERROR_FILE_NOT_FOUND);
+}
+
+// A package's files folder, outside any confined root: only what lies there
+// plainly is opened.
+void TestPlatformConfinement::plainFilesBelowAFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(uint, error);
+    EndConfinement();
+    const HANDLE file = OpenPlainFileBelow(Wide(WindowsFolder(Host(QStringLiteral("root")))), Wide(path));
+    QCOMPARE(uint(GetLastError()), error);
+    QCOMPARE(file != INVALID_HANDLE_VALUE, error == ERROR_SUCCESS);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    LARGE_INTEGER size{};
+    QVERIFY(GetFileSizeEx(file, &size));
+    QCOMPARE(size.QuadPart, LONGLONG(7));
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY);
+    char content[16] = {};
+    QCOMPARE(_read(fd, content, sizeof content), 7);
+    QCOMPARE(QByteArray(content), QByteArray("inside\n"));
+    QCOMPARE(_close(fd), 0);
+}
+
+void TestPlatformConfinement::plainFilesBelowALinkedFolder()
+{
+    EndConfinement();
+    QVERIFY(QFile::link(Host(QStringLiteral("root")), Host(QStringLiteral("rootlink"))));
+    const QString folder = WindowsFolder(Host(QStringLiteral("rootlink")));
+    QCOMPARE(OpenPlainFileBelow(Wide(folder), Wide(QStringLiteral("sub\\file.txt"))), INVALID_HANDLE_VALUE);
+    QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformConfinement)

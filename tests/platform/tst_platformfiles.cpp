@@ -85,8 +85,10 @@ private slots:
 
     void createDirectory();
 
+    void handleReadsTimesAndSize_data();
     void handleReadsTimesAndSize();
     void handleSetsTimesOnlyWithAttributeAccess();
+    void handleOnFolderNeedsBackupSemantics_data();
     void handleOnFolderNeedsBackupSemantics();
     void unknownHandleIsRefused();
 
@@ -344,12 +346,21 @@ void TestPlatformFiles::createDirectory()
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+void TestPlatformFiles::handleReadsTimesAndSize_data()
+{
+    QTest::addColumn<DWORD>("desiredAccess");
+    QTest::newRow("querying") << DWORD(0);
+    QTest::newRow("reading") << GENERIC_READ;
+    QTest::newRow("writing") << GENERIC_WRITE;
+}
+
 void TestPlatformFiles::handleReadsTimesAndSize()
 {
+    QFETCH(DWORD, desiredAccess);
     const timespec written{1600000000, 500000000};
     SetModificationTime(hostPath(QStringLiteral("file.txt")), written);
-    const HANDLE file = CreateFileW(Wide(windowsPath(QStringLiteral("file.txt"))), 0, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(Wide(windowsPath(QStringLiteral("file.txt"))), desiredAccess, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(file != INVALID_HANDLE_VALUE);
 
     FILETIME creation{};
@@ -388,14 +399,22 @@ void TestPlatformFiles::handleSetsTimesOnlyWithAttributeAccess()
     QVERIFY(CloseHandle(stamping));
 }
 
+void TestPlatformFiles::handleOnFolderNeedsBackupSemantics_data()
+{
+    QTest::addColumn<DWORD>("access");
+    QTest::newRow("querying") << DWORD(0);
+    QTest::newRow("reading") << GENERIC_READ;
+}
+
 void TestPlatformFiles::handleOnFolderNeedsBackupSemantics()
 {
+    QFETCH(DWORD, access);
     const QString path = windowsPath(QStringLiteral("folder"));
-    QCOMPARE(CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+    QCOMPARE(CreateFileW(Wide(path), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
              INVALID_HANDLE_VALUE);
     QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
 
-    const HANDLE folder = CreateFileW(Wide(path), 0, 0, nullptr, OPEN_EXISTING,
+    const HANDLE folder = CreateFileW(Wide(path), access, 0, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     QVERIFY(folder != INVALID_HANDLE_VALUE);
     FILETIME lastWrite{};

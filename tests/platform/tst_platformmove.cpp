@@ -86,6 +86,9 @@ void TestPlatformMove::refusals_data()
     QTest::newRow("target in a missing folder") << "file.txt" << "nofolder/new.txt" << replace
                                                 << uint(ERROR_PATH_NOT_FOUND);
     QTest::newRow("missing source") << "missing.txt" << "new.txt" << replace << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("missing source, free target") << "missing.txt" << "new.txt" << 0u << uint(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("free target in a missing folder") << "file.txt" << "nofolder/new.txt" << 0u
+                                                     << uint(ERROR_PATH_NOT_FOUND);
     QTest::newRow("missing source, existing target") << "missing.txt" << "other.txt" << 0u
                                                      << uint(ERROR_FILE_NOT_FOUND);
     QTest::newRow("missing source, read-only target") << "missing.txt" << "readonly.txt" << replace

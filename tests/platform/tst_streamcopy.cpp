@@ -48,7 +48,7 @@ QList<qint64> CopyAll(std::FILE *input, std::FILE *output)
     std::vector<char> buffer(kBlock);
     QList<qint64> counts;
     for (;;) {
-        const std::int64_t count = CopyStreamBlock(input, output, buffer.data(), kBlock);
+        const std::int64_t count = CopyFileBlock(::fileno(input), ::fileno(output), buffer.data(), kBlock);
         counts.append(count);
         if (count < static_cast<std::int64_t>(kBlock))
             return counts;
@@ -197,7 +197,7 @@ void TestStreamCopy::unwritableOutputFails()
 
     std::vector<char> buffer(kBlock);
     errno = 0;
-    QCOMPARE(CopyStreamBlock(input.get(), output.get(), buffer.data(), kBlock), std::int64_t(-1));
+    QCOMPARE(CopyFileBlock(::fileno(input.get()), ::fileno(output.get()), buffer.data(), kBlock), std::int64_t(-1));
     QCOMPARE(errno, EBADF);
     QCOMPARE(ReadTestFile(path(QStringLiteral("target"))), QByteArray("kept"));
 }
