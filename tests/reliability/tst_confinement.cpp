@@ -12,6 +12,7 @@
 #include "support/treesnapshot.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,6 +38,8 @@ constexpr int kRaceTries = 3;
 // The script race needs its swap to fall between the read and the write of a
 // script, which a few runs reach.
 constexpr int kScriptRaceTries = 12;
+// How long a farm account's flock may take to start on a busy machine.
+constexpr int kLockWaitMs = 30000;
 const QByteArray kBatchScript = "@echo off\r\nset \"WZ_ROOT=\"\r\nset \"WZ_ROOT_INSTALLER=\"\r\n";
 const QByteArray kShellScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\nsetenv WZ_ROOT_INSTALLER \"\"\n";
 
@@ -641,9 +644,15 @@ void TestConfinement::lockHeldByAnotherAccount()
     QProcess holder;
     StartAsFarmAccount(holder, QStringLiteral("exec flock -n . sleep 60"));
     QVERIFY(holder.waitForStarted());
-    // The lock is taken once flock runs sleep.
-    for (int poll = 0; poll < 100 && RunAsFarmAccount(QStringLiteral("flock -n . true")); ++poll)
-        QThread::msleep(50);
+    // The lock is taken once flock runs sleep; on a busy machine that may take a while.
+    QDeadlineTimer lockTaken(kLockWaitMs);
+    bool locked = false;
+    while (!locked && !lockTaken.hasExpired()) {
+        locked = !RunAsFarmAccount(QStringLiteral("flock -n . true"));
+        if (!locked)
+            QThread::msleep(50);
+    }
+    QVERIFY2(locked, "the farm account's flock did not take the root's lock");
     const TreeSnapshot before = SnapshotTree(Root());
 
     const RunResult result = m_program.RunConsole(Root(), Root());
