@@ -180,12 +180,21 @@ int CopyContent(int from, int to)
     }
 }
 
+// The mode a file takes over from another: its permissions alone. Whatever
+// file a mode comes from, no file made here carries a set-user-ID,
+// set-group-ID or sticky bit: a farm account's program, copied by root, would
+// run as root.
+mode_t ModeTakenOver(mode_t mode)
+{
+    return mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+}
+
 // Gives the target the source's mode and last-write time.
 int CopyModeAndTime(int to, const struct statx &source)
 {
     const timespec times[2] = {timespec{0, UTIME_OMIT},
                                timespec{source.stx_mtime.tv_sec, long(source.stx_mtime.tv_nsec)}};
-    if (::fchmod(to, source.stx_mode & 07777) != 0 || ::futimens(to, times) != 0)
+    if (::fchmod(to, ModeTakenOver(source.stx_mode)) != 0 || ::futimens(to, times) != 0)
         return errno;
     return 0;
 }
@@ -678,8 +687,8 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
 
     const int exclusive = failIfExists ? O_EXCL : 0;
     struct statx targetOpened;
-    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | exclusive, sourceInfo.stx_mode & 0777, &refusal,
-                                       &targetOpened));
+    FileDescriptor to(OpenFileOrFolder(target, O_WRONLY | O_CREAT | exclusive, ModeTakenOver(sourceInfo.stx_mode),
+                                       &refusal, &targetOpened));
     if (!to.isOpen())
         return errno == EEXIST && refusal == ERROR_SUCCESS ? FailWith(ERROR_FILE_EXISTS) : FailToOpen(target, refusal);
     refusal = HardLinkRefusal(target, to.get(), targetOpened);

@@ -79,6 +79,8 @@ private slots:
     void hostNameWithColonIsNoStream();
 
     void copyKeepsContentModeAndTime();
+    void copyTakesOverPermissionsOnly_data();
+    void copyTakesOverPermissionsOnly();
     void copyOverwritesUnlessTold();
     void copyRefuses_data();
     void copyRefuses();
@@ -292,6 +294,35 @@ void TestPlatformFiles::copyKeepsContentModeAndTime()
     const timespec time = ModificationTime(target);
     QCOMPARE(qint64(time.tv_sec), qint64(1700000000));
     QCOMPARE(qint64(time.tv_nsec), qint64(123456700));
+}
+
+// Root's copy of a farm account's set-user-ID program must not run as root.
+void TestPlatformFiles::copyTakesOverPermissionsOnly_data()
+{
+    QTest::addColumn<uint>("sourceMode");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<uint>("copyMode");
+    QTest::newRow("set-user-ID and set-group-ID") << 06755u << false << 0755u;
+    QTest::newRow("set-group-ID") << 02640u << false << 0640u;
+    QTest::newRow("sticky") << 01777u << false << 0777u;
+    QTest::newRow("set-user-ID onto a file") << 04750u << true << 0750u;
+}
+
+void TestPlatformFiles::copyTakesOverPermissionsOnly()
+{
+    QFETCH(uint, sourceMode);
+    QFETCH(bool, targetExists);
+    QFETCH(uint, copyMode);
+    const QString source = hostPath(QStringLiteral("file.txt"));
+    const QString target = hostPath(QStringLiteral("copy.txt"));
+    QCOMPARE(::chmod(QFile::encodeName(source).constData(), mode_t(sourceMode)), 0);
+    if (targetExists)
+        QVERIFY(WriteTestFile(target, "old"));
+
+    QVERIFY(
+        CopyFileW(Wide(windowsPath(QStringLiteral("file.txt"))), Wide(windowsPath(QStringLiteral("copy.txt"))), FALSE));
+    QCOMPARE(uint(ModeOf(target)), copyMode);
+    QCOMPARE(ReadTestFile(target), QByteArray("content"));
 }
 
 void TestPlatformFiles::copyOverwritesUnlessTold()

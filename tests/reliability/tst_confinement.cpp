@@ -14,16 +14,18 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <memory>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <memory>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -40,6 +42,9 @@ constexpr int kRaceTries = 3;
 constexpr int kScriptRaceTries = 12;
 // How long a farm account's flock may take to start on a busy machine.
 constexpr int kLockWaitMs = 30000;
+// Far more than the few small files a run writes as root, far less than a
+// farm account's sparse file would cost if its holes were written out.
+constexpr qint64 kMaxRootsBytes = 16 * 1024 * 1024;
 const QByteArray kBatchScript = "@echo off\r\nset \"WZ_ROOT=\"\r\nset \"WZ_ROOT_INSTALLER=\"\r\n";
 const QByteArray kShellScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\nsetenv WZ_ROOT_INSTALLER \"\"\n";
 
@@ -87,6 +92,31 @@ pid_t StartScriptSwapper(const QByteArray &root, const char *script, const QByte
         if (fd >= 0 && ::write(fd, content, sizeof content - 1) >= 0 && ::close(fd) == 0)
             ::rename(fileName.constData(), script);
     }
+}
+
+// What root's own files in a tree occupy on disk, and the ones that carry a
+// set-user-ID, set-group-ID or sticky bit.
+struct RootsFiles
+{
+    qint64 occupiedBytes = 0;
+    QStringList withSetIdBits;
+};
+
+RootsFiles RootsFilesIn(const QString &folder)
+{
+    RootsFiles files;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != 0)
+            continue;
+        files.occupiedBytes += qint64(info.st_blocks) * 512;
+        if (info.st_mode & (S_ISUID | S_ISGID | S_ISVTX))
+            files.withSetIdBits << path;
+    }
+    return files;
 }
 
 bool RunTool(const QString &program, const QStringList &arguments)
@@ -385,6 +415,24 @@ void TestConfinement::hostileRoot_data()
         << false << false << 0 << QByteArray()
         << QStringList{QString::fromUtf8("bin/win64/x\xef\xbf\xbd.upd0101")};
 
+    // A farm account's set-user-ID program where root copies a file, or
+    // rewrites one.
+    const QString setIdProgram = QStringLiteral("cp /bin/cat %1; chmod 6755 %1");
+    QTest::newRow("set-user-ID Linux dummy") << setIdProgram.arg(QStringLiteral("bin/lx64/setupRenameTest")) << false
+                                             << false << 0 << QByteArray() << QStringList();
+    QTest::newRow("set-user-ID Linux dummy, simulated") << setIdProgram.arg(QStringLiteral("bin/lx64/setupRenameTest"))
+                                                        << false << true << 0 << QByteArray() << QStringList();
+    QTest::newRow("set-user-ID Windows dummy") << setIdProgram.arg(QStringLiteral("bin/win64/setupRenameTest.exe"))
+                                               << false << false << 0 << QByteArray() << QStringList();
+    QTest::newRow("set-user-ID ninth summary")
+        << QStringLiteral("for n in '' _2 _3 _4 _5 _6 _7 _8; do touch UpdateInfo_%1$n.htm; done; ").arg(today)
+               + setIdProgram.arg(QStringLiteral("UpdateInfo_%1_9.htm").arg(today))
+        << false << false << 0 << QByteArray() << QStringList();
+    QTest::newRow("set-user-ID program, then an aborted run")
+        << setIdProgram.arg(QStringLiteral("bin/win64/wzClient.exe"))
+               + QStringLiteral("; rm bin/lx64/wzClient; mkfifo bin/lx64/wzClient")
+        << false << false << 255 << QByteArray("Unable to rename/access file") << QStringList();
+
     // Times and zone streams of files beyond a link.
     QTest::newRow("zone stream and times")
         << QStringLiteral("ln -s \"$V/secret.txt\" bin/win64/linked.exe; ln -s \"$V/secret.txt\" linked.exe")
@@ -417,6 +465,9 @@ void TestConfinement::hostileRoot()
     QVERIFY2(result.out.contains(logged), result.out.right(3000).constData());
     for (const QString &path : kept)
         QVERIFY2(QFileInfo::exists(Root() + QLatin1Char('/') + path), qPrintable(path));
+    const RootsFiles rootsFiles = RootsFilesIn(Root());
+    QVERIFY2(rootsFiles.withSetIdBits.isEmpty(), qPrintable(rootsFiles.withSetIdBits.join(QLatin1Char(' '))));
+    QVERIFY2(rootsFiles.occupiedBytes < kMaxRootsBytes, QByteArray::number(rootsFiles.occupiedBytes).constData());
 }
 
 // A fresh installation has emptied the root by the time the copies fail.
