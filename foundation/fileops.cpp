@@ -124,13 +124,13 @@ QIODevice::OpenMode QtModeFor(FileOpening how)
     return QIODevice::ReadOnly;
 }
 
-HANDLE OpenHandle(const QString &path, const OpeningCall &call)
+HANDLE OpenHandle(const QString &path, const OpeningCall &call, HANDLE templateFile = nullptr)
 {
     CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return INVALID_HANDLE_VALUE;
-    return CreateFileW(widePath.text, call.access, FILE_SHARE_READ, nullptr, call.disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(widePath.text, call.access, FILE_SHARE_READ, nullptr, call.disposition, FILE_ATTRIBUTE_NORMAL,
+                       templateFile);
 }
 
 } // namespace
@@ -139,6 +139,20 @@ int OpenFileDescriptor(const QString &path, FileOpening how)
 {
     const OpeningCall call = CallFor(how);
     const HANDLE file = OpenHandle(path, call);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), call.runtimeFlags);
+}
+
+// The model is the template of the new file, which takes over its attributes.
+int CreateFileLike(const QString &path, const QString &model)
+{
+    const HANDLE modelFile = OpenHandle(model, CallFor(FileOpening::Read));
+    if (modelFile == INVALID_HANDLE_VALUE)
+        return -1;
+    const OpeningCall call = CallFor(FileOpening::CreateNew);
+    const HANDLE file = OpenHandle(path, call, modelFile);
+    CloseKeepingLastError(modelFile);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), call.runtimeFlags);

@@ -39,6 +39,10 @@ enum class FileOpening { Read, Append, Replace, CreateNew };
 // so that the host's rules for the installation root hold for stdio and Qt's
 // file classes too; -1 with the last error set.
 int OpenFileDescriptor(const QString &path, FileOpening how);
+// A descriptor for writing a new file whose name must not exist yet, with
+// the read, write and execute bits of the existing file model; -1 with the
+// last error set.
+int CreateFileLike(const QString &path, const QString &model);
 // A descriptor for reading, with the file's last-write time and size as the
 // host reported them when it was opened (either may be null).
 int OpenFileToRead(const QString &path, CTimeValue *time, std::int64_t *size);

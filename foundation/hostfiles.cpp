@@ -15,11 +15,8 @@ namespace {
 
 // Writes the whole content into a file and closes it; a write error that
 // shows only at closing counts too. False with the last error set.
-bool WriteWholeFile(const QString &path, FileOpening how, const QByteArray &content)
+bool WriteWholeFile(int fd, const QByteArray &content)
 {
-    const int fd = OpenFileDescriptor(path, how);
-    if (fd < 0)
-        return false;
     std::FILE *stream = ::fdopen(fd, "wb");
     if (!stream) {
         const int error = errno;
@@ -90,16 +87,14 @@ bool WriteFileSafely(const QString &path, const QByteArray &content)
     if (!ToWidePath(partial, partialPath) || !ToWidePath(target, targetPath))
         return false;
     // A partial file that a killed run left is created anew, never written
-    // through; it starts as a copy of the file, so that the mode stays.
+    // through; it takes over the mode of the file it replaces.
     if (!RemoveFile(partial).isEmpty())
         return false;
-    const bool replaces = FileExists(targetPath);
-    if (replaces && !CopyFileW(targetPath.text, partialPath.text, TRUE))
+    const int fd =
+        FileExists(targetPath) ? CreateFileLike(partial, target) : OpenFileDescriptor(partial, FileOpening::CreateNew);
+    if (fd < 0)
         return false;
-    if (replaces)
-        SetFileAttributesW(partialPath.text, FILE_ATTRIBUTE_NORMAL);
-    if (WriteWholeFile(partial, replaces ? FileOpening::Replace : FileOpening::CreateNew, content)
-        && MoveIntoPlace(partialPath, targetPath))
+    if (WriteWholeFile(fd, content) && MoveIntoPlace(partialPath, targetPath))
         return true;
     RemoveKeepingLastError(partial);
     return false;

@@ -28,8 +28,9 @@ bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds =
                    QString *error = nullptr, std::int64_t maxBytes = kAnySize);
 
 // Replaces a file's content in one step: the content is written to a new file
-// of a ".wzcopy~" name beside it and renamed over the name only when every
-// byte was written and the file closed without error. A failure keeps the old
+// of a ".wzcopy~" name beside it, which takes over the old file's read, write
+// and execute bits, and renamed over the name only when every byte was
+// written and the file closed without error. A failure keeps the old
 // file and gives false with the last error set; a link at the name is refused
 // and never followed.
 bool WriteFileSafely(const QString &path, const QByteArray &content);

@@ -2,6 +2,7 @@
 
 #include "platform/callresult.h"
 #include "platform/confinement.h"
+#include "platform/contentcopy.h"
 #include "platform/filedescriptor.h"
 #include "platform/handletable.h"
 #include "platform/hostlocation.h"
@@ -20,7 +21,6 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -144,40 +144,6 @@ int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD
 BOOL FailToOpen(const HostLocation &location, DWORD refusal)
 {
     return refusal != ERROR_SUCCESS ? FailWith(refusal) : location.FailWithErrno(errno);
-}
-
-// Writes all of the bytes, or gives the errno of the failure.
-int WriteAll(int fd, const char *data, ssize_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(count));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        count -= written;
-    }
-    return 0;
-}
-
-// Copies the rest of one open file into another; 0 or the errno of the failure.
-int CopyContent(int from, int to)
-{
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const ssize_t count = ::read(from, buffer.data(), buffer.size());
-        if (count == 0)
-            return 0;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (const int error = WriteAll(to, buffer.data(), count))
-            return error;
-    }
 }
 
 // The mode a file takes over from another: its permissions alone. Whatever
@@ -430,13 +396,51 @@ BOOL SetConfinedFileMode(const HostLocation &location, DWORD attributes)
     return Succeed();
 }
 
+// The mode of a file that an open creates: the host's for new files, or the
+// permissions of a template file, given exactly, whatever the umask.
+struct NewFileMode
+{
+    mode_t mode = 0666;
+    bool exact = false;
+};
+
+// A file that CREATE_NEW makes takes over the template's permissions, as
+// Windows gives it the template's attributes; other openings ignore the
+// template, as Windows does for an existing file. False with the last error
+// set when the template is no open file.
+bool ModeForNewFile(HANDLE templateFile, DWORD creationDisposition, NewFileMode *newFile)
+{
+    if (!templateFile || creationDisposition != CREATE_NEW)
+        return true;
+    OpenFile *model = openFiles.Find(templateFile);
+    if (!model)
+        return false;
+    struct statx info;
+    if (const int error = QueryFile(*model, &info))
+        return FailWithErrno(error);
+    newFile->mode = ModeTakenOver(info.stx_mode);
+    newFile->exact = true;
+    return true;
+}
+
+// A file just created with an exact mode; false with the last error set, and
+// the file removed again.
+bool GiveExactMode(const HostLocation &location, int fd, const NewFileMode &newFile)
+{
+    if (!newFile.exact || ::fchmod(fd, newFile.mode) == 0)
+        return true;
+    const int error = errno;
+    ::unlinkat(location.folder(), location.name(), 0);
+    return location.FailWithErrno(error);
+}
+
 // Reading, and creating a name that must not exist yet, change nothing by
 // opening: those are checked on what was opened, with no call before. Other
 // writing opens are checked before; a file is emptied only once the
 // descriptor shows which file it is, and a file just made by an exclusive
 // creation has no other name.
-std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desiredAccess,
-                                      DWORD creationDisposition, int creationFlags, DWORD flagsAndAttributes)
+std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desiredAccess, DWORD creationDisposition,
+                                      int creationFlags, DWORD flagsAndAttributes, const NewFileMode &newFile)
 {
     const bool changesContent = ChangesContent(desiredAccess, creationDisposition);
     if (changesContent && creationDisposition != CREATE_NEW && !MayOpenToChange(location, flagsAndAttributes))
@@ -444,7 +448,7 @@ std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desire
 
     DWORD refusal = ERROR_SUCCESS;
     struct statx opened;
-    FileDescriptor fd(OpenFileOrFolder(location, AccessFlags(desiredAccess) | (creationFlags & ~O_TRUNC), 0666,
+    FileDescriptor fd(OpenFileOrFolder(location, AccessFlags(desiredAccess) | (creationFlags & ~O_TRUNC), newFile.mode,
                                        &refusal, &opened));
     if (!fd.isOpen()) {
         // Also a name that appeared since a check is not taken over.
@@ -453,6 +457,8 @@ std::unique_ptr<OpenFile> OpenForData(const HostLocation &location, DWORD desire
         FailToOpen(location, refusal);
         return nullptr;
     }
+    if (!GiveExactMode(location, fd.get(), newFile))
+        return nullptr;
     if ((opened.stx_mask & STATX_TYPE) && S_ISDIR(opened.stx_mode)
         && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -697,7 +703,7 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     if (::ftruncate(to.get(), 0) != 0)
         return target.FailWithErrno(errno);
 
-    int error = CopyContent(from.get(), to.get());
+    int error = CopyContent(from.get(), to.get(), sourceInfo);
     if (!error)
         error = CopyModeAndTime(to.get(), sourceInfo);
     const int closeError = to.close();
@@ -820,14 +826,17 @@ BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR
 }
 
 // Share modes are not enforced: the host has no mandatory locks.
-HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBUTES *,
-                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE)
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBUTES *, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile)
 {
     const int creationFlags = CreationFlags(creationDisposition);
     if (creationFlags < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    NewFileMode newFile;
+    if (!ModeForNewFile(templateFile, creationDisposition, &newFile))
+        return INVALID_HANDLE_VALUE;
     QByteArray hostPath;
     HostTarget target;
     if (!ResolveHostPath(fileName, &hostPath) || !ResolvePlainPath(fileName, &target))
@@ -836,7 +845,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
     std::unique_ptr<OpenFile> file =
         OnlyQueriesAndStamps(desiredAccess, creationFlags)
             ? OpenForQuery(hostPath, target.file, desiredAccess, flagsAndAttributes)
-            : OpenForData(target.file, desiredAccess, creationDisposition, creationFlags, flagsAndAttributes);
+            : OpenForData(target.file, desiredAccess, creationDisposition, creationFlags, flagsAndAttributes, newFile);
     if (!file)
         return INVALID_HANDLE_VALUE;
     SetLastError(ERROR_SUCCESS);

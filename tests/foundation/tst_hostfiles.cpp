@@ -7,6 +7,7 @@
 #include "platform/hostpath.h"
 #include "platform/win32.h"
 
+#include "support/filemode.h"
 #include "support/packagebuilder.h"
 #include "support/smalldisk.h"
 #include "support/windowspath.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +36,9 @@ private slots:
     void init();
     void cleanup();
     void rewriteReplacesAndKeepsTheMode();
+    void rewriteTakesOverPermissionsOnly_data();
+    void rewriteTakesOverPermissionsOnly();
+    void rewriteOfASparseFileCopiesNothing();
     void rewriteRefusesALinkAtTheName();
     void rewriteTakesTheNameOfAHardLink();
     void rewriteRecreatesALeftPartialFile();
@@ -81,6 +86,51 @@ void TestHostFiles::rewriteReplacesAndKeepsTheMode()
     const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     QCOMPARE(QFile::permissions(Host(QStringLiteral("root/run.sh"))) & ~userBits, mode);
     QCOMPARE(RootEntries(), QStringList{QStringLiteral("run.sh")});
+}
+
+// A farm account's set-user-ID file, rewritten by root, must not run as root.
+void TestHostFiles::rewriteTakesOverPermissionsOnly_data()
+{
+    QTest::addColumn<uint>("oldMode");
+    QTest::addColumn<uint>("newMode");
+    QTest::newRow("plain") << 0750u << 0750u;
+    QTest::newRow("set-user-ID and set-group-ID") << 06755u << 0755u;
+    QTest::newRow("sticky") << 01666u << 0666u;
+    QTest::newRow("read-only") << 0444u << 0444u;
+}
+
+void TestHostFiles::rewriteTakesOverPermissionsOnly()
+{
+    QFETCH(uint, oldMode);
+    QFETCH(uint, newMode);
+    QVERIFY(WriteTestFile(Host(QStringLiteral("root/run.sh")), kOld));
+    QCOMPARE(::chmod(QFile::encodeName(Host(QStringLiteral("root/run.sh"))).constData(), mode_t(oldMode)), 0);
+
+    QVERIFY(WriteFileSafely(Windows(QStringLiteral("root/run.sh")), kNew));
+
+    QCOMPARE(ReadTestFile(Host(QStringLiteral("root/run.sh"))), kNew);
+    QCOMPARE(uint(ModeOf(Host(QStringLiteral("root/run.sh")))), newMode);
+}
+
+// A sparse file far larger than the disk: its content is not copied only to
+// be thrown away.
+void TestHostFiles::rewriteOfASparseFileCopiesNothing()
+{
+    EndConfinement();
+    SmallDisk disk(Host(QStringLiteral("root")), QStringLiteral("64k"));
+    if (!disk.IsMounted())
+        QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN), so no full disk can be made here");
+    QVERIFY(ConfineToRoot(WindowsFolder(Host(QStringLiteral("root")))));
+    QFile file(Host(QStringLiteral("root/UpdateInfo.htm")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(1) << 30));
+    file.close();
+
+    QVERIFY(WriteFileSafely(Windows(QStringLiteral("root/UpdateInfo.htm")), kNew));
+
+    QCOMPARE(ReadTestFile(Host(QStringLiteral("root/UpdateInfo.htm"))), kNew);
+    QCOMPARE(RootEntries(), QStringList{QStringLiteral("UpdateInfo.htm")});
+    EndConfinement();
 }
 
 void TestHostFiles::rewriteRefusesALinkAtTheName()

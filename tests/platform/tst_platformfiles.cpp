@@ -81,6 +81,7 @@ private slots:
     void copyKeepsContentModeAndTime();
     void copyTakesOverPermissionsOnly_data();
     void copyTakesOverPermissionsOnly();
+    void copyKeepsHoles();
     void copyOverwritesUnlessTold();
     void copyRefuses_data();
     void copyRefuses();
@@ -323,6 +324,30 @@ void TestPlatformFiles::copyTakesOverPermissionsOnly()
         CopyFileW(Wide(windowsPath(QStringLiteral("file.txt"))), Wide(windowsPath(QStringLiteral("copy.txt"))), FALSE));
     QCOMPARE(uint(ModeOf(target)), copyMode);
     QCOMPARE(ReadTestFile(target), QByteArray("content"));
+}
+
+// A farm account's sparse file costs root no more disk than it costs the farm.
+void TestPlatformFiles::copyKeepsHoles()
+{
+    const qint64 size = qint64(64) << 20;
+    const QString source = hostPath(QStringLiteral("sparse"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const qint64 offset : {qint64(0), size / 2, size - 5}) {
+        QVERIFY(file.seek(offset));
+        QCOMPARE(file.write("data\n"), qint64(5));
+    }
+    file.close();
+    QVERIFY(CopyFileW(Wide(windowsPath(QStringLiteral("sparse"))), Wide(windowsPath(QStringLiteral("copy"))), FALSE));
+
+    const QString target = hostPath(QStringLiteral("copy"));
+    QCOMPARE(QFileInfo(target).size(), size);
+    struct stat sourceInfo;
+    struct stat targetInfo;
+    QCOMPARE(::stat(QFile::encodeName(source).constData(), &sourceInfo), 0);
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &targetInfo), 0);
+    QVERIFY2(targetInfo.st_blocks <= sourceInfo.st_blocks, QByteArray::number(qint64(targetInfo.st_blocks)));
+    QCOMPARE(ReadTestFile(target), ReadTestFile(source));
 }
 
 void TestPlatformFiles::copyOverwritesUnlessTold()

@@ -433,6 +433,12 @@ void TestConfinement::hostileRoot_data()
                + QStringLiteral("; rm bin/lx64/wzClient; mkfifo bin/lx64/wzClient")
         << false << false << 255 << QByteArray("Unable to rename/access file") << QStringList();
 
+    // Sparse dummies that occupy no disk: root's copies must not either.
+    const QString sparseDummies =
+        QStringLiteral("truncate -s 512M bin/lx64/setupRenameTest bin/win64/setupRenameTest.exe");
+    QTest::newRow("sparse dummies") << sparseDummies << false << false << 0 << QByteArray() << QStringList();
+    QTest::newRow("sparse dummies, simulated") << sparseDummies << false << true << 0 << QByteArray() << QStringList();
+
     // Times and zone streams of files beyond a link.
     QTest::newRow("zone stream and times")
         << QStringLiteral("ln -s \"$V/secret.txt\" bin/win64/linked.exe; ln -s \"$V/secret.txt\" linked.exe")
