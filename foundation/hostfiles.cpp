@@ -13,8 +13,10 @@
 
 namespace {
 
-// Writes the whole content into a file and closes it; a write error that
-// shows only at closing counts too. False with the last error set.
+// Writes the whole content into a file, flushes it to the disk and closes it;
+// a write error that shows only at closing counts too. False with the last
+// error set. Flushed before it takes a name, a file holds after a power loss
+// the content the name showed, never an empty or partial one.
 bool WriteWholeFile(int fd, const QByteArray &content)
 {
     std::FILE *stream = ::fdopen(fd, "wb");
@@ -26,7 +28,8 @@ bool WriteWholeFile(int fd, const QByteArray &content)
     }
     errno = 0;
     const std::size_t size = static_cast<std::size_t>(content.size());
-    const bool written = std::fwrite(content.constData(), 1, size, stream) == size;
+    const bool written =
+        std::fwrite(content.constData(), 1, size, stream) == size && std::fflush(stream) == 0 && _commit(fd) == 0;
     const int writeError = errno;
     const bool closed = std::fclose(stream) == 0;
     if (!written || !closed) {

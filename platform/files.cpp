@@ -970,6 +970,11 @@ int _close(int fd)
     return ::close(fd);
 }
 
+int _commit(int fd)
+{
+    return ::fsync(fd);
+}
+
 int _futime(int fd, struct _utimbuf *fileTime)
 {
     const timespec times[2] = {timespec{static_cast<time_t>(fileTime->actime), 0},

@@ -63,6 +63,10 @@ int _open_osfhandle(std::intptr_t osfhandle, int flags);
 int _read(int fd, void *buffer, unsigned int count);
 int _close(int fd);
 
+// Flushing such a descriptor's file to the disk, so that it survives a power
+// loss; -1 with errno set.
+int _commit(int fd);
+
 // Stamping such a descriptor's file with a last-access and a last-write time
 // (seconds since 1970); -1 with errno set.
 struct _utimbuf

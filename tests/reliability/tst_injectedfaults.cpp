@@ -119,6 +119,12 @@ void TestInjectedFaults::fullDiskKeepsTheScript_data()
                              << QLatin1String("Unable to fill in the root settings of the control script\n '<root>")
                                     + kLinuxScript + QLatin1String("' !\n") + DiskFullText()
                                     + QLatin1String("\n Aborting!");
+    // Flushed to the disk before it takes the script's name, so that a power
+    // loss cannot leave the script empty.
+    QTest::newRow("flushing the filled script")
+        << Failing(QStringLiteral("sync"), TemporaryCopyName(copy), 1, EIO, false)
+        << QLatin1String("Unable to fill in the root settings of the control script\n '<root>") + kLinuxScript
+               + QLatin1String("' !\n") + GetErrorTextW(ERROR_IO_DEVICE).ToQString() + QLatin1String("\n Aborting!");
     QTest::newRow("placing") << Failing(QStringLiteral("rename"), kLinuxScript, 1, ENOSPC, true)
                              << copyFailure.arg(QLatin1String("Unable to delete file; ") + DiskFullText()
                                                 + QLatin1Char('.'));

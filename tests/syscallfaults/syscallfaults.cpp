@@ -4,7 +4,8 @@
 // process is killed with SIGKILL, or the call fails with a given errno.
 //
 //     WZ_FAULT_CALL   rename, unlink, mkdir, open (to create or write), write,
-//                     stamp (times, modes, extended attributes) or any of them
+//                     stamp (times, modes, extended attributes), sync (a
+//                     flush to the disk) or any of them
 //     WZ_FAULT_NAME   a text that a path of the call (for a descriptor, the
 //                     file it is open on) must contain; empty: every call
 //     WZ_FAULT_AT     the 1-based count of the matching call to stop; 0: none
@@ -31,7 +32,7 @@
 
 namespace {
 
-enum class Kind { Rename, Unlink, Mkdir, Open, Write, Stamp };
+enum class Kind { Rename, Unlink, Mkdir, Open, Write, Stamp, Sync };
 
 struct Fault
 {
@@ -89,6 +90,8 @@ const char *KindName(Kind kind)
         return "open";
     case Kind::Write:
         return "write";
+    case Kind::Sync:
+        return "sync";
     case Kind::Stamp:
         break;
     }
@@ -278,6 +281,18 @@ int ftruncate(int fd, off_t length)
 {
     WZ_NEXT(ftruncate);
     return StopsOnDescriptor(Kind::Write, fd) ? -1 : next(fd, length);
+}
+
+int fsync(int fd)
+{
+    WZ_NEXT(fsync);
+    return StopsOnDescriptor(Kind::Sync, fd) ? -1 : next(fd);
+}
+
+int fdatasync(int fd)
+{
+    WZ_NEXT(fdatasync);
+    return StopsOnDescriptor(Kind::Sync, fd) ? -1 : next(fd);
 }
 
 int utimensat(int folder, const char *path, const timespec times[2], int flags)
