@@ -113,8 +113,10 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     root = rootFolder;
 
     // Read as a run reads: a link in the root must not show a file beyond it.
-    // This comes before any run, so no run's confinement is ended here.
-    ConfineToRoot(rootFolder);
+    // A root that cannot be confined (another one is held, or it is no folder
+    // now) tells nothing; the root held already stays held after the reading.
+    if (!ConfineToRoot(rootFolder))
+        return;
     QByteArray version;
     if (ReadStateFile(rootFolder + QLatin1String("sub\\version.info"), &version)) {
         const QByteArray firstLine = version.split('\n').constFirst();

@@ -50,6 +50,7 @@ bool LiesBelow(const QList<QByteArray> &path, const QList<QByteArray> &root, QBy
 struct ConfinedRoot
 {
     QString windowsRoot;
+    int holders = 1;
     FileDescriptor folder;
     QList<QByteArray> namedSegments;
     QList<QByteArray> resolvedSegments;
@@ -79,7 +80,13 @@ QByteArray ResolvedPath(int fd)
 bool ConfineToRoot(const QString &root)
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
-    if (confined && confined->windowsRoot == root) {
+    if (confined) {
+        // Another root would end the confinement, and the lock, of its holder.
+        if (confined->windowsRoot != root) {
+            SetLastError(ERROR_BUSY);
+            return false;
+        }
+        ++confined->holders;
         SetLastError(ERROR_SUCCESS);
         return true;
     }
@@ -121,6 +128,8 @@ bool LockConfinedRoot()
 void EndConfinement()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    if (!confined || --confined->holders > 0)
+        return;
     keptFolders.clear();
     confined.reset();
 }

@@ -12,9 +12,12 @@
 // folder) keep the host's ordinary rules. On Windows the share's own rules do
 // this, and these calls are no-ops.
 
-// The root (Windows form) may itself be a link; it is resolved now. Confining
-// the root that is confined already changes nothing. False with the last error
-// set when the root cannot be opened.
+// The root (Windows form) may itself be a link; it is resolved now. Each
+// ConfineToRoot that succeeds must be matched by one EndConfinement: confining
+// the root that is confined already keeps it as it was resolved and counts one
+// more holder, and the confinement (with its lock) ends with the last one.
+// False with the last error set when the root cannot be opened, and with
+// ERROR_BUSY while another root is confined.
 bool ConfineToRoot(const QString &root);
 
 // One run per root: a lock on the confined root folder itself, held until the

@@ -56,6 +56,7 @@ private slots:
     void onlyFilesAndFoldersAreOpened();
     void listingHidesForeignNames();
     void rootNamedThroughALink();
+    void confinementEndsWithItsLastHolder();
     void descriptorForStdio();
     void removingFolders();
     void plainFilesBelowAFolder_data();
@@ -381,6 +382,22 @@ void TestPlatformConfinement::rootNamedThroughALink()
     QVERIFY(!Opens(RootPath(QStringLiteral("linkfile")), GENERIC_READ, OPEN_EXISTING));
     QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
     QVERIFY(LockConfinedRoot());
+}
+
+// A reader that confines the root a run holds must not end the run's
+// confinement, and no other root may take its place meanwhile.
+void TestPlatformConfinement::confinementEndsWithItsLastHolder()
+{
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("other"))));
+    QVERIFY(ConfineToRoot(WindowsFolder(Host(QStringLiteral("root")))));
+    EndConfinement();
+    QVERIFY(!ConfineToRoot(WindowsFolder(Host(QStringLiteral("other")))));
+    QCOMPARE(GetLastError(), ERROR_BUSY);
+
+    QVERIFY(!Opens(RootPath(QStringLiteral("linkfile")), GENERIC_READ, OPEN_EXISTING));
+    QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
+    EndConfinement();
+    QVERIFY(ConfineToRoot(WindowsFolder(Host(QStringLiteral("other")))));
 }
 
 void TestPlatformConfinement::descriptorForStdio()
