@@ -288,6 +288,9 @@ void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace_data()
     QTest::newRow("make read-only") << Call([path](const QString &) {
         return bool(SetFileAttributesW(Wide(path()), FILE_ATTRIBUTE_READONLY));
     }) << true;
+    QTest::newRow("remove its stream") << Call([path](const QString &) {
+        return bool(DeleteFileW(Wide(path() + QLatin1String(":Zone.Identifier"))));
+    }) << true;
     QTest::newRow("read") << Call([path](const QString &) { return Opens(path(), GENERIC_READ, OPEN_EXISTING); })
                           << false;
     QTest::newRow("replace by a rename") << Call([this, path](const QString &) {
@@ -302,6 +305,9 @@ void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace()
     QFETCH(bool, refused);
     QCOMPARE(::link(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
                     QFile::encodeName(Host(QStringLiteral("root/shared.txt"))).constData()),
+             0);
+    QCOMPARE(::setxattr(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
+                        "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
              0);
     const QByteArray before = Outside();
 

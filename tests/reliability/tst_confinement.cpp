@@ -385,6 +385,11 @@ void TestConfinement::hostileRoot_data()
         << false << false << 0 << QByteArray()
         << QStringList{QString::fromUtf8("bin/win64/x\xef\xbf\xbd.upd0101")};
 
+    // The host allows ':' in names; Windows would see the file's zone stream.
+    QTest::newRow("a file named like a zone stream")
+        << QStringLiteral("echo customer > 'bin/win64/wzClient.exe:Zone.Identifier'") << false << false << 0
+        << QByteArray() << QStringList{QStringLiteral("bin/win64/wzClient.exe:Zone.Identifier")};
+
     // Times and zone streams of files beyond a link.
     QTest::newRow("zone stream and times")
         << QStringLiteral("ln -s \"$V/secret.txt\" bin/win64/linked.exe; ln -s \"$V/secret.txt\" linked.exe")
@@ -596,6 +601,8 @@ void TestConfinement::hardLinkedName()
     QVERIFY(WriteTestFile(shared, kSecret));
     QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     QVERIFY(RunTool(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2001-01-01"), shared}));
+    QCOMPARE(::setxattr(QFile::encodeName(shared).constData(), "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
+             0);
     QCOMPARE(::link(QFile::encodeName(shared).constData(),
                     QFile::encodeName(Root() + QLatin1Char('/') + name).constData()),
              0);
