@@ -75,6 +75,14 @@ QByteArray ResolvedPath(int fd)
     return length > 0 ? target.left(static_cast<int>(length)) : QByteArray();
 }
 
+// A folder below the root as the program names it.
+QString WindowsFolderBelow(const QString &windowsRoot, const QByteArray &relativeFolder)
+{
+    const QString separator = windowsRoot.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\");
+    return windowsRoot + separator + QString::fromUtf8(relativeFolder).replace(QLatin1Char('/'), QLatin1Char('\\'))
+           + QLatin1Char('\\');
+}
+
 } // namespace
 
 bool ConfineToRoot(const QString &root)
@@ -145,6 +153,18 @@ KeptFolders::~KeptFolders()
     std::lock_guard<std::mutex> lock(confinementMutex);
     keepingFolders = false;
     keptFolders.clear();
+}
+
+QString KeptFolders::MovedFolder() const
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    if (!confined)
+        return QString();
+    for (const auto &kept : keptFolders) {
+        if (!IsFolderAt(confined->folder.get(), kept.first, kept.second.get()))
+            return WindowsFolderBelow(confined->windowsRoot, kept.first);
+    }
+    return QString();
 }
 
 int KeptFolder(const QByteArray &relativeFolder)

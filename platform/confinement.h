@@ -31,10 +31,11 @@ void EndConfinement();
 // confined root is resolved once: while a KeptFolders object lives, a folder
 // that a call resolves is kept open (it was reached beneath the root without
 // following a link), and later calls on names in it use it with the *at
-// calls. Should another account move such a folder out of the root meanwhile,
-// the step's later effects land in that folder where it went, which that
-// account could already write. A folder that the run itself removes or
-// renames is dropped at once. No-op where nothing is confined.
+// calls. Should another account move such a folder away meanwhile, the step's
+// later effects land in that folder where it went, never beyond a link; the
+// step asks MovedFolder at its end, so that it is not taken for done. A
+// folder that the run itself removes or renames is dropped at once. No-op
+// where nothing is confined.
 class KeptFolders
 {
 public:
@@ -42,6 +43,11 @@ public:
     ~KeptFolders();
     KeptFolders(const KeptFolders &) = delete;
     KeptFolders &operator=(const KeptFolders &) = delete;
+
+    // The first kept folder (Windows form, with a trailing backslash) that is
+    // no longer the folder at its place below the root, moved away or put
+    // in another's place; empty when every one is where it was.
+    QString MovedFolder() const;
 };
 
 // A package's files must lie inside its files folder. This opens relativePath

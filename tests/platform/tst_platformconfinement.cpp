@@ -50,6 +50,7 @@ private slots:
     void linksAreNotFollowed();
     void keptFoldersFollowTheRunsOwnChanges();
     void keptFolderMovedOutOfTheRoot();
+    void keptFolderReplacedByAnother();
     void linksThemselvesAreHandled();
     void hardLinkedFilesAreNotChangedInPlace_data();
     void hardLinkedFilesAreNotChangedInPlace();
@@ -233,28 +234,44 @@ void TestPlatformConfinement::keptFoldersFollowTheRunsOwnChanges()
     QVERIFY(!Opens(RootPath(QStringLiteral("step\\three")), GENERIC_WRITE, CREATE_NEW));
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
     QVERIFY(!QFileInfo::exists(Host(QStringLiteral("root/renamed/three"))));
+    QCOMPARE(step.MovedFolder(), QString());
 }
 
 // Another account moves a folder that the step resolved out of the root and
 // puts a link in its place: the step's later effects land in the moved
-// folder, which that account could write anyway, never where the link leads.
-// Once the step has ended, the link stops every call.
+// folder, never where the link leads, and the step learns that the folder
+// is gone from its place. Once the step has ended, the link stops every call.
 void TestPlatformConfinement::keptFolderMovedOutOfTheRoot()
 {
-    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area/inner"))));
     {
         const KeptFolders step;
         QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+        QVERIFY(Opens(RootPath(QStringLiteral("area\\inner\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+        QCOMPARE(step.MovedFolder(), QString());
         QVERIFY(QDir().rename(Host(QStringLiteral("root/area")), Host(QStringLiteral("outside/moved"))));
         QVERIFY(QFile::link(Host(QStringLiteral("outside")), Host(QStringLiteral("root/area"))));
 
         QVERIFY(Opens(RootPath(QStringLiteral("area\\secret.txt")), GENERIC_WRITE, CREATE_ALWAYS));
         QVERIFY(QFileInfo(Host(QStringLiteral("outside/moved/secret.txt"))).isFile());
         QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kSecret);
+        QCOMPARE(step.MovedFolder(), RootPath(QStringLiteral("area\\")));
     }
     QVERIFY(!Opens(RootPath(QStringLiteral("area\\secret.txt")), GENERIC_WRITE, CREATE_ALWAYS));
     QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
     QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kSecret);
+}
+
+// A folder of the same name in its place is not the one the step wrote into.
+void TestPlatformConfinement::keptFolderReplacedByAnother()
+{
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+    const KeptFolders step;
+    QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+    QVERIFY(QDir().rename(Host(QStringLiteral("root/area")), Host(QStringLiteral("outside/moved"))));
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+
+    QCOMPARE(step.MovedFolder(), RootPath(QStringLiteral("area\\")));
 }
 
 // A link is described, stamped, renamed and deleted as itself.

@@ -10,6 +10,7 @@
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -38,6 +39,9 @@ constexpr int kRaceTries = 3;
 // The script race needs its swap to fall between the read and the write of a
 // script, which a few runs reach.
 constexpr int kScriptRaceTries = 12;
+// Files the run copies into a folder after the one at which the farm account
+// moves it away, so that the move falls within the copy step.
+constexpr int kFilesAfterTheMove = 300;
 // How long a farm account's flock may take to start on a busy machine.
 constexpr int kLockWaitMs = 30000;
 const QByteArray kBatchScript = "@echo off\r\nset \"WZ_ROOT=\"\r\nset \"WZ_ROOT_INSTALLER=\"\r\n";
@@ -117,6 +121,7 @@ private slots:
     void packagedFilesFolderLinkIsRefused();
     void hardLinkedName_data();
     void hardLinkedName();
+    void keptFolderMovedOut();
     void scriptRace();
     void lockHeldByAnotherAccount();
 
@@ -616,6 +621,47 @@ void TestConfinement::hardLinkedName()
     QVERIFY2(result.exitCode == 0 || (result.exitCode == 255 && result.out.contains("ERROR:\n")),
              result.out.right(3000).constData());
     VerifyOutsideUnchanged(before, result, QByteArrayLiteral("victim/shared.txt"));
+}
+
+// The farm account moves the root's "sub" into a folder of its own as soon as
+// the run has copied the first file into it; what the run copies there later
+// is missing from the root, so the run must not end as a success. The moved
+// version file tells whether the move fell within the copy step.
+void TestConfinement::keptFolderMovedOut()
+{
+    PackageBuilder package(Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
+    package.SetKey(QStringLiteral("thisVersionFrom"), QStringLiteral("9.1.0+"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFile(QStringLiteral("sub/cfg_global/a.ini"), "a\n");
+    for (int i = 0; i < kFilesAfterTheMove; ++i)
+        package.AddFile(QStringLiteral("sub/cfg_global/b%1.ini").arg(i, 3, 10, QLatin1Char('0')), "b\n");
+    package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
+    QVERIFY(package.Write());
+    const QString farm = Path(QStringLiteral("farm"));
+
+    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
+        if (attempt > 0) {
+            QVERIFY(RunTool(QStringLiteral("rm"), {QStringLiteral("-rf"), Root(), farm}));
+            InstallFixture();
+        }
+        QVERIFY(QDir().mkpath(farm));
+        QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), farm}));
+        QProcess mover;
+        StartAsFarmAccount(mover, QStringLiteral("while [ ! -e sub/cfg_global/a.ini ]; do :; done; "
+                                                 "mv sub \"$B/farm/\"; cat \"$B/farm/sub/version.info\" > \"$B/farm/seen\""));
+        QVERIFY(mover.waitForStarted());
+        const RunResult result = m_program.RunConsole(Root(), Root());
+        QVERIFY(mover.waitForFinished(30000));
+        if (ReadTestFile(farm + QLatin1String("/seen")) != "9.1.0\n")
+            continue;
+        QVERIFY2(result.exitCode == 255, result.out.right(3000).constData());
+        QVERIFY2(result.out.contains((WindowsFolder(Root()) + QLatin1String("sub\\' was moved out")).toLatin1()),
+                 result.out.right(3000).constData());
+        QVERIFY(!result.out.contains("Installation Done."));
+        return;
+    }
+    QSKIP("the farm account moved the folder only after the copy step");
 }
 
 // The farm account keeps swapping each control script for a link to a file
