@@ -129,10 +129,12 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
 }
 
 // A file that cannot be read tells nothing; one too large for its kind is
-// reported, as it was put there on purpose.
+// reported, as it was put there on purpose. What the state tells reaches the
+// summary and the control scripts, which every account may read, so a file
+// that not every account may read tells nothing either.
 bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content)
 {
-    if (ReadWholeFile(path, content, LineEnds::AsStored, nullptr, kMaxStateFileBytes))
+    if (ReadPublicFile(path, content, kMaxStateFileBytes))
         return true;
     if (GetLastError() == ERROR_FILE_TOO_LARGE)
         WriteNotice(QStringLiteral("The file '%1' is larger than %2 bytes, which no Vantreo release writes, and "

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -122,6 +123,8 @@ private slots:
     void hardLinkedName_data();
     void hardLinkedName();
     void keptFolderMovedOut();
+    void rootOnlyContent_data();
+    void rootOnlyContent();
     void scriptRace();
     void lockHeldByAnotherAccount();
 
@@ -662,6 +665,43 @@ void TestConfinement::keptFolderMovedOut()
         return;
     }
     QSKIP("the farm account moved the folder only after the copy step");
+}
+
+// A file that only root may read lies in a folder that the farm account may
+// write; renamed to a file whose content the run takes over, what it holds
+// must reach no file in the root that every account may read, nor the log.
+void TestConfinement::rootOnlyContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("installed version") << QStringLiteral("sub/version.info") << QByteArray("TOP SECRET licence\n");
+    QTest::newRow("control script") << QStringLiteral("lx__wzControl.sh")
+                                    << QByteArray("#!/bin/csh\nsetenv WZ_ROOT \"TOP SECRET licence\"\n");
+}
+
+void TestConfinement::rootOnlyContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    WritePackage(false);
+    const QString key = Root() + QLatin1String("/sub/cfg_global/licence.key");
+    QVERIFY(WriteTestFile(key, content));
+    QVERIFY(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(RunAsFarmAccount(QStringLiteral("mv sub/cfg_global/licence.key '%1'").arg(name)));
+
+    const RunResult result = m_program.RunConsole(Root(), Root());
+
+    QVERIFY2(result.exitCode == 0, result.out.right(3000).constData());
+    QVERIFY2(!result.out.contains("TOP SECRET"), result.out.constData());
+    QStringList disclosed;
+    QDirIterator files(Root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if ((QFileInfo(path).permissions() & QFile::ReadOther) && ReadTestFile(path).contains("TOP SECRET"))
+            disclosed << path;
+    }
+    QCOMPARE(disclosed, QStringList());
 }
 
 // The farm account keeps swapping each control script for a link to a file
