@@ -233,7 +233,8 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
             return false;
         }
     }
-    return true;
+    errorText = MovedFolderError(stepFolders);
+    return errorText.isEmpty();
 }
 
 // A file that the customer changed stays; every other file is replaced.

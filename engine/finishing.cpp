@@ -14,6 +14,8 @@ const char *const kBatchPlaceholders[] = {"set \"WZ_ROOT=\"", "set \"WZ_ROOT_INS
 const char *const kShellPlaceholders[] = {"setenv WZ_ROOT \"\"", "setenv WZ_ROOT_INSTALLER \"\""};
 
 const QLatin1String kZoneStream(":Zone.Identifier");
+// The stream's full name, which never names a file that is called like it.
+const QLatin1String kZoneStreamPath(":Zone.Identifier:$DATA");
 
 template <std::size_t N>
 QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders)[N], const QByteArray &root)
@@ -106,7 +108,7 @@ void wzSetupConsole::RemoveZoneIdentifiers(int &counter, QString folder)
     files.Open(ToNativeSeparators(folder), false, true);
     while (files.Next()) {
         const QString stream = files.FileName() + kZoneStream;
-        const QString error = RemoveFile(files.FilePath() + kZoneStream);
+        const QString error = RemoveFile(files.FilePath() + kZoneStreamPath);
         if (!error.isEmpty())
             WriteItemLine(QLatin1String("     Unable to delete Internet Zone Ident '") + stream + QLatin1String("' : ")
                           + error);

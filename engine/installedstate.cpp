@@ -113,8 +113,10 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     root = rootFolder;
 
     // Read as a run reads: a link in the root must not show a file beyond it.
-    // This comes before any run, so no run's confinement is ended here.
-    ConfineToRoot(rootFolder);
+    // A root that cannot be confined (another one is held, or it is no folder
+    // now) tells nothing; the root held already stays held after the reading.
+    if (!ConfineToRoot(rootFolder))
+        return;
     QByteArray version;
     if (ReadStateFile(rootFolder + QLatin1String("sub\\version.info"), &version)) {
         const QByteArray firstLine = version.split('\n').constFirst();
@@ -127,10 +129,12 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
 }
 
 // A file that cannot be read tells nothing; one too large for its kind is
-// reported, as it was put there on purpose.
+// reported, as it was put there on purpose. What the state tells reaches the
+// summary and the control scripts, which every account may read, so a file
+// that not every account may read tells nothing either.
 bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content)
 {
-    if (ReadWholeFile(path, content, LineEnds::AsStored, nullptr, kMaxStateFileBytes))
+    if (ReadPublicFile(path, content, kMaxStateFileBytes))
         return true;
     if (GetLastError() == ERROR_FILE_TOO_LARGE)
         WriteNotice(QStringLiteral("The file '%1' is larger than %2 bytes, which no Vantreo release writes, and "

@@ -219,5 +219,6 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
                 return false;
         }
     }
-    return true;
+    errorText = MovedFolderError(stepFolders);
+    return errorText.isEmpty();
 }

@@ -49,3 +49,13 @@ QString StepItemLine(int position, int count, const QString &what, int positionW
 {
     return QStringLiteral("     %1/%2 ").arg(position, positionWidth).arg(count, 3) + what;
 }
+
+QString MovedFolderError(const KeptFolders &stepFolders)
+{
+    const QString folder = stepFolders.MovedFolder();
+    if (folder.isEmpty())
+        return QString();
+    return QLatin1String("The folder '") + folder
+           + QLatin1String("' was moved out of its place in the installation folder during the run, so what the "
+                           "run changed in it is missing there.\n Aborting!");
+}

@@ -2,6 +2,7 @@
 
 #include "engine/wzrunvalues.h"
 #include "foundation/filecopy.h"
+#include "platform/win32.h"
 
 #include <QByteArray>
 #include <QLatin1String>
@@ -38,3 +39,8 @@ bool HasRootSettings(const QString &path);
 // place. A failed write keeps the file as it was. Returns an error text that
 // names the script, empty on success.
 QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file);
+
+// What a step changed in a folder that another account moved away from the
+// root meanwhile is missing from the installation: the error text that names
+// the first such folder of the step, empty when every one is in place.
+QString MovedFolderError(const KeptFolders &stepFolders);

@@ -48,10 +48,18 @@ void RemoveKeepingLastError(const QString &path)
     SetLastError(error);
 }
 
-} // namespace
+// Which files a reading takes.
+enum class Readers { Anyone, Everyone };
 
-bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error,
-                   std::int64_t maxBytes)
+// Decided on the opened file, so that no other file can take its name between.
+bool EveryoneMayRead(const QFile &file)
+{
+    const QFileDevice::Permissions everyone = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return (file.permissions() & everyone) == everyone;
+}
+
+bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error, std::int64_t maxBytes,
+              Readers readers)
 {
     const QIODevice::OpenMode mode =
         lineEnds == LineEnds::CrLfAsLf ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly;
@@ -61,6 +69,10 @@ bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, 
     if (fd >= 0 && !read) {
         _close(fd);
         SetLastError(ERROR_IO_DEVICE);
+    }
+    if (read && readers == Readers::Everyone && !EveryoneMayRead(file)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        read = false;
     }
     if (read) {
         // One byte more than allowed tells a file that is too large.
@@ -79,6 +91,19 @@ bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, 
             *error = LastErrorReason();
     }
     return read;
+}
+
+} // namespace
+
+bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error,
+                   std::int64_t maxBytes)
+{
+    return ReadFile(path, content, lineEnds, error, maxBytes, Readers::Anyone);
+}
+
+bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes)
+{
+    return ReadFile(path, content, LineEnds::AsStored, nullptr, maxBytes, Readers::Everyone);
 }
 
 bool WriteFileSafely(const QString &path, const QByteArray &content)

@@ -27,6 +27,12 @@ constexpr std::int64_t kAnySize = -1;
 bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds = LineEnds::AsStored,
                    QString *error = nullptr, std::int64_t maxBytes = kAnySize);
 
+// The same (as stored, at most maxBytes bytes) only from a file that every
+// account may read, as its mode shows for its group and all others: what it
+// holds may then go into files that every account may read. Any other file
+// gives false with ERROR_ACCESS_DENIED.
+bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes);
+
 // Replaces a file's content in one step: the content is written to a new file
 // of a ".wzcopy~" name beside it, which takes over the old file's read, write
 // and execute bits, and renamed over the name only when every byte was

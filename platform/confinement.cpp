@@ -50,6 +50,7 @@ bool LiesBelow(const QList<QByteArray> &path, const QList<QByteArray> &root, QBy
 struct ConfinedRoot
 {
     QString windowsRoot;
+    int holders = 1;
     FileDescriptor folder;
     QList<QByteArray> namedSegments;
     QList<QByteArray> resolvedSegments;
@@ -74,12 +75,26 @@ QByteArray ResolvedPath(int fd)
     return length > 0 ? target.left(static_cast<int>(length)) : QByteArray();
 }
 
+// A folder below the root as the program names it.
+QString WindowsFolderBelow(const QString &windowsRoot, const QByteArray &relativeFolder)
+{
+    const QString separator = windowsRoot.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\");
+    return windowsRoot + separator + QString::fromUtf8(relativeFolder).replace(QLatin1Char('/'), QLatin1Char('\\'))
+           + QLatin1Char('\\');
+}
+
 } // namespace
 
 bool ConfineToRoot(const QString &root)
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
-    if (confined && confined->windowsRoot == root) {
+    if (confined) {
+        // Another root would end the confinement, and the lock, of its holder.
+        if (confined->windowsRoot != root) {
+            SetLastError(ERROR_BUSY);
+            return false;
+        }
+        ++confined->holders;
         SetLastError(ERROR_SUCCESS);
         return true;
     }
@@ -121,6 +136,8 @@ bool LockConfinedRoot()
 void EndConfinement()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    if (!confined || --confined->holders > 0)
+        return;
     keptFolders.clear();
     confined.reset();
 }
@@ -136,6 +153,18 @@ KeptFolders::~KeptFolders()
     std::lock_guard<std::mutex> lock(confinementMutex);
     keepingFolders = false;
     keptFolders.clear();
+}
+
+QString KeptFolders::MovedFolder() const
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    if (!confined)
+        return QString();
+    for (const auto &kept : keptFolders) {
+        if (!IsFolderAt(confined->folder.get(), kept.first, kept.second.get()))
+            return WindowsFolderBelow(confined->windowsRoot, kept.first);
+    }
+    return QString();
 }
 
 int KeptFolder(const QByteArray &relativeFolder)

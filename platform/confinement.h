@@ -12,9 +12,12 @@
 // folder) keep the host's ordinary rules. On Windows the share's own rules do
 // this, and these calls are no-ops.
 
-// The root (Windows form) may itself be a link; it is resolved now. Confining
-// the root that is confined already changes nothing. False with the last error
-// set when the root cannot be opened.
+// The root (Windows form) may itself be a link; it is resolved now. Each
+// ConfineToRoot that succeeds must be matched by one EndConfinement: confining
+// the root that is confined already keeps it as it was resolved and counts one
+// more holder, and the confinement (with its lock) ends with the last one.
+// False with the last error set when the root cannot be opened, and with
+// ERROR_BUSY while another root is confined.
 bool ConfineToRoot(const QString &root);
 
 // One run per root: a lock on the confined root folder itself, held until the
@@ -28,10 +31,11 @@ void EndConfinement();
 // confined root is resolved once: while a KeptFolders object lives, a folder
 // that a call resolves is kept open (it was reached beneath the root without
 // following a link), and later calls on names in it use it with the *at
-// calls. Should another account move such a folder out of the root meanwhile,
-// the step's later effects land in that folder where it went, which that
-// account could already write. A folder that the run itself removes or
-// renames is dropped at once. No-op where nothing is confined.
+// calls. Should another account move such a folder away meanwhile, the step's
+// later effects land in that folder where it went, never beyond a link; the
+// step asks MovedFolder at its end, so that it is not taken for done. A
+// folder that the run itself removes or renames is dropped at once. No-op
+// where nothing is confined.
 class KeptFolders
 {
 public:
@@ -39,6 +43,11 @@ public:
     ~KeptFolders();
     KeptFolders(const KeptFolders &) = delete;
     KeptFolders &operator=(const KeptFolders &) = delete;
+
+    // The first kept folder (Windows form, with a trailing backslash) that is
+    // no longer the folder at its place below the root, moved away or put
+    // in another's place; empty when every one is where it was.
+    QString MovedFolder() const;
 };
 
 // A package's files must lie inside its files folder. This opens relativePath

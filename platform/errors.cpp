@@ -59,6 +59,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_DIR_NOT_EMPTY, "The folder is not empty."},
     {ERROR_BAD_PATHNAME, "The path is too short or names the root of a network share."},
     {ERROR_MR_MID_NOT_FOUND, "No message text exists for this code."},
+    {ERROR_BUSY, "The requested resource is in use."},
     {ERROR_ALREADY_EXISTS, "The file or folder exists already."},
     {ERROR_BAD_FILE_TYPE, "The file is neither a regular file nor a folder."},
     {ERROR_FILE_TOO_LARGE, "The file is too large."},

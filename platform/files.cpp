@@ -28,6 +28,8 @@ namespace {
 // stream, kept as an extended attribute in the form Samba uses, so that
 // streams written by a Windows client of a Samba share are found here too.
 // The host allows ':' in names: a name that exists as it is names that file.
+// Windows' full form "file:stream:$DATA" always names a stream, so that a
+// caller can name one that no file of that name stands in for.
 struct HostTarget
 {
     HostLocation file;
@@ -36,6 +38,8 @@ struct HostTarget
     bool IsStream() const { return !streamAttribute.isEmpty(); }
 };
 
+const QByteArray kStreamType(":$data");
+
 bool ResolveTarget(LPCWSTR path, HostTarget *target, const HostTarget *sibling = nullptr)
 {
     QByteArray hostPath;
@@ -43,15 +47,18 @@ bool ResolveTarget(LPCWSTR path, HostTarget *target, const HostTarget *sibling =
         return false;
     const QByteArray name = target->file.name();
     const int nameStart = name.lastIndexOf('/') + 1;
-    const int colon = name.indexOf(':', nameStart);
+    const bool typed = name.toLower().endsWith(kStreamType);
+    const QByteArray untyped = typed ? name.chopped(kStreamType.size()) : name;
+    // Typed, the stream is the last name before the type, so that a file
+    // whose own name holds ':' has streams too.
+    const int colon = typed ? untyped.lastIndexOf(':') : untyped.indexOf(':', nameStart);
     struct stat info;
-    if (colon < 0 || ::fstatat(target->file.folder(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    if (colon < nameStart
+        || (!typed && ::fstatat(target->file.folder(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0))
         return true;
 
-    QByteArray stream = name.mid(colon + 1);
-    target->file.SetName(name.left(colon));
-    if (stream.toLower().endsWith(":$data"))
-        stream.chop(6);
+    const QByteArray stream = untyped.mid(colon + 1);
+    target->file.SetName(untyped.left(colon));
     if (stream.isEmpty() || stream.contains(':') || colon == nameStart) {
         SetLastError(ERROR_INVALID_NAME);
         return false;
@@ -80,9 +87,14 @@ DWORD StreamError(int error, const HostLocation &file)
     return file.ErrorFor(error);
 }
 
+DWORD HardLinkRefusal(const HostLocation &location, int fd);
+
+enum class StreamAccess { Query, Change };
+
 // The extended attributes of the file itself: below a confined root a link
-// is not followed to another file's attributes. 0 or the Win32 error.
-DWORD StreamCall(const HostTarget &target, const std::function<int(const char *)> &call)
+// is not followed to another file's attributes, and a file with other hard
+// links keeps its streams. 0 or the Win32 error.
+DWORD StreamCall(const HostTarget &target, StreamAccess access, const std::function<int(const char *)> &call)
 {
     FileDescriptor file(target.file.OpenPath());
     if (!file.isOpen())
@@ -90,6 +102,10 @@ DWORD StreamCall(const HostTarget &target, const std::function<int(const char *)
     struct stat info;
     if (::fstat(file.get(), &info) == 0 && S_ISLNK(info.st_mode))
         return ERROR_CANT_ACCESS_FILE;
+    const DWORD refusal =
+        access == StreamAccess::Change ? HardLinkRefusal(target.file, file.get()) : DWORD(ERROR_SUCCESS);
+    if (refusal != ERROR_SUCCESS)
+        return refusal;
     if (call(DescriptorPath(file.get()).constData()) < 0)
         return StreamError(errno, target.file);
     return ERROR_SUCCESS;
@@ -592,7 +608,7 @@ DWORD GetFileAttributesW(LPCWSTR fileName)
         return INVALID_FILE_ATTRIBUTES;
     }
     if (target.IsStream()) {
-        const DWORD error = StreamCall(target, [&target](const char *path) {
+        const DWORD error = StreamCall(target, StreamAccess::Query, [&target](const char *path) {
             return static_cast<int>(::getxattr(path, target.streamAttribute.constData(), nullptr, 0));
         });
         if (error != ERROR_SUCCESS) {
@@ -631,7 +647,7 @@ BOOL DeleteFileW(LPCWSTR fileName)
         return FALSE;
     const HostLocation &file = target.file;
     if (target.IsStream()) {
-        const DWORD error = StreamCall(target, [&target](const char *path) {
+        const DWORD error = StreamCall(target, StreamAccess::Change, [&target](const char *path) {
             return ::removexattr(path, target.streamAttribute.constData());
         });
         return error == ERROR_SUCCESS ? Succeed() : FailWith(error);

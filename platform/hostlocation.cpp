@@ -173,3 +173,12 @@ QByteArray DescriptorPath(int fd)
 {
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
+
+bool IsFolderAt(int rootFd, const QByteArray &relativePath, int folderFd)
+{
+    const FileDescriptor current(OpenBeneath(rootFd, relativePath));
+    struct stat now;
+    struct stat kept;
+    return current.isOpen() && ::fstat(current.get(), &now) == 0 && ::fstat(folderFd, &kept) == 0
+           && now.st_dev == kept.st_dev && now.st_ino == kept.st_ino;
+}

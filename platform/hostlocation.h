@@ -54,6 +54,10 @@ private:
 // set (ENOSYS where the kernel cannot resolve so).
 int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags);
 
+// Whether folderFd is the folder that relativePath names below the root now,
+// reached as a call would reach it.
+bool IsFolderAt(int rootFd, const QByteArray &relativePath, int folderFd);
+
 // The name by which calls without an *at form (extended attributes) reach an
 // O_PATH descriptor's object.
 QByteArray DescriptorPath(int fd);

@@ -127,6 +127,7 @@ private slots:
     void fullDiskWhileFilling();
     void fullDiskWhileWritingTheRestartCommand();
     void zoneStreamsOfRootAndProgramFolders();
+    void fileNamedLikeAZoneStreamStays();
     void zoneCounterLines();
     void zoneStreamThatCannotBeDeleted();
     void simulateFinishesNothing();
@@ -286,6 +287,24 @@ void TestFinishing::zoneStreamsOfRootAndProgramFolders()
     }
     for (const QString &path : untouched)
         QVERIFY2(HasZoneStream(fixture.InstalledPath(path)), qPrintable(path));
+}
+
+// The host allows ':' in names: a customer's file called like a file's zone
+// stream is no stream, and stays.
+void TestFinishing::fileNamedLikeAZoneStreamStays()
+{
+    RunFixture fixture;
+    if (!ZoneStreamsSupported(fixture.dir.path()))
+        QSKIP("the file system here keeps no extended attributes");
+    const QString streamNamed = QStringLiteral("readme.html:Zone.Identifier");
+    fixture.Install(QStringLiteral("readme.html"), "downloaded");
+    fixture.Install(streamNamed, "customer's");
+    QVERIFY(AddZoneStream(fixture.InstalledPath(QStringLiteral("readme.html"))));
+
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+
+    QCOMPARE(fixture.Installed(streamNamed), QByteArray("customer's"));
+    QVERIFY(!HasZoneStream(fixture.InstalledPath(QStringLiteral("readme.html"))));
 }
 
 void TestFinishing::zoneCounterLines()

@@ -27,6 +27,12 @@ bool LockIsFree(const QString &root)
     return free;
 }
 
+bool MakeInstallation(const QString &root, const QByteArray &version)
+{
+    return WriteTestFile(root + QLatin1String("sub/cfg_global/globalconfig.ini"), "[global]\n")
+           && WriteTestFile(root + QLatin1String("sub/version.info"), version);
+}
+
 } // namespace
 
 class TestRootHold : public QObject
@@ -38,6 +44,8 @@ private slots:
     void runKeepsTheCallersHold();
     void lockedRootIsRefused();
     void secondRootIsRefused();
+    void readingTheHeldRootKeepsTheHold();
+    void readingAnotherRootWhileHoldingReadsNothing();
     void consoleCheckHoldsThroughTheRun();
     void consoleCheckOfLockedRootEmptiesNothing();
 };
@@ -100,6 +108,42 @@ void TestRootHold::secondRootIsRefused()
     QVERIFY(hold.Take(WindowsFolder(fixture.root()), &refusal));
     QVERIFY(!fixture.engine->HoldRoot(WindowsFolder(other.root()), &refusal));
     QVERIFY(!refusal.isEmpty());
+    QVERIFY(!LockIsFree(fixture.root()));
+    QVERIFY(LockIsFree(other.root()));
+}
+
+// The window reads the installed state whenever its root field changes; the
+// reading must not end the confinement and lock of a hold on that root.
+void TestRootHold::readingTheHeldRootKeepsTheHold()
+{
+    EngineFixture fixture;
+    QVERIFY(MakeInstallation(fixture.root(), "9.1.0\n"));
+    wzRootHold hold(*fixture.engine);
+    QString refusal;
+    QVERIFY(hold.Take(WindowsFolder(fixture.root()), &refusal));
+
+    fixture.engine->ReadInstalledState(WindowsFolder(fixture.root()));
+
+    QCOMPARE(fixture.engine->installedVersion, QStringLiteral("9.1.0"));
+    QVERIFY(!LockIsFree(fixture.root()));
+    QVERIFY2(fixture.Run(), qPrintable(fixture.engine->errorText));
+    QVERIFY(!LockIsFree(fixture.root()));
+}
+
+// Confining the layer to the other root would take the held root's
+// confinement and lock away; the other root is read not at all instead.
+void TestRootHold::readingAnotherRootWhileHoldingReadsNothing()
+{
+    EngineFixture fixture;
+    EngineFixture other(QStringLiteral("other"));
+    QVERIFY(MakeInstallation(other.root(), "9.2.0\n"));
+    wzRootHold hold(*fixture.engine);
+    QString refusal;
+    QVERIFY(hold.Take(WindowsFolder(fixture.root()), &refusal));
+
+    fixture.engine->ReadInstalledState(WindowsFolder(other.root()));
+
+    QVERIFY(fixture.engine->installedVersion.isEmpty());
     QVERIFY(!LockIsFree(fixture.root()));
     QVERIFY(LockIsFree(other.root()));
 }

@@ -45,6 +45,8 @@ private slots:
     void rewriteOnAFullDisk();
     void readingStopsAtItsBound_data();
     void readingStopsAtItsBound();
+    void publicReadingNeedsEveryonesRight_data();
+    void publicReadingNeedsEveryonesRight();
     void factsOfNames_data();
     void factsOfNames();
 
@@ -219,6 +221,35 @@ void TestHostFiles::readingStopsAtItsBound()
         QCOMPARE(GetLastError(), ERROR_FILE_TOO_LARGE);
         QCOMPARE(error, QStringLiteral("Error 223: The file is too large"));
     }
+}
+
+void TestHostFiles::publicReadingNeedsEveryonesRight_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("read");
+
+    const int owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QTest::newRow("every account") << (owner | QFile::ReadGroup | QFile::ReadOther) << true;
+    QTest::newRow("owner only") << owner << false;
+    QTest::newRow("owner and group") << (owner | QFile::ReadGroup) << false;
+    QTest::newRow("all but the group") << (owner | QFile::ReadOther) << false;
+}
+
+// What the installed state tells goes into files that every account may
+// read; a licence key that only root may read must not.
+void TestHostFiles::publicReadingNeedsEveryonesRight()
+{
+    QFETCH(int, permissions);
+    QFETCH(bool, read);
+    QVERIFY(WriteTestFile(Host(QStringLiteral("root/version.info")), kOld));
+    QVERIFY(QFile::setPermissions(Host(QStringLiteral("root/version.info")), QFile::Permissions(permissions)));
+
+    QByteArray content;
+    QCOMPARE(ReadPublicFile(Windows(QStringLiteral("root/version.info")), &content, kMaxStateFileBytes), read);
+
+    QCOMPARE(content, read ? kOld : QByteArray());
+    if (!read)
+        QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 void TestHostFiles::factsOfNames_data()

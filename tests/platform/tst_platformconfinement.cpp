@@ -50,12 +50,14 @@ private slots:
     void linksAreNotFollowed();
     void keptFoldersFollowTheRunsOwnChanges();
     void keptFolderMovedOutOfTheRoot();
+    void keptFolderReplacedByAnother();
     void linksThemselvesAreHandled();
     void hardLinkedFilesAreNotChangedInPlace_data();
     void hardLinkedFilesAreNotChangedInPlace();
     void onlyFilesAndFoldersAreOpened();
     void listingHidesForeignNames();
     void rootNamedThroughALink();
+    void confinementEndsWithItsLastHolder();
     void descriptorForStdio();
     void removingFolders();
     void plainFilesBelowAFolder_data();
@@ -232,28 +234,44 @@ void TestPlatformConfinement::keptFoldersFollowTheRunsOwnChanges()
     QVERIFY(!Opens(RootPath(QStringLiteral("step\\three")), GENERIC_WRITE, CREATE_NEW));
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
     QVERIFY(!QFileInfo::exists(Host(QStringLiteral("root/renamed/three"))));
+    QCOMPARE(step.MovedFolder(), QString());
 }
 
 // Another account moves a folder that the step resolved out of the root and
 // puts a link in its place: the step's later effects land in the moved
-// folder, which that account could write anyway, never where the link leads.
-// Once the step has ended, the link stops every call.
+// folder, never where the link leads, and the step learns that the folder
+// is gone from its place. Once the step has ended, the link stops every call.
 void TestPlatformConfinement::keptFolderMovedOutOfTheRoot()
 {
-    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area/inner"))));
     {
         const KeptFolders step;
         QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+        QVERIFY(Opens(RootPath(QStringLiteral("area\\inner\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+        QCOMPARE(step.MovedFolder(), QString());
         QVERIFY(QDir().rename(Host(QStringLiteral("root/area")), Host(QStringLiteral("outside/moved"))));
         QVERIFY(QFile::link(Host(QStringLiteral("outside")), Host(QStringLiteral("root/area"))));
 
         QVERIFY(Opens(RootPath(QStringLiteral("area\\secret.txt")), GENERIC_WRITE, CREATE_ALWAYS));
         QVERIFY(QFileInfo(Host(QStringLiteral("outside/moved/secret.txt"))).isFile());
         QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kSecret);
+        QCOMPARE(step.MovedFolder(), RootPath(QStringLiteral("area\\")));
     }
     QVERIFY(!Opens(RootPath(QStringLiteral("area\\secret.txt")), GENERIC_WRITE, CREATE_ALWAYS));
     QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
     QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kSecret);
+}
+
+// A folder of the same name in its place is not the one the step wrote into.
+void TestPlatformConfinement::keptFolderReplacedByAnother()
+{
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+    const KeptFolders step;
+    QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+    QVERIFY(QDir().rename(Host(QStringLiteral("root/area")), Host(QStringLiteral("outside/moved"))));
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+
+    QCOMPARE(step.MovedFolder(), RootPath(QStringLiteral("area\\")));
 }
 
 // A link is described, stamped, renamed and deleted as itself.
@@ -287,6 +305,9 @@ void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace_data()
     QTest::newRow("make read-only") << Call([path](const QString &) {
         return bool(SetFileAttributesW(Wide(path()), FILE_ATTRIBUTE_READONLY));
     }) << true;
+    QTest::newRow("remove its stream") << Call([path](const QString &) {
+        return bool(DeleteFileW(Wide(path() + QLatin1String(":Zone.Identifier"))));
+    }) << true;
     QTest::newRow("read") << Call([path](const QString &) { return Opens(path(), GENERIC_READ, OPEN_EXISTING); })
                           << false;
     QTest::newRow("replace by a rename") << Call([this, path](const QString &) {
@@ -301,6 +322,9 @@ void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace()
     QFETCH(bool, refused);
     QCOMPARE(::link(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
                     QFile::encodeName(Host(QStringLiteral("root/shared.txt"))).constData()),
+             0);
+    QCOMPARE(::setxattr(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
+                        "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
              0);
     const QByteArray before = Outside();
 
@@ -381,6 +405,22 @@ void TestPlatformConfinement::rootNamedThroughALink()
     QVERIFY(!Opens(RootPath(QStringLiteral("linkfile")), GENERIC_READ, OPEN_EXISTING));
     QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
     QVERIFY(LockConfinedRoot());
+}
+
+// A reader that confines the root a run holds must not end the run's
+// confinement, and no other root may take its place meanwhile.
+void TestPlatformConfinement::confinementEndsWithItsLastHolder()
+{
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("other"))));
+    QVERIFY(ConfineToRoot(WindowsFolder(Host(QStringLiteral("root")))));
+    EndConfinement();
+    QVERIFY(!ConfineToRoot(WindowsFolder(Host(QStringLiteral("other")))));
+    QCOMPARE(GetLastError(), ERROR_BUSY);
+
+    QVERIFY(!Opens(RootPath(QStringLiteral("linkfile")), GENERIC_READ, OPEN_EXISTING));
+    QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
+    EndConfinement();
+    QVERIFY(ConfineToRoot(WindowsFolder(Host(QStringLiteral("other")))));
 }
 
 void TestPlatformConfinement::descriptorForStdio()

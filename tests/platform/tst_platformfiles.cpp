@@ -77,6 +77,7 @@ private slots:
     void streamOfMissingFile();
     void otherCallsRefuseStreams();
     void hostNameWithColonIsNoStream();
+    void fullStreamNameIsNoFile();
 
     void copyKeepsContentModeAndTime();
     void copyTakesOverPermissionsOnly_data();
@@ -278,6 +279,25 @@ void TestPlatformFiles::hostNameWithColonIsNoStream()
     QCOMPARE(GetFileAttributesW(Wide(windowsPath(QStringLiteral("odd:name")))), FILE_ATTRIBUTE_NORMAL);
     QVERIFY(DeleteFileW(Wide(windowsPath(QStringLiteral("odd:name")))));
     QVERIFY(!QFileInfo::exists(hostPath(QStringLiteral("odd:name"))));
+}
+
+// Windows' full form of a stream name names the stream only, also where a
+// file is called so.
+void TestPlatformFiles::fullStreamNameIsNoFile()
+{
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("file.txt:Zone.Identifier")), "x"));
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("file.txt:Zone.Identifier:$DATA")), "y"));
+    if (!SetStream(hostPath(QStringLiteral("file.txt")), kZoneStream))
+        QSKIP("The file system of the temporary folder keeps no user extended attributes");
+
+    QVERIFY(DeleteFileW(Wide(windowsPath(QStringLiteral("file.txt:Zone.Identifier:$DATA")))));
+
+    QVERIFY(!HasStream(hostPath(QStringLiteral("file.txt")), kZoneStream));
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("file.txt:Zone.Identifier"))), QByteArray("x"));
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("file.txt:Zone.Identifier:$DATA"))), QByteArray("y"));
+    QVERIFY(!DeleteFileW(Wide(windowsPath(QStringLiteral("file.txt:Zone.Identifier:Zone.Identifier:$DATA")))));
+    QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("file.txt:Zone.Identifier"))), QByteArray("x"));
 }
 
 void TestPlatformFiles::copyKeepsContentModeAndTime()

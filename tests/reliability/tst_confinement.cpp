@@ -10,6 +10,7 @@
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -40,6 +41,9 @@ constexpr int kRaceTries = 3;
 // The script race needs its swap to fall between the read and the write of a
 // script, which a few runs reach.
 constexpr int kScriptRaceTries = 12;
+// Files the run copies into a folder after the one at which the farm account
+// moves it away, so that the move falls within the copy step.
+constexpr int kFilesAfterTheMove = 300;
 // How long a farm account's flock may take to start on a busy machine.
 constexpr int kLockWaitMs = 30000;
 // Far more than the few small files a run writes as root, far less than a
@@ -147,6 +151,9 @@ private slots:
     void packagedFilesFolderLinkIsRefused();
     void hardLinkedName_data();
     void hardLinkedName();
+    void keptFolderMovedOut();
+    void rootOnlyContent_data();
+    void rootOnlyContent();
     void scriptRace();
     void lockHeldByAnotherAccount();
 
@@ -439,6 +446,11 @@ void TestConfinement::hostileRoot_data()
     QTest::newRow("sparse dummies") << sparseDummies << false << false << 0 << QByteArray() << QStringList();
     QTest::newRow("sparse dummies, simulated") << sparseDummies << false << true << 0 << QByteArray() << QStringList();
 
+    // The host allows ':' in names; Windows would see the file's zone stream.
+    QTest::newRow("a file named like a zone stream")
+        << QStringLiteral("echo customer > 'bin/win64/wzClient.exe:Zone.Identifier'") << false << false << 0
+        << QByteArray() << QStringList{QStringLiteral("bin/win64/wzClient.exe:Zone.Identifier")};
+
     // Times and zone streams of files beyond a link.
     QTest::newRow("zone stream and times")
         << QStringLiteral("ln -s \"$V/secret.txt\" bin/win64/linked.exe; ln -s \"$V/secret.txt\" linked.exe")
@@ -653,6 +665,8 @@ void TestConfinement::hardLinkedName()
     QVERIFY(WriteTestFile(shared, kSecret));
     QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     QVERIFY(RunTool(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2001-01-01"), shared}));
+    QCOMPARE(::setxattr(QFile::encodeName(shared).constData(), "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
+             0);
     QCOMPARE(::link(QFile::encodeName(shared).constData(),
                     QFile::encodeName(Root() + QLatin1Char('/') + name).constData()),
              0);
@@ -666,6 +680,84 @@ void TestConfinement::hardLinkedName()
     QVERIFY2(result.exitCode == 0 || (result.exitCode == 255 && result.out.contains("ERROR:\n")),
              result.out.right(3000).constData());
     VerifyOutsideUnchanged(before, result, QByteArrayLiteral("victim/shared.txt"));
+}
+
+// The farm account moves the root's "sub" into a folder of its own as soon as
+// the run has copied the first file into it; what the run copies there later
+// is missing from the root, so the run must not end as a success. The moved
+// version file tells whether the move fell within the copy step.
+void TestConfinement::keptFolderMovedOut()
+{
+    PackageBuilder package(Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
+    package.SetKey(QStringLiteral("thisVersionFrom"), QStringLiteral("9.1.0+"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFile(QStringLiteral("sub/cfg_global/a.ini"), "a\n");
+    for (int i = 0; i < kFilesAfterTheMove; ++i)
+        package.AddFile(QStringLiteral("sub/cfg_global/b%1.ini").arg(i, 3, 10, QLatin1Char('0')), "b\n");
+    package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
+    QVERIFY(package.Write());
+    const QString farm = Path(QStringLiteral("farm"));
+
+    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
+        if (attempt > 0) {
+            QVERIFY(RunTool(QStringLiteral("rm"), {QStringLiteral("-rf"), Root(), farm}));
+            InstallFixture();
+        }
+        QVERIFY(QDir().mkpath(farm));
+        QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), farm}));
+        QProcess mover;
+        StartAsFarmAccount(mover, QStringLiteral("while [ ! -e sub/cfg_global/a.ini ]; do :; done; "
+                                                 "mv sub \"$B/farm/\"; cat \"$B/farm/sub/version.info\" > \"$B/farm/seen\""));
+        QVERIFY(mover.waitForStarted());
+        const RunResult result = m_program.RunConsole(Root(), Root());
+        QVERIFY(mover.waitForFinished(30000));
+        if (ReadTestFile(farm + QLatin1String("/seen")) != "9.1.0\n")
+            continue;
+        QVERIFY2(result.exitCode == 255, result.out.right(3000).constData());
+        QVERIFY2(result.out.contains((WindowsFolder(Root()) + QLatin1String("sub\\' was moved out")).toLatin1()),
+                 result.out.right(3000).constData());
+        QVERIFY(!result.out.contains("Installation Done."));
+        return;
+    }
+    QSKIP("the farm account moved the folder only after the copy step");
+}
+
+// A file that only root may read lies in a folder that the farm account may
+// write; renamed to a file whose content the run takes over, what it holds
+// must reach no file in the root that every account may read, nor the log.
+void TestConfinement::rootOnlyContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("installed version") << QStringLiteral("sub/version.info") << QByteArray("TOP SECRET licence\n");
+    QTest::newRow("control script") << QStringLiteral("lx__wzControl.sh")
+                                    << QByteArray("#!/bin/csh\nsetenv WZ_ROOT \"TOP SECRET licence\"\n");
+}
+
+void TestConfinement::rootOnlyContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    WritePackage(false);
+    const QString key = Root() + QLatin1String("/sub/cfg_global/licence.key");
+    QVERIFY(WriteTestFile(key, content));
+    QVERIFY(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(RunAsFarmAccount(QStringLiteral("mv sub/cfg_global/licence.key '%1'").arg(name)));
+
+    const RunResult result = m_program.RunConsole(Root(), Root());
+
+    QVERIFY2(result.exitCode == 0, result.out.right(3000).constData());
+    QVERIFY2(!result.out.contains("TOP SECRET"), result.out.constData());
+    QStringList disclosed;
+    QDirIterator files(Root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if ((QFileInfo(path).permissions() & QFile::ReadOther) && ReadTestFile(path).contains("TOP SECRET"))
+            disclosed << path;
+    }
+    QCOMPARE(disclosed, QStringList());
 }
 
 // The farm account keeps swapping each control script for a link to a file
