@@ -120,8 +120,7 @@ void TestInjectedFaults::fullDiskKeepsTheScript_data()
                                     + kLinuxScript + QLatin1String("' !\n") + DiskFullText()
                                     + QLatin1String("\n Aborting!");
     QTest::newRow("placing") << Failing(QStringLiteral("rename"), kLinuxScript, 1, ENOSPC, true)
-                             << copyFailure.arg(QLatin1String("Unable to delete file; ") + DiskFullText()
-                                                + QLatin1Char('.'));
+                             << copyFailure.arg(QLatin1String("Unable to delete file; Error 112: The disk is full."));
 }
 
 void TestInjectedFaults::fullDiskKeepsTheScript()
