@@ -20,10 +20,12 @@ QStringList FolderListing(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QString WorkaroundText(const QString &path, const QString &folder)
+// A file that cannot be renamed: a locked one, unless another reason is given.
+QString WorkaroundText(const QString &path, const QString &folder,
+                       const QString &reason = QStringLiteral("Error 5: Access was denied."))
 {
-    return QStringLiteral("Unable to rename/access file '") + path
-           + QStringLiteral("' !\n Update failed!\n\nWorkaround instructions: \n1. Please rename the folder '")
+    return QStringLiteral("Unable to rename/access file '") + path + QStringLiteral("' !\n") + reason
+           + QStringLiteral("\n Update failed!\n\nWorkaround instructions: \n1. Please rename the folder '")
            + folder + QStringLiteral("' .\n2. Create a new folder with the name '") + folder
            + QStringLiteral("' .\n3. Copy all files from the renamed to the new folder. \n4. Execute this update "
                             "again. \n\nIf the workaround does not work:\nPlease try to start the updater on the "
@@ -220,16 +222,19 @@ void TestRenaming::renameToUpdFailure_data()
 {
     QTest::addColumn<bool>("report");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("locked, reported") << true << true;
-    QTest::newRow("locked, silent") << false << true;
+    QTest::addColumn<QString>("reason");
+    const QString denied = QStringLiteral("Error 5: Access was denied.");
+    QTest::newRow("locked, reported") << true << true << denied;
+    QTest::newRow("locked, silent") << false << true << denied;
     // So long a path leaves no room for the names that moving the file aside needs.
-    QTest::newRow("no room for the .upd name") << true << false;
+    QTest::newRow("no room for the .upd name") << true << false << "Error 206: The file name is too long.";
 }
 
 void TestRenaming::renameToUpdFailure()
 {
     QFETCH(bool, report);
     QFETCH(bool, locked);
+    QFETCH(QString, reason);
 
     const QString path = locked ? Installed(QStringLiteral("bin/win64/locked.dll"))
                                 : PathOfLength(Installed(QStringLiteral("bin/win64")), 490);
@@ -245,7 +250,7 @@ void TestRenaming::renameToUpdFailure()
 
     QVERIFY(!m_fixture->engine->RenameToUpd(WindowsPath(path), QString(), report));
     QCOMPARE(m_fixture->engine->errorText,
-             report ? WorkaroundText(WindowsPath(path), WindowsFolder(folder)) : QStringLiteral("untouched"));
+             report ? WorkaroundText(WindowsPath(path), WindowsFolder(folder), reason) : QStringLiteral("untouched"));
     QCOMPARE(FolderListing(folder), QStringList{QFileInfo(path).fileName()});
     QCOMPARE(ReadTestFile(path), QByteArray("program"));
 }

@@ -138,7 +138,9 @@ void TestFullDisk::packageThatDoesNotFit_data()
     // Moving a program aside takes a copy of it: the run stops before it deletes anything.
     QTest::newRow("update of a program file, then a bigger disk")
         << true << QStringLiteral("bin/win64/render.dll")
-        << QStringLiteral("Unable to rename/access file '<root><big>' !\n Update failed!") << true;
+        << QStringLiteral("Unable to rename/access file '<root><big>' !\n") + DiskFullText()
+               + QLatin1String("\n Update failed!")
+        << true;
 }
 
 void TestFullDisk::packageThatDoesNotFit()
