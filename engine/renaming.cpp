@@ -160,7 +160,18 @@ bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool
     }
     // Old ".upd" copies are cleared by age, which must count from the renaming.
     SetFileTimes(updPath);
+    m_updCopiesOfRun.append({path, updPath});
     return true;
+}
+
+void wzSetupConsole::RemoveUpdCopiesOfRun()
+{
+    const KeptFolders stepFolders;
+    for (const UpdCopy &updCopy : qAsConst(m_updCopiesOfRun)) {
+        if (FileExists(updCopy.file))
+            RemoveFile(updCopy.copy);
+    }
+    m_updCopiesOfRun.clear();
 }
 
 bool wzSetupConsole::RenameFolderExecutables(const QString &folder)

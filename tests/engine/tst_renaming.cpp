@@ -364,16 +364,16 @@ void TestRenaming::passesLogProgress()
 void TestRenaming::passesFailOnCopyEntry_data()
 {
     QTest::addColumn<QString>("locked");
-    QTest::addColumn<bool>("earlierRenamed");
     // The "wzShared" pass runs before any other copy entry is renamed.
-    QTest::newRow("shared library") << "bin/win64/wzShared.dll" << false;
-    QTest::newRow("program file") << "plugins64/server_jobs/job.dll" << true;
+    QTest::newRow("shared library") << "bin/win64/wzShared.dll";
+    QTest::newRow("program file") << "plugins64/server_jobs/job.dll";
 }
 
+// A failed run takes back the ".upd" copies it made, the write-test dummies'
+// too: its files are at their names again.
 void TestRenaming::passesFailOnCopyEntry()
 {
     QFETCH(QString, locked);
-    QFETCH(bool, earlierRenamed);
 
     AddCopy(QStringLiteral("bin/win64/earlier.exe"));
     AddCopy(locked);
@@ -385,8 +385,11 @@ void TestRenaming::passesFailOnCopyEntry()
     QVERIFY(!m_fixture->engine->RunUpdate());
     const QString path = WindowsPath(Installed(locked));
     QCOMPARE(m_fixture->engine->errorText, WorkaroundText(path, path.left(path.lastIndexOf(QLatin1Char('\\')) + 1)));
-    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/earlier.exe"))).size(), earlierRenamed ? 1 : 0);
-    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/later.exe"))), QStringList());
+    for (const char *file : {"bin/win64/earlier.exe", "bin/win64/later.exe", "bin/win64/setupRenameTest.exe",
+                             "bin/lx64/setupRenameTest"}) {
+        QVERIFY2(QFile::exists(Installed(QLatin1String(file))), file);
+        QCOMPARE(UpdCopies(Installed(QLatin1String(file))), QStringList());
+    }
     QVERIFY(!m_fixture->lines.contains(QStringLiteral("Installation Done.")));
 }
 
@@ -445,7 +448,8 @@ void TestRenaming::reinstallStopsAtFailure()
     const QString folder = WindowsPath(Installed(QStringLiteral("plugins64/image")));
     QCOMPARE(m_fixture->engine->errorText,
              WorkaroundText(folder + QLatin1String("\\locked.dll"), folder + QLatin1Char('\\')));
-    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/early.dll"))).size(), 1);
+    QVERIFY(QFile::exists(Installed(QStringLiteral("bin/win64/early.dll"))));
+    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/early.dll"))), QStringList());
     QCOMPARE(UpdCopies(Installed(QStringLiteral("plugins64/server_notify/late.dll"))), QStringList());
 }
 
