@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "foundation/diriterator.h"
+#include "foundation/errortext.h"
 #include "foundation/filecopy.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
@@ -46,11 +47,12 @@ QString RenamingProgressLine(int done, int total)
     return QStringLiteral("Renaming Executables (%1/%2)").arg(done).arg(total);
 }
 
-QString RenameFailureText(const QString &path)
+// The reason comes first: a full disk, say, is no matter of renaming folders.
+QString RenameFailureText(const QString &path, const QString &reason)
 {
     const QString folder = ParentFolder(path);
-    return QStringLiteral("Unable to rename/access file '") + path
-           + QStringLiteral("' !\n Update failed!\n\nWorkaround instructions: \n1. Please rename the folder '")
+    return QStringLiteral("Unable to rename/access file '") + path + QStringLiteral("' !\n") + reason
+           + QStringLiteral("\n Update failed!\n\nWorkaround instructions: \n1. Please rename the folder '")
            + folder + QStringLiteral("' .\n2. Create a new folder with the name '") + folder
            + QStringLiteral("' .\n3. Copy all files from the renamed to the new folder. \n"
                             "4. Execute this update again. \n\n"
@@ -153,12 +155,23 @@ bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool
         RemoveFile(restorePath);
         SetLastError(error);
         if (report)
-            errorText = RenameFailureText(path);
+            errorText = RenameFailureText(path, GetErrorTextW(kLastErrorCode).ToQString());
         return false;
     }
     // Old ".upd" copies are cleared by age, which must count from the renaming.
     SetFileTimes(updPath);
+    m_updCopiesOfRun.append({path, updPath});
     return true;
+}
+
+void wzSetupConsole::RemoveUpdCopiesOfRun()
+{
+    const KeptFolders stepFolders;
+    for (const UpdCopy &updCopy : qAsConst(m_updCopiesOfRun)) {
+        if (FileExists(updCopy.file))
+            RemoveFile(updCopy.copy);
+    }
+    m_updCopiesOfRun.clear();
 }
 
 bool wzSetupConsole::RenameFolderExecutables(const QString &folder)

@@ -93,11 +93,15 @@ bool wzSetupConsole::RunUpdate()
     summaryFile.clear();
     errorText.clear();
     notUpdatedHtml.clear();
+    m_updCopiesOfRun.clear();
     const wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
     wzRootHold hold(*this);
     if (!hold.Take(run.rootDir, &errorText))
         return false;
-    return RunConfinedUpdate(run);
+    if (RunConfinedUpdate(run))
+        return true;
+    RemoveUpdCopiesOfRun();
+    return false;
 }
 
 bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)

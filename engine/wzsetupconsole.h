@@ -5,6 +5,7 @@
 #include "engine/wzpackageentry.h"
 #include "engine/wzrunvalues.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,17 @@ private:
     bool RunConfinedUpdate(const wzRunValues &run);
 
     QString m_heldRoot; // empty when no root is held
+
+    // The ".upd" copies that this run made, each beside its file.
+    struct UpdCopy
+    {
+        QString file;
+        QString copy;
+    };
+    QList<UpdCopy> m_updCopiesOfRun;
+    // A failed run takes back the copies of files that are at their names
+    // again, so that retrying on a full disk does not use up more space.
+    void RemoveUpdCopiesOfRun();
 
     // The steps of a run, in their order.
     bool RenameInstalledFiles(const wzRunValues &run);

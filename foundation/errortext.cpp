@@ -76,6 +76,13 @@ DWORD WithoutLineEnd(const Unit *message, DWORD count)
     return count;
 }
 
+// A system message is a sentence, which may bring its full stop along.
+template <typename Unit>
+bool EndsSentence(const Unit *message, DWORD count)
+{
+    return count > 0 && message[count - 1] == '.';
+}
+
 template <typename Unit>
 void LineBreaksToBlanks(Unit *text, int length)
 {
@@ -125,7 +132,8 @@ CFixedWString<500> GetErrorTextW(std::int32_t code)
         std::snprintf(prefix, sizeof prefix, "Error %d: ", code);
         AppendBytes(result, prefix);
         result.Append(message, static_cast<int>(count));
-        AppendBytes(result, ".");
+        if (!EndsSentence(message, count))
+            AppendBytes(result, ".");
     } else {
         result = ExceptionCodeText(static_cast<std::uint32_t>(code)).text;
         if (result.IsEmpty()) {
@@ -151,8 +159,8 @@ CFixedString<250> GetLastErrorText()
         message, FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(code),
                                 kDefaultLanguage, message, kMessageCapacity, nullptr));
     if (count > 0) {
-        std::snprintf(result.text, sizeof result.text, "Error %d: %.*s.", code,
-                      static_cast<int>(count), message);
+        std::snprintf(result.text, sizeof result.text, "Error %d: %.*s%s", code, static_cast<int>(count),
+                      message, EndsSentence(message, count) ? "" : ".");
         TakeFormattedLength(result);
     } else {
         result = CFixedString<250>(ExceptionCodeText(static_cast<std::uint32_t>(code)).text);

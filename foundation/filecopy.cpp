@@ -3,6 +3,7 @@
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 #include "platform/win32.h"
@@ -91,7 +92,7 @@ int CreatePartialCopy(const QString &partial, QString *error)
         fd = OpenFileDescriptor(partial, FileOpening::CreateNew);
     }
     if (fd < 0)
-        *error = QStringLiteral("Unable to open output file: ") + LastErrorText() + QLatin1Char('.');
+        *error = QStringLiteral("Unable to open output file: ") + LastErrorReason() + QLatin1Char('.');
     return fd;
 }
 
@@ -142,7 +143,7 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
         if (!earlier.isEmpty())
             return earlier;
         SetLastError(openError);
-        return QStringLiteral("Unable to open input file: ") + LastErrorText() + QLatin1Char('.');
+        return QStringLiteral("Unable to open input file: ") + LastErrorReason() + QLatin1Char('.');
     }
     QString error;
     Descriptor output(CreatePartialCopy(partial, &error));
@@ -190,7 +191,7 @@ QString PutInPlace(const QString &partial, const CWidePath &partialPath, const C
     const DWORD error = GetLastError();
     RemoveFile(partial);
     SetLastError(error);
-    return QStringLiteral("Unable to delete file; ") + LastErrorText() + QLatin1Char('.');
+    return QStringLiteral("Unable to delete file; ") + LastErrorReason() + QLatin1Char('.');
 }
 
 // Its text, with the last error kept as the completion left it.

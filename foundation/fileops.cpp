@@ -1,6 +1,6 @@
 #include "foundation/fileops.h"
 
-#include "foundation/errortext.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
@@ -247,7 +247,7 @@ QString RemoveFile(QString path)
     SetFileAttributesW(widePath.text, FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileW(widePath.text) || GetLastError() == ERROR_FILE_NOT_FOUND)
         return QString();
-    return failure + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1Char('.');
+    return failure + LastErrorReason() + QLatin1Char('.');
 }
 
 bool RemoveEmptyFolder(QString path)

@@ -20,10 +20,12 @@ QStringList FolderListing(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QString WorkaroundText(const QString &path, const QString &folder)
+// A file that cannot be renamed: a locked one, unless another reason is given.
+QString WorkaroundText(const QString &path, const QString &folder,
+                       const QString &reason = QStringLiteral("Error 5: Access was denied."))
 {
-    return QStringLiteral("Unable to rename/access file '") + path
-           + QStringLiteral("' !\n Update failed!\n\nWorkaround instructions: \n1. Please rename the folder '")
+    return QStringLiteral("Unable to rename/access file '") + path + QStringLiteral("' !\n") + reason
+           + QStringLiteral("\n Update failed!\n\nWorkaround instructions: \n1. Please rename the folder '")
            + folder + QStringLiteral("' .\n2. Create a new folder with the name '") + folder
            + QStringLiteral("' .\n3. Copy all files from the renamed to the new folder. \n4. Execute this update "
                             "again. \n\nIf the workaround does not work:\nPlease try to start the updater on the "
@@ -220,16 +222,19 @@ void TestRenaming::renameToUpdFailure_data()
 {
     QTest::addColumn<bool>("report");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("locked, reported") << true << true;
-    QTest::newRow("locked, silent") << false << true;
+    QTest::addColumn<QString>("reason");
+    const QString denied = QStringLiteral("Error 5: Access was denied.");
+    QTest::newRow("locked, reported") << true << true << denied;
+    QTest::newRow("locked, silent") << false << true << denied;
     // So long a path leaves no room for the names that moving the file aside needs.
-    QTest::newRow("no room for the .upd name") << true << false;
+    QTest::newRow("no room for the .upd name") << true << false << "Error 206: The file name is too long.";
 }
 
 void TestRenaming::renameToUpdFailure()
 {
     QFETCH(bool, report);
     QFETCH(bool, locked);
+    QFETCH(QString, reason);
 
     const QString path = locked ? Installed(QStringLiteral("bin/win64/locked.dll"))
                                 : PathOfLength(Installed(QStringLiteral("bin/win64")), 490);
@@ -245,7 +250,7 @@ void TestRenaming::renameToUpdFailure()
 
     QVERIFY(!m_fixture->engine->RenameToUpd(WindowsPath(path), QString(), report));
     QCOMPARE(m_fixture->engine->errorText,
-             report ? WorkaroundText(WindowsPath(path), WindowsFolder(folder)) : QStringLiteral("untouched"));
+             report ? WorkaroundText(WindowsPath(path), WindowsFolder(folder), reason) : QStringLiteral("untouched"));
     QCOMPARE(FolderListing(folder), QStringList{QFileInfo(path).fileName()});
     QCOMPARE(ReadTestFile(path), QByteArray("program"));
 }
@@ -359,16 +364,16 @@ void TestRenaming::passesLogProgress()
 void TestRenaming::passesFailOnCopyEntry_data()
 {
     QTest::addColumn<QString>("locked");
-    QTest::addColumn<bool>("earlierRenamed");
     // The "wzShared" pass runs before any other copy entry is renamed.
-    QTest::newRow("shared library") << "bin/win64/wzShared.dll" << false;
-    QTest::newRow("program file") << "plugins64/server_jobs/job.dll" << true;
+    QTest::newRow("shared library") << "bin/win64/wzShared.dll";
+    QTest::newRow("program file") << "plugins64/server_jobs/job.dll";
 }
 
+// A failed run takes back the ".upd" copies it made, the write-test dummies'
+// too: its files are at their names again.
 void TestRenaming::passesFailOnCopyEntry()
 {
     QFETCH(QString, locked);
-    QFETCH(bool, earlierRenamed);
 
     AddCopy(QStringLiteral("bin/win64/earlier.exe"));
     AddCopy(locked);
@@ -380,8 +385,11 @@ void TestRenaming::passesFailOnCopyEntry()
     QVERIFY(!m_fixture->engine->RunUpdate());
     const QString path = WindowsPath(Installed(locked));
     QCOMPARE(m_fixture->engine->errorText, WorkaroundText(path, path.left(path.lastIndexOf(QLatin1Char('\\')) + 1)));
-    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/earlier.exe"))).size(), earlierRenamed ? 1 : 0);
-    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/later.exe"))), QStringList());
+    for (const char *file : {"bin/win64/earlier.exe", "bin/win64/later.exe", "bin/win64/setupRenameTest.exe",
+                             "bin/lx64/setupRenameTest"}) {
+        QVERIFY2(QFile::exists(Installed(QLatin1String(file))), file);
+        QCOMPARE(UpdCopies(Installed(QLatin1String(file))), QStringList());
+    }
     QVERIFY(!m_fixture->lines.contains(QStringLiteral("Installation Done.")));
 }
 
@@ -440,7 +448,8 @@ void TestRenaming::reinstallStopsAtFailure()
     const QString folder = WindowsPath(Installed(QStringLiteral("plugins64/image")));
     QCOMPARE(m_fixture->engine->errorText,
              WorkaroundText(folder + QLatin1String("\\locked.dll"), folder + QLatin1Char('\\')));
-    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/early.dll"))).size(), 1);
+    QVERIFY(QFile::exists(Installed(QStringLiteral("bin/win64/early.dll"))));
+    QCOMPARE(UpdCopies(Installed(QStringLiteral("bin/win64/early.dll"))), QStringList());
     QCOMPARE(UpdCopies(Installed(QStringLiteral("plugins64/server_notify/late.dll"))), QStringList());
 }
 

@@ -22,8 +22,8 @@ void AddErrorTextRows()
         << 1346u
         << "Either a required impersonation level was not provided, or the provided impersonation "
            "level is invalid.";
-    QTest::newRow("system message, CR LF dropped") << 5u << "Error 5: Access was denied..";
-    QTest::newRow("another system message") << 3u << "Error 3: The path does not exist..";
+    QTest::newRow("system message, CR LF dropped") << 5u << "Error 5: Access was denied.";
+    QTest::newRow("another system message") << 3u << "Error 3: The path does not exist.";
     QTest::newRow("exception code") << 0xC0000005u << kAccessViolationText;
     QTest::newRow("unknown code") << 4242u << "ERROR code 4242. (No system message found)";
     QTest::newRow("unknown code, top bit set")
@@ -75,8 +75,8 @@ void TestErrorText::minusOneReadsLastError_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("success") << 0u << "No Error.";
-    QTest::newRow("file not found") << 2u << "Error 2: The file does not exist..";
-    QTest::newRow("disk full") << 112u << "Error 112: The disk is full..";
+    QTest::newRow("file not found") << 2u << "Error 2: The file does not exist.";
+    QTest::newRow("disk full") << 112u << "Error 112: The disk is full.";
 }
 
 void TestErrorText::minusOneReadsLastError()

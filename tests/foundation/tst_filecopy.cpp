@@ -244,19 +244,16 @@ void TestFileCopy::missingSource()
 void TestFileCopy::missingTargetFolder_data()
 {
     QTest::addColumn<int>("pauseMs");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QString>("suffix");
-    QTest::newRow("single call") << -1 << "" << "";
-    QTest::newRow("blocks") << 1 << "Unable to open output file: " << ".";
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("single call") << -1 << "Error 3: The path does not exist.";
+    QTest::newRow("blocks") << 1 << "Unable to open output file: Error 3: The path does not exist.";
 }
 
 void TestFileCopy::missingTargetFolder()
 {
     QFETCH(int, pauseMs);
-    QFETCH(QString, prefix);
-    QFETCH(QString, suffix);
+    QFETCH(QString, expected);
     writeSource("data");
-    const QString expected = prefix + GetErrorTextW(ERROR_PATH_NOT_FOUND).ToQString() + suffix;
     QCOMPARE(CopyFilePlain(windowsPath(QStringLiteral("source.bin")),
                            windowsPath(QStringLiteral("missing\\target.bin")), pauseMs),
              expected);
@@ -278,8 +275,7 @@ void TestFileCopy::targetThatCannotBeDeleted()
         QSKIP("chattr +i is not available on the temporary folder's file system");
     const QString error =
         CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs);
-    QCOMPARE(error, QStringLiteral("Unable to delete file; ") + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString()
-                        + QLatin1Char('.'));
+    QCOMPARE(error, QStringLiteral("Unable to delete file; Error 5: Access was denied."));
     QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("old"));
     QCOMPARE(files(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.bin")}));
 }

@@ -175,8 +175,7 @@ void TestFileOps::removeFileThatCannotBeDeleted()
     const ImmutableFile immutable(hostPath(QStringLiteral("file.txt")));
     if (!immutable.IsSet())
         QSKIP("chattr +i is not available on the temporary folder's file system");
-    const QString expected = QStringLiteral("Unable to delete file; ")
-                             + GetErrorTextW(ERROR_ACCESS_DENIED).ToQString() + QLatin1Char('.');
+    const QString expected = QStringLiteral("Unable to delete file; Error 5: Access was denied.");
     QCOMPARE(RemoveFile(windowsPath(QStringLiteral("file.txt"))), expected);
     QVERIFY(QFileInfo::exists(hostPath(QStringLiteral("file.txt"))));
 }

@@ -1,7 +1,8 @@
 // A console run into a root on a small file system that the package does not
 // fit: the run fails with an error that names the file, exit status 255,
-// nothing claims success, no installed file is half-written and the
-// customer's files stay. Once there is room, a second run completes.
+// nothing claims success, no installed file is half-written, the customer's
+// files stay and the run's ".upd" copies go. Once there is room, a second run
+// completes.
 
 #include "foundation/errortext.h"
 #include "platform/win32.h"
@@ -138,7 +139,9 @@ void TestFullDisk::packageThatDoesNotFit_data()
     // Moving a program aside takes a copy of it: the run stops before it deletes anything.
     QTest::newRow("update of a program file, then a bigger disk")
         << true << QStringLiteral("bin/win64/render.dll")
-        << QStringLiteral("Unable to rename/access file '<root><big>' !\n Update failed!") << true;
+        << QStringLiteral("Unable to rename/access file '<root><big>' !\n") + DiskFullText()
+               + QLatin1String("\n Update failed!")
+        << true;
 }
 
 void TestFullDisk::packageThatDoesNotFit()
@@ -210,6 +213,9 @@ void TestFullDisk::packageThatDoesNotFit()
     QVERIFY2(notWhole.isEmpty(), qPrintable(notWhole.join(QLatin1String(", "))));
     for (const QString &path : isUpdate ? kCustomerFiles : QStringList())
         QCOMPARE(ReadTestFile(root + QLatin1Char('/') + path), kCustomerContent);
+    // Its ".upd" copies would only take away room from the next attempt.
+    const QStringList updCopies = SnapshotTree(root).keys().filter(QStringLiteral(".upd"));
+    QVERIFY2(updCopies.isEmpty(), qPrintable(updCopies.join(QLatin1String(", "))));
 
     if (biggerDisk)
         QVERIFY(smallDisk.Resize(QStringLiteral("32m")));

@@ -1,11 +1,13 @@
 // A console update whose system calls fail at chosen points, by the library
 // that tests/syscallfaults builds: a full disk at each step of installing a
 // control script names the full disk and keeps the administrator's script as
-// it was; a file system that cannot exchange two names still gets every
+// it was; one at the restart command or the summary is noticed and leaves no
+// partial file; a file system that cannot exchange two names still gets every
 // program file moved aside and replaced.
 
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"
+#include "foundation/timevalue.h"
 #include "platform/win32.h"
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
@@ -63,6 +65,8 @@ private slots:
     void init();
     void fullDiskKeepsTheScript_data();
     void fullDiskKeepsTheScript();
+    void fullDiskAtAFileOnlyNoticed_data();
+    void fullDiskAtAFileOnlyNoticed();
     void namesThatCannotBeExchanged();
 
 private:
@@ -73,6 +77,7 @@ private:
     SetupProgram m_program;
     QString m_root;
     int m_rootCount = 0;
+    int m_filledScriptWrites = 0;  // on the partial file of the filled Linux script
 };
 
 void TestInjectedFaults::initTestCase()
@@ -87,6 +92,14 @@ void TestInjectedFaults::initTestCase()
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "settings 9.1.1\n");
     package.AddFile(kLinuxScript, kPackagedScript);
     QVERIFY(package.Write());
+
+    init();
+    SyscallFault counting = Failing(QStringLiteral("write"), TemporaryCopyName(TemporaryCopyName(kLinuxScript)), 0, 0,
+                                    false);
+    counting.tally = m_sandbox.Path(QStringLiteral("filled-script-writes"));
+    QVERIFY(Update(counting).out.endsWith("\nInstallation Done.\n"));
+    m_filledScriptWrites = ReadTestFile(counting.tally).trimmed().toInt();
+    QVERIFY(m_filledScriptWrites >= 2);
 }
 
 // A fresh root for each case.
@@ -115,19 +128,27 @@ void TestInjectedFaults::fullDiskKeepsTheScript_data()
                                 + QLatin1String("' =>\n '<root>") + kLinuxScript + QLatin1String("' !\n%1 \n Aborting!");
     QTest::newRow("copying") << Failing(QStringLiteral("write"), copy, 1, ENOSPC, true)
                              << copyFailure.arg(DiskFullText());
+    const QString fillFailure = QLatin1String("Unable to fill in the root settings of the control script\n '<root>")
+                                + kLinuxScript + QLatin1String("' !\n") + DiskFullText()
+                                + QLatin1String("\n Aborting!");
     QTest::newRow("filling") << Failing(QStringLiteral("open"), TemporaryCopyName(copy), 1, ENOSPC, false)
-                             << QLatin1String("Unable to fill in the root settings of the control script\n '<root>")
-                                    + kLinuxScript + QLatin1String("' !\n") + DiskFullText()
-                                    + QLatin1String("\n Aborting!");
+                             << fillFailure;
+    // Its copy's content is copied in first; the filled script follows
+    // through a stream, in its last two writes.
+    QTest::newRow("handing the filled script over")
+        << Failing(QStringLiteral("write"), TemporaryCopyName(copy), m_filledScriptWrites - 1, ENOSPC, false)
+        << fillFailure;
+    QTest::newRow("flushing the filled script")
+        << Failing(QStringLiteral("write"), TemporaryCopyName(copy), m_filledScriptWrites, ENOSPC, false)
+        << fillFailure;
     // Flushed to the disk before it takes the script's name, so that a power
     // loss cannot leave the script empty.
-    QTest::newRow("flushing the filled script")
+    QTest::newRow("syncing the filled script")
         << Failing(QStringLiteral("sync"), TemporaryCopyName(copy), 1, EIO, false)
         << QLatin1String("Unable to fill in the root settings of the control script\n '<root>") + kLinuxScript
                + QLatin1String("' !\n") + GetErrorTextW(ERROR_IO_DEVICE).ToQString() + QLatin1String("\n Aborting!");
     QTest::newRow("placing") << Failing(QStringLiteral("rename"), kLinuxScript, 1, ENOSPC, true)
-                             << copyFailure.arg(QLatin1String("Unable to delete file; ") + DiskFullText()
-                                                + QLatin1Char('.'));
+                             << copyFailure.arg(QLatin1String("Unable to delete file; Error 112: The disk is full."));
 }
 
 void TestInjectedFaults::fullDiskKeepsTheScript()
@@ -149,6 +170,48 @@ void TestInjectedFaults::fullDiskKeepsTheScript()
     const RunResult completed = Update(SyscallFault());
     QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
     QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
+}
+
+void TestInjectedFaults::fullDiskAtAFileOnlyNoticed_data()
+{
+    QTest::addColumn<QString>("file");  // relative to the root
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("notice");
+
+    const QString restartCommand = QStringLiteral("autoload/setup.cmd");
+    const QString restartNotice = QStringLiteral("Unable to write a restart command for the wzServer '<root>")
+                                  + WindowsPath(restartCommand) + QLatin1String("' :") + DiskFullText();
+    QTest::newRow("restart command handed over") << restartCommand << 1 << restartNotice;
+    QTest::newRow("restart command flushed") << restartCommand << 2 << restartNotice;
+    const QString summaryNotice =
+        QStringLiteral("Unable to write the update summary '<root><summary>' : ") + DiskFullText();
+    QTest::newRow("summary handed over") << QStringLiteral("<summary>") << 1 << summaryNotice;
+    QTest::newRow("summary flushed") << QStringLiteral("<summary>") << 2 << summaryNotice;
+}
+
+// The restart command and the summary are written through a stream: a full
+// disk there is noticed, the run goes on, and no partial file stays.
+void TestInjectedFaults::fullDiskAtAFileOnlyNoticed()
+{
+    QFETCH(QString, file);
+    QFETCH(int, at);
+    QFETCH(QString, notice);
+
+    QVERIFY(QDir().mkpath(RootFile(QStringLiteral("autoload"))));
+    const QString day = DateText(CTimeValue(true));
+    const QString summary = QLatin1String("UpdateInfo_") + day + QLatin1String(".htm");
+    file.replace(QLatin1String("<summary>"), summary);
+    const QString folder = QFileInfo(RootFile(file)).path();
+    const RunResult completed =
+        Update(Failing(QStringLiteral("write"), TemporaryCopyName(QFileInfo(file).fileName()), at, ENOSPC, false));
+    if (DateText(CTimeValue(true)) != day)
+        QSKIP("the day changed during the run, and with it the summary's name");
+
+    notice.replace(QLatin1String("<root>"), WindowsFolder(m_root)).replace(QLatin1String("<summary>"), summary);
+    QVERIFY2(completed.out.contains(notice.toLatin1() + '\n'), completed.out.constData());
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    QVERIFY(!QFileInfo::exists(RootFile(file)));
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".wzcopy~")).isEmpty());
 }
 
 // The two renames of Windows instead of one exchange.

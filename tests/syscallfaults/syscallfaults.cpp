@@ -14,11 +14,15 @@
 //     WZ_FAULT_TALLY  a file that gets the number of matching calls at exit
 //
 // Standard input, output and error are never counted: they change no file.
+// The C library's streams reach the kernel without passing the write calls
+// here, so a stream's writes are stopped where they are handed over: fwrite,
+// and a flush (fflush, fclose) that has data to write.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <stdio_ext.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -43,6 +47,7 @@ struct Fault
     bool andLater = false;
     const char *tally = nullptr;
     std::atomic<long> matched{0};
+    bool exiting = false;
 
     Fault()
         : call(Setting("WZ_FAULT_CALL"))
@@ -62,6 +67,8 @@ struct Fault
 
     ~Fault()
     {
+        // Writing the tally is no call of the program's.
+        exiting = true;
         if (!tally)
             return;
         if (std::FILE *file = std::fopen(tally, "w")) {
@@ -116,7 +123,7 @@ std::string DescriptorTarget(int fd)
 bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
 {
     Fault &fault = TheFault();
-    if (fault.call != "any" && fault.call != KindName(kind))
+    if (fault.exiting || (fault.call != "any" && fault.call != KindName(kind)))
         return false;
     if (!fault.name.empty() && !Names(path, fault.name) && !Names(otherPath, fault.name))
         return false;
@@ -147,6 +154,29 @@ bool ChangesFile(int flags)
     return (flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR | O_APPEND)) != 0;
 }
 
+// Only these flags come with a mode argument; reading one that is not there
+// is undefined.
+bool TakesMode(int flags)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+bool StopsStream(std::FILE *stream)
+{
+    return stream && StopsOnDescriptor(Kind::Write, ::fileno(stream));
+}
+
+// A flush that fails leaves nothing of its data behind, as a full disk would.
+bool StopsFlush(std::FILE *stream)
+{
+    if (!stream || __fpending(stream) == 0 || !StopsStream(stream))
+        return false;
+    const int error = errno;
+    __fpurge(stream);
+    errno = error;
+    return true;
+}
+
 template <typename Function>
 Function Next(const char *name)
 {
@@ -154,6 +184,15 @@ Function Next(const char *name)
 }
 
 #define WZ_NEXT(function) static const auto next = Next<decltype(&::function)>(#function)
+
+#define WZ_MODE_ARGUMENT(flags)                                                                                    \
+    mode_t mode = 0;                                                                                               \
+    if (TakesMode(flags)) {                                                                                        \
+        va_list arguments;                                                                                         \
+        va_start(arguments, flags);                                                                                \
+        mode = va_arg(arguments, mode_t);                                                                          \
+        va_end(arguments);                                                                                         \
+    }
 
 } // namespace
 
@@ -210,40 +249,28 @@ int mkdirat(int folder, const char *path, mode_t mode)
 int open(const char *path, int flags, ...)
 {
     WZ_NEXT(open);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = va_arg(arguments, mode_t);
-    va_end(arguments);
+    WZ_MODE_ARGUMENT(flags)
     return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(path, flags, mode);
 }
 
 int open64(const char *path, int flags, ...)
 {
     WZ_NEXT(open64);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = va_arg(arguments, mode_t);
-    va_end(arguments);
+    WZ_MODE_ARGUMENT(flags)
     return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(path, flags, mode);
 }
 
 int openat(int folder, const char *path, int flags, ...)
 {
     WZ_NEXT(openat);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = va_arg(arguments, mode_t);
-    va_end(arguments);
+    WZ_MODE_ARGUMENT(flags)
     return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
 }
 
 int openat64(int folder, const char *path, int flags, ...)
 {
     WZ_NEXT(openat64);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = va_arg(arguments, mode_t);
-    va_end(arguments);
+    WZ_MODE_ARGUMENT(flags)
     return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
 }
 
@@ -293,6 +320,29 @@ int fdatasync(int fd)
 {
     WZ_NEXT(fdatasync);
     return StopsOnDescriptor(Kind::Sync, fd) ? -1 : next(fd);
+}
+
+size_t fwrite(const void *buffer, size_t size, size_t count, std::FILE *stream)
+{
+    WZ_NEXT(fwrite);
+    return StopsStream(stream) ? 0 : next(buffer, size, count, stream);
+}
+
+int fflush(std::FILE *stream)
+{
+    WZ_NEXT(fflush);
+    return StopsFlush(stream) ? EOF : next(stream);
+}
+
+int fclose(std::FILE *stream)
+{
+    WZ_NEXT(fclose);
+    if (!StopsFlush(stream))
+        return next(stream);
+    const int error = errno;
+    next(stream);
+    errno = error;
+    return EOF;
 }
 
 int utimensat(int folder, const char *path, const timespec times[2], int flags)
