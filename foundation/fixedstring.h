@@ -120,7 +120,8 @@ public:
                 windowSum -= static_cast<unsigned char>(haystack.text[p - 1]);
                 windowSum += static_cast<unsigned char>(haystack.text[p + width - 1]);
             }
-            if (windowSum == needleSum && std::memcmp(haystack.text + p, upperNeedle.text, width) == 0)
+            if (windowSum == needleSum
+                && std::memcmp(haystack.text + p, upperNeedle.text, static_cast<size_t>(width)) == 0)
                 return p;
         }
         return -1;

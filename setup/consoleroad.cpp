@@ -23,8 +23,8 @@ const char *const kHelpText[] = {
     "\n",
     "Update:\n",
     "By default, this application starts in an UI mode.\n",
-    "If you specify the -console flag, wzSetup does not start any UI (Linux note: It still requires UI libs to be "
-    "installed on your system to be allowed to be started).\n",
+    ("If you specify the -console flag, wzSetup does not start any UI (Linux note: It still requires UI libs to be "
+     "installed on your system to be allowed to be started).\n"),
     "Optional: -wzRoot [Path] (otherwise the setup reads the environment WZ_ROOT.\n",
     "    \n",
     "    \n",

@@ -41,7 +41,7 @@ public:
     void AddFile(const QString &path)
     {
         const QByteArray content = PackageVersion(path);
-        AddFile(path, content, static_cast<std::int32_t>(Crc32(content.constData(), content.size())));
+        AddFile(path, content, static_cast<std::int32_t>(Crc32(content.constData(), std::uint64_t(content.size()))));
     }
 
     void AddFolder(const QString &path) { AppendCopyEntry(*engine, path, true); }

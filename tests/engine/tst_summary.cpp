@@ -102,7 +102,7 @@ public:
         QVERIFY(WriteTestFile(root() + path, "changed by the customer\r\n"));
         QVERIFY(WriteTestFile(root() + referencePath, "previous package version\r\n"));
         AppendCopyEntry(*engine, WindowsPath(path), false,
-                        static_cast<std::int32_t>(Crc32(package.constData(), package.size())));
+                        static_cast<std::int32_t>(Crc32(package.constData(), std::uint64_t(package.size()))));
     }
 
     // The time in the summary's head, when it is one that the run may have taken.

@@ -338,7 +338,7 @@ void TestFileCopy::writeFailureLeavesNoTarget()
         error = CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")),
                               pauseMs);
     }
-    QCOMPARE(error, GetErrorTextW(Win32ErrorFromErrno(EFBIG)).ToQString());
+    QCOMPARE(error, GetErrorTextW(std::int32_t(Win32ErrorFromErrno(EFBIG))).ToQString());
     QCOMPARE(files(), QStringList{QStringLiteral("source.bin")});
     QCOMPARE(ReadTestFile(hostPath(QStringLiteral("source.bin"))), content);
 }

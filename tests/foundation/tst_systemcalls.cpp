@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <ctime>
 
 namespace {
 
@@ -18,7 +21,27 @@ QByteArray TextOf(const CFixedString<250> &text)
 
 const char *const kVariables[] = {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)", "WZ_TEST_VARIABLE"};
 
+// While set, a wait that this process asks of the system is counted instead of
+// waited for, so that a wait that should not happen fails the test at once.
+std::atomic<bool> countWaitsOnly{false};
+std::atomic<int> countedWaits{0};
+
 } // namespace
+
+// Every wait of this process comes here before the C library's.
+extern "C" int nanosleep(const timespec *request, timespec *remaining)
+{
+    if (countWaitsOnly) {
+        ++countedWaits;
+        return 0;
+    }
+    const int error = ::clock_nanosleep(CLOCK_REALTIME, 0, request, remaining);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
 
 class TestSystemCalls : public QObject
 {
@@ -36,6 +59,7 @@ private slots:
     void getEnvVariable();
 
     void sleepMsWaitsAtLeastTheTime();
+    void sleepMsReturnsAtOnceWithoutTime_data();
     void sleepMsReturnsAtOnceWithoutTime();
     void setExecutableRightsChangesNothing();
 };
@@ -181,12 +205,23 @@ void TestSystemCalls::sleepMsWaitsAtLeastTheTime()
     QVERIFY2(timer.elapsed() >= 30, qPrintable(QString::number(timer.elapsed())));
 }
 
+void TestSystemCalls::sleepMsReturnsAtOnceWithoutTime_data()
+{
+    QTest::addColumn<int>("milliseconds");
+    QTest::newRow("zero") << 0;
+    // Taken as an unsigned wait, either would block for weeks.
+    QTest::newRow("negative") << -1;
+    QTest::newRow("most negative") << INT_MIN;
+}
+
 void TestSystemCalls::sleepMsReturnsAtOnceWithoutTime()
 {
-    // Taken as an unsigned wait, either would block for weeks.
-    SleepMs(0);
-    SleepMs(-1);
-    SleepMs(INT_MIN);
+    QFETCH(int, milliseconds);
+    countedWaits = 0;
+    countWaitsOnly = true;
+    SleepMs(milliseconds);
+    countWaitsOnly = false;
+    QCOMPARE(countedWaits.load(), 0);
 }
 
 void TestSystemCalls::setExecutableRightsChangesNothing()

@@ -6,18 +6,18 @@
 // why with exit status 255.
 
 #include "foundation/crc32.h"
+#include "support/farmaccount.h"
 #include "support/hostentries.h"
 #include "support/packagebuilder.h"
+#include "support/processlines.h"
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
 
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -38,6 +38,9 @@ const QByteArray kCustomerSettings = "[global]\nlogDays=90\n";
 const QByteArray kOldSettings = "[global]\n";
 const QByteArray kNewClient = "MZ new client\n";
 constexpr int kRaceTries = 3;
+// Named in an ACL entry of a victim's file; setfacl takes the number without
+// an account of that id.
+constexpr int kOtherAccountId = 4242;
 // The script race needs its swap to fall between the read and the write of a
 // script, which a few runs reach.
 constexpr int kScriptRaceTries = 12;
@@ -58,12 +61,8 @@ QString LongName()
     return QStringLiteral("docs/") + QString(250, QLatin1Char('n'));
 }
 
-// A name that another hard link shares changes its change time whenever that
-// link is renamed or removed, which the run may do with names in the root.
-QByteArray WithoutChangeTime(const QByteArray &description)
-{
-    return QString::fromLatin1(description).remove(QRegularExpression(QStringLiteral(" c\\d+\\.\\d+"))).toLatin1();
-}
+// Stands for the day of the run in the rows' names.
+const QString kToday = QStringLiteral("<today>");
 
 QString Today()
 {
@@ -180,8 +179,9 @@ void TestConfinement::initTestCase()
     if (::geteuid() != 0)
         QSKIP("needs root to run the program as an administrator would");
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
-        || !RunTool(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                QStringLiteral("--clear-groups"), QStringLiteral("true")}))
+        || !RunTool(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=") + FarmAccountGroup(),
+                     QStringLiteral("--clear-groups"), QStringLiteral("true")}))
         QSKIP("cannot become the unprivileged account nobody");
 }
 
@@ -215,7 +215,7 @@ void TestConfinement::init()
     QCOMPARE(::setxattr(secretPath.constData(), "user.DosStream.Zone.Identifier:$DATA", zone.constData(),
                         size_t(zone.size()), 0),
              0);
-    QVERIFY(RunTool(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:r"),
+    QVERIFY(RunTool(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:%1:r").arg(kOtherAccountId),
                                                 QString::fromUtf8(secretPath)}));
     QVERIFY(QFile::setPermissions(victim + QLatin1String("/sub"), QFile::ReadOwner | QFile::WriteOwner
                                                                        | QFile::ExeOwner));
@@ -248,7 +248,7 @@ void TestConfinement::InstallFixture()
     };
     for (const auto &file : files)
         QVERIFY(WriteTestFile(Root() + QLatin1Char('/') + file.first, file.second));
-    QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), Root()}));
+    QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:"), Root()}));
 }
 
 void TestConfinement::WritePackage(bool fresh, bool withLongName, bool scriptsChecked)
@@ -278,9 +278,9 @@ void TestConfinement::StartAsFarmAccount(QProcess &process, const QString &scrip
     environment.insert(QStringLiteral("B"), m_sandbox->Base());
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(Root());
-    process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                              QStringLiteral("--clear-groups"), QStringLiteral("sh"),
-                                              QStringLiteral("-c"), script});
+    process.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=") + FarmAccountGroup(),
+                   QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), script});
 }
 
 bool TestConfinement::RunAsFarmAccount(const QString &script)
@@ -306,6 +306,8 @@ void TestConfinement::VerifyOutsideUnchanged(const HostEntries &before, const Ru
 {
     const HostEntries after = OutsideRoot();
     for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+        // A name that another hard link shares changes its change time whenever
+        // that link is renamed or removed, which the run may do with names in the root.
         if (entry.key() == sharedName)
             QVERIFY2(WithoutChangeTime(after.value(entry.key())) == WithoutChangeTime(entry.value()),
                      entry.key().constData());
@@ -642,8 +644,8 @@ void TestConfinement::hardLinkedName_data()
     for (const QString &number : {QString(), QStringLiteral("_2"), QStringLiteral("_3"), QStringLiteral("_4"),
                                   QStringLiteral("_5"), QStringLiteral("_6"), QStringLiteral("_7"),
                                   QStringLiteral("_8")})
-        earlierSummaries << QStringLiteral("UpdateInfo_%1%2.htm").arg(Today(), number);
-    const QString ninthSummary = QStringLiteral("UpdateInfo_%1_9.htm").arg(Today());
+        earlierSummaries << QStringLiteral("UpdateInfo_%1%2.htm").arg(kToday, number);
+    const QString ninthSummary = QStringLiteral("UpdateInfo_%1_9.htm").arg(kToday);
 
     QTest::newRow("restart command") << "autoload/setup.cmd" << QStringList() << false;
     QTest::newRow("ninth summary") << ninthSummary << earlierSummaries << false;
@@ -658,6 +660,10 @@ void TestConfinement::hardLinkedName()
     QFETCH(QString, name);
     QFETCH(QStringList, taken);
     QFETCH(bool, simulate);
+    const QString day = Today();
+    const bool dated = name.contains(kToday);
+    name.replace(kToday, day);
+    taken.replaceInStrings(kToday, day);
     WritePackage(false);
     for (const QString &earlier : taken)
         QVERIFY(RunAsFarmAccount(QStringLiteral("echo earlier > '%1'").arg(earlier)));
@@ -680,6 +686,8 @@ void TestConfinement::hardLinkedName()
     QVERIFY2(result.exitCode == 0 || (result.exitCode == 255 && result.out.contains("ERROR:\n")),
              result.out.right(3000).constData());
     VerifyOutsideUnchanged(before, result, QByteArrayLiteral("victim/shared.txt"));
+    if (dated && Today() != day)
+        QSKIP("the day changed during the run, which then wrote another day's summary");
 }
 
 // The farm account moves the root's "sub" into a folder of its own as soon as
@@ -791,17 +799,11 @@ void TestConfinement::lockHeldByAnotherAccount()
 {
     WritePackage(false);
     QProcess holder;
-    StartAsFarmAccount(holder, QStringLiteral("exec flock -n . sleep 60"));
+    // The shell keeps the root open, has flock lock that description and
+    // becomes sleep, which keeps it: one process, which a kill ends with its lock.
+    StartAsFarmAccount(holder, QStringLiteral("exec 9<. && flock -n 9 && echo locked && exec sleep 60"));
     QVERIFY(holder.waitForStarted());
-    // The lock is taken once flock runs sleep; on a busy machine that may take a while.
-    QDeadlineTimer lockTaken(kLockWaitMs);
-    bool locked = false;
-    while (!locked && !lockTaken.hasExpired()) {
-        locked = !RunAsFarmAccount(QStringLiteral("flock -n . true"));
-        if (!locked)
-            QThread::msleep(50);
-    }
-    QVERIFY2(locked, "the farm account's flock did not take the root's lock");
+    QVERIFY2(WaitForLine(holder, "locked\n", kLockWaitMs), "the farm account's flock did not take the root's lock");
     const TreeSnapshot before = SnapshotTree(Root());
 
     const RunResult result = m_program.RunConsole(Root(), Root());

@@ -14,6 +14,7 @@
 // initTestCase; the rows of the test functions then check what each one left.
 
 #include "foundation/crc32.h"
+#include "support/folderchanges.h"
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
@@ -21,11 +22,13 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -276,20 +279,30 @@ struct RunGroup
     QByteArray expectedBatch;  // its control script, which holds its root
 };
 
-// Any file whose name begins with the watched file's name and is smaller
-// than the given size: the file itself or a copy of it under another name.
-// Read with the plain calls: the poll must be fast to land inside a copy.
+// The name under which a file's copy is written before it takes its place.
+QString TemporaryCopyName(const QString &fileName)
+{
+    const QByteArray name = fileName.toUtf8();
+    return QStringLiteral(".wzcopy~%1").arg(Crc32(name.constData(), std::uint64_t(name.size())), 8, 16,
+                                            QLatin1Char('0'));
+}
+
+// Any file whose name begins with the watched file's name, or is the name of
+// its copy before it takes its place, and is smaller than the given size: the
+// file itself or a copy of it under another name. Read with the plain calls:
+// the poll must be fast to land inside a copy.
 bool IsBeingCopied(const QString &root, const KillPoint &point)
 {
     const QFileInfo watched(root + QLatin1Char('/') + point.file);
     const QByteArray name = QFile::encodeName(watched.fileName());
+    const QByteArray copyName = QFile::encodeName(TemporaryCopyName(watched.fileName()));
     DIR *folder = ::opendir(QFile::encodeName(watched.path()).constData());
     if (!folder)
         return false;
     bool copying = false;
     while (const dirent *entry = ::readdir(folder)) {
         struct stat info;
-        if (std::strncmp(entry->d_name, name.constData(), size_t(name.size())) == 0
+        if ((std::strncmp(entry->d_name, name.constData(), size_t(name.size())) == 0 || copyName == entry->d_name)
             && ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 && info.st_size > 0
             && info.st_size < point.size) {
             copying = true;
@@ -327,14 +340,6 @@ bool ReachedFileState(const Scenario &scenario)
         break;
     }
     return false;
-}
-
-// The name under which a file's copy is written before it takes its place.
-QString TemporaryCopyName(const QString &fileName)
-{
-    const QByteArray name = fileName.toUtf8();
-    return QStringLiteral(".wzcopy~%1").arg(Crc32(name.constData(), std::uint64_t(name.size())), 8, 16,
-                                            QLatin1Char('0'));
 }
 
 // Program files that the update replaces: present at every moment.
@@ -394,6 +399,22 @@ QStringList KillFaults(const Fixture &fixture, const TreeSnapshot &expected, con
     return faults;
 }
 
+// Returns once one of the runs prints or ends, a watched folder changes, or
+// after timeoutMs.
+void WaitForChange(const std::vector<Scenario *> &scenarios, const FolderChanges &changes, int timeoutMs)
+{
+    QEventLoop loop;
+    for (const Scenario *scenario : scenarios) {
+        QObject::connect(scenario->process.get(), &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(scenario->process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                         &loop, &QEventLoop::quit);
+    }
+    changes.QuitOnChange(loop);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    changes.Drain();
+}
+
 } // namespace
 
 class TestInterrupted : public QObject
@@ -418,7 +439,8 @@ private:
     void AddTimedScenarios();
     void AddSystemCallScenarios(int changingCalls);
     int CountChangingCalls();
-    void KillAtPoints();
+    void KillAtPoints(const FolderChanges &changes);
+    void WatchFolders(FolderChanges &changes);
     void RecordKillAndRerun(RunGroup &group);
     void RerunAfterSecondKill(RunGroup &group);
     void FinishReference(RunGroup &group);
@@ -595,37 +617,50 @@ int TestInterrupted::CountChangingCalls()
 }
 
 // Reads every run's output as it comes and kills each at its point; a run
-// stopped before a system call kills itself.
-void TestInterrupted::KillAtPoints()
+// stopped before a system call kills itself. Looks at a watched file whenever
+// its folder changes, so that a kill lands inside a copy.
+void TestInterrupted::KillAtPoints(const FolderChanges &changes)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const QDeadlineTimer deadline(kRunTimeoutMs);
     for (;;) {
-        bool running = false;
+        std::vector<Scenario *> watched;
         for (RunGroup *group : {&m_timed, &m_syscall}) {
             for (Scenario &scenario : group->scenarios) {
                 QProcess &process = *scenario.process;
                 if (scenario.killed || process.state() == QProcess::NotRunning
                     || scenario.point.kind == KillPoint::BeforeCall)
                     continue;
-                running = true;
-                process.waitForReadyRead(0);
                 while (!scenario.linePrinted && process.canReadLine())
                     scenario.linePrinted = process.readLine().startsWith(scenario.point.line.toLatin1());
                 if (scenario.linePrinted && ReachedFileState(scenario)) {
                     process.kill();
                     scenario.killed = true;
+                    continue;
                 }
+                watched.push_back(&scenario);
             }
         }
-        if (!running || timer.elapsed() > kRunTimeoutMs)
+        if (watched.empty() || deadline.hasExpired())
             break;
+        WaitForChange(watched, changes, int(deadline.remainingTime()));
     }
     for (RunGroup *group : {&m_timed, &m_syscall}) {
         for (Scenario &scenario : group->scenarios) {
             scenario.process->waitForFinished(kRunTimeoutMs);
             if (scenario.point.kind == KillPoint::BeforeCall)
                 scenario.killed = scenario.process->exitStatus() == QProcess::CrashExit;
+        }
+    }
+}
+
+// The folders of the files that kill points watch.
+void TestInterrupted::WatchFolders(FolderChanges &changes)
+{
+    QVERIFY(changes.IsValid());
+    for (const Scenario &scenario : m_timed.scenarios) {
+        if (!scenario.point.file.isEmpty()) {
+            const QString folder = QFileInfo(scenario.root + QLatin1Char('/') + scenario.point.file).path();
+            QVERIFY2(changes.Watch(folder), qPrintable(folder));
         }
     }
 }
@@ -702,13 +737,15 @@ void TestInterrupted::initTestCase()
     }
     WriteInstallation(m_timed.fixture, m_timed.referenceRoot);
 
+    FolderChanges changes;
+    WatchFolders(changes);
     // The uninterrupted run goes alongside the killed ones.
     m_timed.reference = StartUpdate(m_timed, m_timed.referenceRoot);
     for (RunGroup *group : {&m_timed, &m_syscall}) {
         for (Scenario &scenario : group->scenarios)
             scenario.process = StartUpdate(*group, scenario.root, scenario.point.call);
     }
-    KillAtPoints();
+    KillAtPoints(changes);
     RecordKillAndRerun(m_timed);
     RecordKillAndRerun(m_syscall);
     RerunAfterSecondKill(m_syscall);
@@ -760,11 +797,6 @@ void TestInterrupted::CheckScenario(const RunGroup &group, int index)
 {
     const Scenario &scenario = group.scenarios[std::size_t(index)];
     const Fixture &fixture = group.fixture;
-    // A point that never comes (a file that is always whole) leaves a complete first run.
-    if (!scenario.killed)
-        qInfo("the first run ended without reaching its kill point");
-    if (!scenario.secondKill.IsNone() && scenario.kills.size() < 2)
-        qInfo("the second run ended without reaching its kill point");
     const TreeSnapshot expected = ExpectedFor(group, scenario.root);
     QStringList faults;
 
@@ -786,6 +818,11 @@ void TestInterrupted::CheckScenario(const RunGroup &group, int index)
         faults << QLatin1String("(b) after the last run: ") + difference;
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    // A file that stays whole throughout is what a point of that kind watches for.
+    if (!scenario.killed && scenario.point.kind != KillPoint::WhenNotWhole)
+        QSKIP("the first run ended without reaching its kill point");
+    if (!scenario.secondKill.IsNone() && scenario.kills.size() < 2)
+        QSKIP("the second run ended without reaching its kill point");
 }
 
 QTEST_GUILESS_MAIN(TestInterrupted)

@@ -5,6 +5,7 @@
 // in a package folder of its own (see packagefoldercase.h).
 
 #include "setup/wzsetup.h"
+#include "support/farmaccount.h"
 #include "support/hostentries.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
@@ -49,8 +50,9 @@ bool RunAsFarmAccount(const QString &folder, const QString &script)
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("setpriv"),
-                  {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-                   QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("set -e; ") + script});
+                  {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=") + FarmAccountGroup(),
+                   QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("set -e; ") + script});
     const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
                       && process.exitCode() == 0;
     if (!done)
@@ -61,8 +63,9 @@ bool RunAsFarmAccount(const QString &folder, const QString &script)
 bool CanBecomeFarmAccount()
 {
     return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
-           && RunTool(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                  QStringLiteral("--clear-groups"), QStringLiteral("true")});
+           && RunTool(QStringLiteral("setpriv"),
+                      {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=") + FarmAccountGroup(),
+                       QStringLiteral("--clear-groups"), QStringLiteral("true")});
 }
 
 } // namespace
@@ -102,7 +105,7 @@ void TestWindowConfinement::rootSwappedDuringTheQuestions()
     QVERIFY(QFile::setPermissions(victim + QLatin1String("/secret.txt"), QFile::ReadOwner | QFile::WriteOwner));
     const QString share = base + QLatin1String("/share");
     QVERIFY(QDir().mkpath(share));
-    QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), share}));
+    QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:"), share}));
     QVERIFY(RunAsFarmAccount(share, QStringLiteral("mkdir -p prepared/deep; echo notes > prepared/notes.txt; "
                                                    "ln -s \"%1\" prepared/update_backup; "
                                                    "ln -s \"%1/secret.txt\" prepared/notes.lnk; "

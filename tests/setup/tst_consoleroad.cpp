@@ -1,5 +1,7 @@
 #include "support/packagebuilder.h"
+#include "support/processlines.h"
 #include "support/programsandbox.h"
+#include "support/scopedvariable.h"
 #include "support/treesnapshot.h"
 #include "support/updcopies.h"
 #include "support/windowspath.h"
@@ -12,6 +14,9 @@
 #include <memory>
 
 namespace {
+
+// How long the window may take to show on a busy machine.
+constexpr int kWindowShownTimeoutMs = 60000;
 
 const QByteArray kHelpText = "\n"
                              "----------------------------------------------------------------\n"
@@ -445,25 +450,34 @@ void TestConsoleRoad::withoutConsoleTheWindowOpens_data()
         << QStringList{QStringLiteral("-simulate"), QStringLiteral("-wzRoot"), QStringLiteral("<root>")};
 }
 
-// Without -console the program waits in the wizard's start page (offscreen
-// here) and has touched nothing; it ends only when it is ended.
+// Without -console the program shows the wizard's start page and has touched
+// nothing; it ends only when it is ended. Qt's minimal platform says on
+// standard error when it has drawn a shown window, whose picture it saves in
+// the working folder.
 void TestConsoleRoad::withoutConsoleTheWindowOpens()
 {
     QFETCH(QStringList, arguments);
     FreshPackage();
     QVERIFY(WriteTestFile(RootFolder() + QLatin1String("/keep.txt"), "stays"));
-    const TreeSnapshot before = SnapshotTree(m_sandbox->Base());
+    const QStringList windowPictures{QStringLiteral("output*.png")};
+    const TreeSnapshot before = SnapshotTree(m_sandbox->Base(), windowPictures);
     arguments.replaceInStrings(QStringLiteral("<root>"), RootFolder());
 
     QProcess process;
-    m_program.Start(process, arguments);
-    QVERIFY(process.waitForStarted());
-    QVERIFY(!process.waitForFinished(2000));
+    {
+        const ScopedVariable platform("QT_QPA_PLATFORM", "minimal");
+        const ScopedVariable pictures("QT_DEBUG_BACKINGSTORE", "1");
+        m_program.Start(process, arguments);
+    }
+    process.setReadChannel(QProcess::StandardError);
+    QVERIFY2(WaitForLine(process, "QMinimalBackingStore::flush()", kWindowShownTimeoutMs),
+             process.readAll().constData());
+    QCOMPARE(process.state(), QProcess::Running);
     process.terminate();
     QVERIFY(process.waitForFinished());
 
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
-    QCOMPARE(SnapshotTree(m_sandbox->Base()), before);
+    QCOMPARE(SnapshotTree(m_sandbox->Base(), windowPictures), before);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleRoad)

@@ -459,7 +459,8 @@ private:
     void CheckComplexControl(QStyle::ComplexControl control, const QStyleOptionComplex &option) const
     {
         CheckPainting([&](const QStyle *s, QPainter *p) { s->drawComplexControl(control, &option, p); }, option.rect);
-        const QByteArray controlName(QMetaEnum::fromType<QStyle::ComplexControl>().valueToKey(control));
+        const QByteArray controlName(
+            QMetaEnum::fromType<QStyle::ComplexControl>().valueToKey(static_cast<int>(control)));
         const QMetaEnum subControls = QMetaEnum::fromType<QStyle::SubControl>();
         for (const auto &prefixes : kSubControlPrefixes) {
             if (controlName != prefixes.first)

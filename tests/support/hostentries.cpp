@@ -2,12 +2,32 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace {
+
+// An attribute list or value of any size: `read` is asked for the size first,
+// and again when the attribute grew in between; empty when it cannot be read.
+template<typename Read>
+QByteArray ReadWhole(Read read)
+{
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size <= 0)
+            return QByteArray();
+        QByteArray buffer(int(size), '\0');
+        const ssize_t length = read(buffer.data(), size_t(size));
+        if (length >= 0)
+            return buffer.left(int(length));
+        if (errno != ERANGE)
+            return QByteArray();
+    }
+}
 
 QByteArray Describe(const QByteArray &path, const struct stat &info)
 {
@@ -16,14 +36,14 @@ QByteArray Describe(const QByteArray &path, const struct stat &info)
                       + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + " c"
                       + QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.'
                       + QByteArray::number(qint64(info.st_ctim.tv_nsec));
-    char names[4096];
-    const ssize_t length = ::llistxattr(path.constData(), names, sizeof names);
-    for (const QByteArray &name : QByteArray(names, int(qMax<ssize_t>(length, 0))).split('\0')) {
+    const QByteArray names =
+        ReadWhole([&](char *buffer, size_t size) { return ::llistxattr(path.constData(), buffer, size); });
+    for (const QByteArray &name : names.split('\0')) {
         if (name.isEmpty())
             continue;
-        char value[4096];
-        const ssize_t size = ::lgetxattr(path.constData(), name.constData(), value, sizeof value);
-        text += ' ' + name + '=' + QByteArray(value, int(qMax<ssize_t>(size, 0))).toHex();
+        const QByteArray value = ReadWhole(
+            [&](char *buffer, size_t size) { return ::lgetxattr(path.constData(), name.constData(), buffer, size); });
+        text += ' ' + name + '=' + value.toHex();
     }
     if (S_ISREG(info.st_mode)) {
         QFile file(QFile::decodeName(path));
@@ -60,4 +80,9 @@ HostEntries SnapshotHostEntries(const QByteArray &base, const QList<QByteArray> 
     HostEntries entries;
     Snapshot(base, QByteArray(), skipped, &entries);
     return entries;
+}
+
+QByteArray WithoutChangeTime(const QByteArray &description)
+{
+    return QString::fromLatin1(description).remove(QRegularExpression(QStringLiteral(" c\\d+\\.\\d+"))).toLatin1();
 }

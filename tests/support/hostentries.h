@@ -12,3 +12,7 @@
 using HostEntries = QMap<QByteArray, QByteArray>;
 
 HostEntries SnapshotHostEntries(const QByteArray &base, const QList<QByteArray> &skipped = {});
+
+// An entry's description without its change time, which any change to the
+// entry's names or attributes moves.
+QByteArray WithoutChangeTime(const QByteArray &description);

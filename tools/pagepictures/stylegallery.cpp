@@ -136,7 +136,7 @@ QGroupBox *NestedGroupBoxes()
 QMenu *FileMenu(QWidget *parent)
 {
     auto *menu = new QMenu(QStringLiteral("&File"), parent);
-    menu->addAction(QStringLiteral("&Open package..."))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    menu->addAction(QStringLiteral("&Open package..."))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QAction *log = menu->addAction(QStringLiteral("Show &log"));
     log->setCheckable(true);
     log->setChecked(true);
@@ -146,7 +146,7 @@ QMenu *FileMenu(QWidget *parent)
     recent->addAction(QStringLiteral("/srv/farm"));
     menu->addAction(QStringLiteral("&Export..."))->setEnabled(false);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("&Quit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menu->addAction(QStringLiteral("&Quit"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     return menu;
 }
 
