@@ -91,15 +91,13 @@ bool Install(PagePictures &pictures, const QString &root)
     return Answered(answerer) && pictures.Save(QStringLiteral("page-settings-done"));
 }
 
-// The sample update says it fits 9.1.0 "and all higher versions", which the
-// window's text comparison takes for a mismatch with an installed 9.1.0: one
-// warning, then the result box with its notes and the summary page.
+// The sample update fits the installed 9.1.0, so no warning shows: the result
+// box with its notes, then the summary page.
 bool Update(PagePictures &pictures, const QString &root)
 {
     if (!pictures.ToSettingsPage(false))
         return false;
     ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
     EnterRoot(pictures.window(), root);
     answerer.AnswerBox(QMessageBox::Ok);
     pictures.window().uiInstall.buttonInstall->click();
