@@ -28,6 +28,8 @@ constexpr KeyName kKeyNames[] = {
     {"Copy", wzPackageKey::Copy},
 };
 
+const QString kAllHigherVersions = QStringLiteral("(+ all higher versions)");
+
 wzPackageKey KeyOf(const QString &line)
 {
     for (const KeyName &keyName : kKeyNames) {
@@ -63,6 +65,18 @@ wzPackageLine ParsePackageLine(const QByteArray &rawLine)
     parsed.key = KeyOf(line);
     parsed.value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
     return parsed;
+}
+
+QString ShownFromVersion(const QString &written)
+{
+    return QString(written).replace(QLatin1Char('+'), kAllHigherVersions);
+}
+
+// Every '+' of the shown text lies inside one spelled-out mark, so removing
+// the marks gives back the written text without its '+'.
+QString FromVersionWithoutPlus(const QString &shown)
+{
+    return QString(shown).remove(kAllHigherVersions);
 }
 
 bool PackageFlag(const QString &value)

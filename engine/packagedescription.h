@@ -27,6 +27,13 @@ struct wzEntryValue
 // A raw line as read in text mode, up to its first NUL byte.
 wzPackageLine ParsePackageLine(const QByteArray &rawLine);
 
+// The "from" version as the engine shows it: each '+' of the package's text,
+// which stands for "and all higher versions", spelled out.
+QString ShownFromVersion(const QString &written);
+
+// The "from" version as the package writes it, without its '+' marks.
+QString FromVersionWithoutPlus(const QString &shown);
+
 // "Update", "Mac" and "ClearLogFiles": only "0" is false.
 bool PackageFlag(const QString &value);
 

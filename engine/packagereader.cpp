@@ -185,7 +185,7 @@ bool wzSetupConsole::ApplyPackageLine(const wzPackageLine &line)
         isUpdate = PackageFlag(line.value);
         break;
     case wzPackageKey::ThisVersionFrom:
-        thisVersionFrom = QString(line.value).replace(QLatin1Char('+'), QLatin1String("(+ all higher versions)"));
+        thisVersionFrom = ShownFromVersion(line.value);
         break;
     case wzPackageKey::ThisVersion:
         thisVersion = line.value;

@@ -105,6 +105,13 @@ void wzSetup::RunInstall(bool reinstall)
 // The checks and questions that may refuse the root before anything changes.
 bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder)
 {
+    // An empty field would reach the checks below as the folder "\".
+    if (uiInstall.editWZRoot->text().isEmpty()) {
+        ShowMessageBox(this, QMessageBox::Warning, kFailure,
+                       QStringLiteral("The WZ root field is empty! Please enter the WZ root folder."),
+                       QMessageBox::Ok);
+        return false;
+    }
     const bool updateMode = engine.isUpdate;
     if (!updateMode && filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)) {
         ShowMessageBox(this, QMessageBox::Warning, kFailure,

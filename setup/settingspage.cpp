@@ -1,5 +1,6 @@
 #include "setup/wzsetup.h"
 
+#include "engine/packagedescription.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 #include "platform/hostpath.h"
@@ -23,6 +24,13 @@ bool IsDriveLetterPath(const QString &path)
     return path.size() >= 2 && path.at(1) == QLatin1Char(':');
 }
 
+// The field shows a root as typed and later in the engine's form; both name
+// one root. An empty field stays empty, as nothing was warned about yet.
+QString OneFormOfRoot(const QString &fieldText)
+{
+    return fieldText.isEmpty() ? fieldText : WithTrailingBackslash(ToNativeSeparators(fieldText));
+}
+
 } // namespace
 
 void wzSetup::FillSettingsPage(bool labelsOnly)
@@ -38,10 +46,10 @@ void wzSetup::FillSettingsPage(bool labelsOnly)
                                                + QLatin1String("    to    ") + engine.thisVersion
                                                + QLatin1String(".\nFound installed WZ version: ")
                                                + engine.installedVersion);
-            // A text comparison on purpose: "9.0.05+" warns against an installed 9.0.05.
-            QString from = engine.thisVersionFrom;
-            from.remove(QLatin1Char('+'));
-            const QString rootText = uiInstall.editWZRoot->text();
+            // A text comparison of the version as the package writes it: an
+            // update from "9.0.05+" fits an installed 9.0.05 and any text above it.
+            const QString from = FromVersionWithoutPlus(engine.thisVersionFrom);
+            const QString rootText = OneFormOfRoot(uiInstall.editWZRoot->text());
             if (!engine.installedVersion.isEmpty() && rootText != warnedRoot
                 && QString::compare(from, engine.installedVersion, Qt::CaseInsensitive) > 0) {
                 // Set before the box: the field loses focus to it and finishes editing again.

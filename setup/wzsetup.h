@@ -59,7 +59,7 @@ public:
     Ui_page_install uiInstall{};
     Ui_page_summary uiSummary{};
     QString rootArg;     // our own copy: a caller's temporary would dangle
-    QString warnedRoot;  // root field text at the last version-mismatch warning
+    QString warnedRoot;  // root at the last version-mismatch warning, backslashes and a trailing one
     std::int32_t step = 0;
     std::int32_t currentPage = -1;
     CFixedString<500> exePath;

@@ -1,9 +1,12 @@
 // Every page of the wizard, in every state a user reaches, shows the whole of
-// each text at the window's own font and size: no label, check box or button
-// is smaller than its text needs, lies partly outside what its parents show,
-// or overlaps another text (a group box's title included). Every case runs in
-// a child placed in a package folder of its own (see packagefoldercase.h).
+// each text at the window's own font and size, at 96, 120 and 144 DPI: no
+// label, check box or button is smaller than its text needs, lies partly
+// outside what its parents show, or overlaps another text (a group box's title
+// included). Every case runs in a child placed in a package folder of its own
+// (see packagefoldercase.h), which takes its DPI from QT_FONT_DPI as the
+// program would; this program sets the window's scale as the program does.
 
+#include "setup/windowlook.h"
 #include "setup/wzsetup.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
@@ -23,6 +26,9 @@
 namespace {
 
 const QSize kRightsButtonSize(150, 30);
+constexpr int kLayoutDpi = 96;
+const int kDpis[] = {kLayoutDpi, 120, 144};
+const char kFontDpiVariable[] = "QT_FONT_DPI";
 const QString kInstalledVersion = QStringLiteral("9.1.0");
 
 // A widget that shows a text, with the rectangle it may show it in, in
@@ -220,27 +226,47 @@ void TestPageFit::initTestCase()
 
 void TestPageFit::everyPageFits_data()
 {
+    QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("page");       // 0 start ... 3 settings
     QTest::addColumn<bool>("update");    // the update with every task, else an installation
     QTest::addColumn<QString>("root");   // "empty", "installed" or as typed
     QTest::addColumn<int>("continues");  // 0 no run, 1 a run, 2 a run and the summary page
 
-    QTest::newRow("start") << 0 << false << QString() << 0;
-    QTest::newRow("agreement") << 1 << false << QString() << 0;
-    QTest::newRow("information") << 2 << false << QString() << 0;
-    QTest::newRow("installation") << 3 << false << "empty" << 0;
-    QTest::newRow("update with every task") << 3 << true << "installed" << 0;
-    QTest::newRow("re-install offered") << 3 << false << "installed" << 0;
-    QTest::newRow("drive-letter banner") << 3 << false << "C:\\farm\\" << 0;
-    QTest::newRow("after an installation") << 3 << false << "empty" << 1;
-    QTest::newRow("after an update") << 3 << true << "installed" << 1;
-    QTest::newRow("summary") << 3 << true << "installed" << 2;
+    struct PageState
+    {
+        const char *name;
+        int page;
+        bool update;
+        const char *root;
+        int continues;
+    };
+    const PageState states[] = {
+        {"start", 0, false, "", 0},
+        {"agreement", 1, false, "", 0},
+        {"information", 2, false, "", 0},
+        {"installation", 3, false, "empty", 0},
+        {"update with every task", 3, true, "installed", 0},
+        {"re-install offered", 3, false, "installed", 0},
+        {"drive-letter banner", 3, false, "C:\\farm\\", 0},
+        {"after an installation", 3, false, "empty", 1},
+        {"after an update", 3, true, "installed", 1},
+        {"summary", 3, true, "installed", 2},
+    };
+    for (int dpi : kDpis) {
+        for (const PageState &state : states) {
+            QTest::addRow("%s at %d DPI", state.name, dpi)
+                << dpi << state.page << state.update << QString::fromLatin1(state.root) << state.continues;
+        }
+    }
 }
 
 void TestPageFit::everyPageFits()
 {
-    if (!InPackageFolder())
+    QFETCH(int, dpi);
+    if (!InPackageFolder()) {
+        qputenv(kFontDpiVariable, QByteArray::number(dpi));
         return RunCaseInPackageFolder();
+    }
     QFETCH(int, page);
     QFETCH(bool, update);
     QFETCH(QString, root);
@@ -279,7 +305,15 @@ void TestPageFit::everyPageFits()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     if (window->step == 4)
         QCOMPARE(window->uiInstall.buttonApplyExec->size(), kRightsButtonSize);
+    // Shown larger on the screen by its DPI, not smaller than the text needs.
+    QCOMPARE(window->devicePixelRatioF(), qreal(dpi) / kLayoutDpi);
 }
 
-QTEST_MAIN(TestPageFit)
+int main(int argc, char **argv)
+{
+    PrepareWindowScaling();
+    QApplication application(argc, argv);
+    TestPageFit test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pagefit.moc"

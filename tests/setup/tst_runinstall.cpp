@@ -238,6 +238,10 @@ void TestRunInstall::refusals_data()
     QTest::addColumn<QString>("root"); // "<package>", "<missing>", an installation "<installed>", or as typed
     QTest::addColumn<QString>("text"); // %1: the root as the box quotes it
 
+    QTest::newRow("empty field")
+        << false << QString() << "The WZ root field is empty! Please enter the WZ root folder.";
+    QTest::newRow("empty field of an update")
+        << true << QString() << "The WZ root field is empty! Please enter the WZ root folder.";
     QTest::newRow("package inside the root")
         << false << "<package>"
         << "This setup application cannot be placed inside the WZ root folder! Please copy the setup to any other "

@@ -69,7 +69,9 @@ private slots:
     void filledFromPackage_data();
     void filledFromPackage();
     void rootFieldFollowsInstallations();
-    void mismatchWarningOncePerText();
+    void mismatchWarning_data();
+    void mismatchWarning();
+    void mismatchWarningOncePerRoot();
     void noRootChangeDuringRun();
     void rootArgument_data();
     void rootArgument();
@@ -179,59 +181,95 @@ void TestSettingsPage::rootFieldFollowsInstallations()
     QCOMPARE(page.labelUpdateInfo->text(), QStringLiteral("You are installing WZ version 9.1.23"));
 }
 
-// A text comparison of the update's "from" version with the installed one,
-// shown at most once for one root text.
-void TestSettingsPage::mismatchWarningOncePerText()
+void TestSettingsPage::mismatchWarning_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("from this version and higher") << "9.0.05+" << "9.0.05" << false;
+    QTest::newRow("from a lower version and higher") << "9.0.05+" << "9.0.10" << false;
+    QTest::newRow("from a higher version and higher") << "9.0.05+" << "9.0.01" << true;
+    QTest::newRow("from exactly this version") << "9.0.05" << "9.0.05" << false;
+    QTest::newRow("from a higher version") << "9.0.05" << "9.0.01" << true;
+    // A text comparison, not a numeric one.
+    QTest::newRow("compared as text") << "9.0.5" << "9.0.10" << true;
+}
+
+// The update's "from" version as the package writes it, without its '+',
+// compared as text with the installed one.
+void TestSettingsPage::mismatchWarning()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(QString, from);
+    QFETCH(QString, installed);
+    QFETCH(bool, warns);
+    QVERIFY(WritePackage({true, from}));
+    QTemporaryDir dir;
+    const QString root = MakeInstallation(dir, QStringLiteral("farm"), installed);
+    auto window = OpenSettingsPage();
+
+    ModalAnswerer answerer;
+    if (warns)
+        answerer.AnswerBox(QMessageBox::Ok);
+    EnterRoot(*window, root);
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(window->engine.installedVersion, installed);
+    if (!warns)
+        return;
+    const ModalBox box = answerer.boxes().at(0);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Warning"));
+    QCOMPARE(box.text, QLatin1String("You are using an update from version ") + window->engine.thisVersionFrom
+                           + QLatin1String(".\nBut your installed WZ version is ") + installed + QLatin1String(" (")
+                           + Windows(root)
+                           + QLatin1String("\\).\n\nThis update does not seem to fit for your installed WZ "
+                                           "version."));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::NoButton);
+}
+
+// The warning shows once for a root, whichever form the field shows it in
+// (as typed or as "-wzRoot" gave it, or with backslashes as the engine
+// gives it back), and again for another root.
+void TestSettingsPage::mismatchWarningOncePerRoot()
 {
     if (!InPackageFolder())
         return RunCaseInPackageFolder();
     QVERIFY(WritePackage({true, QStringLiteral("9.0.05+")}));
     QTemporaryDir dir;
-    const QString same = MakeInstallation(dir, QStringLiteral("same"), QStringLiteral("9.0.05"));
     const QString older = MakeInstallation(dir, QStringLiteral("older"), QStringLiteral("9.0.01"));
+    const QString oldest = MakeInstallation(dir, QStringLiteral("oldest"), QStringLiteral("9.0.00"));
     const QString newer = MakeInstallation(dir, QStringLiteral("newer"), QStringLiteral("9.0.10"));
-    auto window = OpenSettingsPage();
-    const Ui_page_install &page = window->uiInstall;
-
+    const QString olderFolder = Windows(older) + QLatin1Char('\\');
+    std::unique_ptr<wzSetup> window;
     {
         ModalAnswerer answerer;
         answerer.AnswerBox(QMessageBox::Ok);
-        EnterRoot(*window, same);
+        window = OpenSettingsPage(older);
         QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-        const ModalBox box = answerer.boxes().at(0);
-        QCOMPARE(box.icon, QMessageBox::Warning);
-        QCOMPARE(box.title, QStringLiteral("Warning"));
-        QCOMPARE(box.text, QLatin1String("You are using an update from version 9.0.05(+ all higher versions).\n"
-                                         "But your installed WZ version is 9.0.05 (")
-                               + Windows(same)
-                               + QLatin1String("\\).\n\nThis update does not seem to fit for your installed WZ "
-                                               "version."));
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(box.defaultButton, QMessageBox::NoButton);
-        QCOMPARE(window->warnedRoot, same);
-        QCOMPARE(page.labelUpdateInfo->text(),
-                 QStringLiteral("Update from    9.0.05(+ all higher versions)    to    9.1.23.\n"
-                                "Found installed WZ version: 9.0.05"));
+        QCOMPARE(window->uiInstall.editWZRoot->text(), olderFolder);
+        QCOMPARE(window->warnedRoot, olderFolder);
     }
     {
-        ModalAnswerer answerer; // the same text again: no box
-        EnterRoot(*window, same);
+        ModalAnswerer answerer; // the same root in either form, and a fitting one: no box
+        EnterRoot(*window, older);
+        EnterRoot(*window, olderFolder);
         EnterRoot(*window, newer);
         QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-        QCOMPARE(window->warnedRoot, same);
         QCOMPARE(window->engine.installedVersion, QStringLiteral("9.0.10"));
     }
     {
         ModalAnswerer answerer;
         answerer.AnswerBox(QMessageBox::Ok);
         answerer.AnswerBox(QMessageBox::Ok);
+        EnterRoot(*window, oldest);
         EnterRoot(*window, older);
-        EnterRoot(*window, same);
         QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-        QVERIFY(answerer.boxes().at(0).text.contains(QLatin1String("installed WZ version is 9.0.01 (")));
-        QCOMPARE(window->warnedRoot, same);
+        QVERIFY(answerer.boxes().at(0).text.contains(QLatin1String("installed WZ version is 9.0.00 (")));
+        QCOMPARE(window->warnedRoot, olderFolder);
     }
-    QVERIFY(page.labelUpdateVersionError->isHidden());
+    QVERIFY(window->uiInstall.labelUpdateVersionError->isHidden());
 }
 
 // While a run works inside its slot, the root field stays editable, but the

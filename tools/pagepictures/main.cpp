@@ -7,10 +7,11 @@
 //     pagepictures gallery <picture folder>
 //
 // An installation gives the start, agreement, information and settings pages
-// (before and after the run); an update gives the summary page. The gallery is
-// one window with every kind of control the style draws, saved as
-// "style-gallery.png".
+// (before and after the run); an update gives its settings page and the
+// summary page. The gallery is one window with every kind of control the style
+// draws, saved as "style-gallery.png".
 
+#include "setup/windowlook.h"
 #include "setup/wzsetup.h"
 #include "support/modalanswerer.h"
 #include "support/wizarddriver.h"
@@ -91,16 +92,17 @@ bool Install(PagePictures &pictures, const QString &root)
     return Answered(answerer) && pictures.Save(QStringLiteral("page-settings-done"));
 }
 
-// The sample update says it fits 9.1.0 "and all higher versions", which the
-// window's text comparison takes for a mismatch with an installed 9.1.0: one
-// warning, then the result box with its notes and the summary page.
+// The sample update fits the installed 9.1.0, so no warning shows: its
+// settings page with the task boxes and both file lists, the result box with
+// its notes, then the summary page.
 bool Update(PagePictures &pictures, const QString &root)
 {
     if (!pictures.ToSettingsPage(false))
         return false;
     ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
     EnterRoot(pictures.window(), root);
+    if (!pictures.Save(QStringLiteral("page-settings-update")))
+        return false;
     answerer.AnswerBox(QMessageBox::Ok);
     pictures.window().uiInstall.buttonInstall->click();
     if (!Answered(answerer))
@@ -113,6 +115,7 @@ bool Update(PagePictures &pictures, const QString &root)
 
 int main(int argc, char **argv)
 {
+    PrepareWindowScaling();
     QApplication application(argc, argv);
     SetUpWizardApplication();
     const QStringList arguments = QCoreApplication::arguments();
