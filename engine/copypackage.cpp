@@ -161,14 +161,13 @@ QString RenewReferenceCopy(const wzRunValues &run, const QString &path, const QS
 }
 
 // Returns an error text, empty on success.
-QString CheckCrc(const QString &copy, const QString &target, std::int32_t expectedCrc)
+QString CheckCrc(const TemporaryCopy &copy, const QString &target, std::int32_t expectedCrc)
 {
     if (expectedCrc == 0)
         return QString();
-    std::uint32_t crc = 0;
-    if (!FileCrc32(copy, &crc))
+    if (!copy.crcRead)
         return OpeningFailureText(target);
-    if (crc != static_cast<std::uint32_t>(expectedCrc))
+    if (copy.crc32 != static_cast<std::uint32_t>(expectedCrc))
         return QLatin1String("Wrong CRC checksum for file\n '") + target
                + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");
     return QString();
@@ -182,10 +181,12 @@ QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
     const QString source = run.filesDir + entry.path;
     const QString target = run.rootDir + entry.path;
     QString refusal;
-    const CopyCompletion finishCopy = [&](const QString &copy) {
+    const CopyCompletion finishCopy = [&](TemporaryCopy &copy) {
         refusal = CheckCrc(copy, target, entry.crc32);
-        if (refusal.isEmpty() && HasRootSettings(entry.path))
-            refusal = FillRootSettings(run, entry.path, copy);
+        if (refusal.isEmpty() && HasRootSettings(entry.path)) {
+            refusal = FillRootSettings(run, entry.path, copy.path);
+            copy.touched = true;
+        }
         return refusal;
     };
     const QString error = CopyFileWithRetry(source, target, kCopyPauseMs, finishCopy);

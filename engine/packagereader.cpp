@@ -1,16 +1,16 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/packagecheck.h"
 #include "engine/packagedescription.h"
-#include "foundation/crc32.h"
 #include "foundation/diriterator.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
-#include "platform/hostpath.h"
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -21,30 +21,6 @@ const QStringList kClientPrograms = {QStringLiteral("/wzClient"), QStringLiteral
                                      QStringLiteral("/wzClient.exe"), QStringLiteral("/wzClientconsole.exe")};
 const QStringList kServerPrograms = {QStringLiteral("/wzServer"), QStringLiteral("/wzServerconsole"),
                                      QStringLiteral("/wzServer.exe"), QStringLiteral("/wzServerconsole.exe")};
-
-// Installed files become readable to the farm: a link must not carry a file
-// from elsewhere on the server into the root, nor a device or pipe be read.
-// The folder itself must be a real folder, not a link to one. The path names
-// no parent folder step, so without a link on its way below the folder it lies
-// inside; only a path through a link needs its target resolved.
-bool LiesInsideAsFileOrFolder(const QString &relativePath, const QString &folder)
-{
-    const QString path = folder + QLatin1Char('/') + relativePath;
-    const FileFacts file = FileFactsOf(path);
-    if ((!file.isFile && !file.isFolder) || FileFactsOf(folder).isLink)
-        return false;
-    QString step = folder;
-    const QStringList names =
-        QString(relativePath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    for (const QString &name : names) {
-        if (name.isEmpty() || name == QLatin1String("."))
-            continue;
-        step += QLatin1Char('/') + name;
-        if (FileFactsOf(step).isLink)
-            return CanonicalHostPath(path).startsWith(CanonicalHostPath(folder) + QLatin1Char('/'));
-    }
-    return true;
-}
 
 QString FromLatin1(const CAnsiPath &text)
 {
@@ -100,6 +76,32 @@ bool ContainsAny(const QString &path, const QStringList &parts)
     });
 }
 
+// The verdicts on the files of the Copy lines, by the lines' order among the
+// Copy lines that fit into the table; a folder or a path that Init refuses
+// is not looked at. The checks only read, so all of them come first.
+std::vector<PackagedFileVerdict> CheckListedFiles(const QString &filesFolder, const std::vector<wzPackageLine> &lines)
+{
+    std::vector<PackagedFile> files;
+    std::vector<int> positions;
+    int position = 0;
+    for (const wzPackageLine &line : lines) {
+        if (line.key != wzPackageKey::Copy || position == kMaxPackageEntries)
+            continue;
+        const wzEntryValue value = ParseCopyValue(line.value);
+        const QString path = ToNativeSeparators(value.path);
+        if (!value.isFolder && !HasParentFolderStep(path) && !NamesFolderItself(path)) {
+            files.push_back(PackagedFile{path, value.crc32});
+            positions.push_back(position);
+        }
+        ++position;
+    }
+    const std::vector<PackagedFileVerdict> checked = CheckPackagedFiles(filesFolder, files);
+    std::vector<PackagedFileVerdict> verdicts(static_cast<std::size_t>(position), PackagedFileVerdict::Good);
+    for (std::size_t index = 0; index < checked.size(); ++index)
+        verdicts[static_cast<std::size_t>(positions[index])] = checked[index];
+    return verdicts;
+}
+
 } // namespace
 
 bool wzSetupConsole::Init(const char *executablePath)
@@ -133,11 +135,15 @@ bool wzSetupConsole::Init(const char *executablePath)
     copyCount = 0;
     bool keyLineRead = false;
     bool binaryRead = false;
+    std::vector<wzPackageLine> lines;
     for (int start = 0; start < description.size();) {
         const QByteArray rawLine = LineAt(description, &start);
-        const wzPackageLine line = ParsePackageLine(rawLine);
-        keyLineRead = keyLineRead || line.key != wzPackageKey::None;
+        lines.push_back(ParsePackageLine(rawLine));
+        keyLineRead = keyLineRead || lines.back().key != wzPackageKey::None;
         binaryRead = binaryRead || !IsUtf8Text(rawLine);
+    }
+    m_packagedFileVerdicts = CheckListedFiles(packageFolder + QLatin1String("files"), lines);
+    for (const wzPackageLine &line : lines) {
         if (!ApplyPackageLine(line))
             return false;
     }
@@ -239,7 +245,7 @@ bool wzSetupConsole::AddEntry(wzPackageKey list, const wzEntryValue &value)
     if (!isCopy)
         return true;
     ClassifyCopyPath(value.path);
-    return entry.isFolder || CheckPackagedFile(entry);
+    return entry.isFolder || AcceptPackagedFile(entry, m_packagedFileVerdicts[static_cast<std::size_t>(count - 1)]);
 }
 
 // The restart and submission plug-in notes look at the path as written, with '/'.
@@ -253,41 +259,26 @@ void wzSetupConsole::ClassifyCopyPath(const QString &path)
         updatedSubmitPlugins << FileNameOf(path);
 }
 
-bool wzSetupConsole::CheckPackagedFile(const wzPackageEntry &entry)
+bool wzSetupConsole::AcceptPackagedFile(const wzPackageEntry &entry, PackagedFileVerdict verdict)
 {
-    const auto crcMatches = [this, &entry](std::uint32_t crc) {
-        if (crc == static_cast<std::uint32_t>(entry.crc32))
-            return true;
-        errorText = QLatin1String("Wrong CRC checksum, please re-download and/or re-extract!\n\nFile broken: ")
-                    + entry.path;
-        return false;
-    };
-    // Most packaged files lie plainly in the files folder: one opening tells
-    // that the file is there, where it lies and what it holds. Any other is
-    // looked at closer.
-    std::uint32_t crc = 0;
-    if (PlainFileCrc32(packageFolder + QLatin1String("files"), entry.path, entry.crc32 == 0 ? nullptr : &crc))
-        return entry.crc32 == 0 || crcMatches(crc);
-
-    const QString packagedFile = packageFolder + QLatin1String("files/") + entry.path;
-    if (!FileFactsOf(packagedFile).exists) {
-        errorText = QLatin1String("This update misses some files, please re-download and/or re-extract!\n\n"
-                                  "File Missing: ")
-                    + entry.path;
-        return false;
-    }
-    if (!LiesInsideAsFileOrFolder(entry.path, packageFolder + QLatin1String("files"))) {
-        errorText = QLatin1String("This update holds a file that is neither a regular file nor a folder inside the "
-                                  "package folder, please re-download and/or re-extract!\n\nFile: ")
-                    + entry.path;
-        return false;
-    }
-    if (entry.crc32 == 0)
+    switch (verdict) {
+    case PackagedFileVerdict::Good:
         return true;
-    // Block-wise, so that a file of any size gives its true checksum.
-    if (!FileCrc32(packagedFile, &crc)) {
-        errorText = QLatin1String("Unable to read file, please re-download and/or re-extract!\n\nFile: ") + entry.path;
-        return false;
+    case PackagedFileVerdict::Missing:
+        errorText = QLatin1String("This update misses some files, please re-download and/or re-extract!\n\n"
+                                  "File Missing: ");
+        break;
+    case PackagedFileVerdict::NotPlainInside:
+        errorText = QLatin1String("This update holds a file that is neither a regular file nor a folder inside the "
+                                  "package folder, please re-download and/or re-extract!\n\nFile: ");
+        break;
+    case PackagedFileVerdict::Unreadable:
+        errorText = QLatin1String("Unable to read file, please re-download and/or re-extract!\n\nFile: ");
+        break;
+    case PackagedFileVerdict::WrongChecksum:
+        errorText = QLatin1String("Wrong CRC checksum, please re-download and/or re-extract!\n\nFile broken: ");
+        break;
     }
-    return crcMatches(crc);
+    errorText += entry.path;
+    return false;
 }

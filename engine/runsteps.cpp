@@ -31,8 +31,8 @@ QString CopyFileWithRetry(const QString &source, const QString &target, int paus
     bool completionFailed = false;
     CopyCompletion completion;
     if (beforePlacing) {
-        completion = [&](const QString &temporaryPath) {
-            const QString error = beforePlacing(temporaryPath);
+        completion = [&](TemporaryCopy &copy) {
+            const QString error = beforePlacing(copy);
             completionFailed = !error.isEmpty();
             return error;
         };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/packagecheck.h"
 #include "engine/packagedescription.h"
 #include "engine/runsteps.h"
 #include "engine/wzpackageentry.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // The installation and update engine: the package description, the state of
 // the installation root, the front ends' settings and the results of one run.
@@ -101,7 +103,10 @@ private:
     bool ApplyPackageLine(const wzPackageLine &line);
     bool AddEntry(wzPackageKey list, const wzEntryValue &value);
     void ClassifyCopyPath(const QString &path);
-    bool CheckPackagedFile(const wzPackageEntry &entry);
+    // False with errorText set when the verdict on the entry's packaged file refuses it.
+    bool AcceptPackagedFile(const wzPackageEntry &entry, PackagedFileVerdict verdict);
+    // Init's verdicts on the packaged files, by the entries' position in the Copy table.
+    std::vector<PackagedFileVerdict> m_packagedFileVerdicts;
 
     // The content of a small file that tells the root's state; false when it
     // cannot be read, with a notice when it is too large.

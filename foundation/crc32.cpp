@@ -63,27 +63,33 @@ std::uint32_t Crc32(const void *data, std::uint64_t size)
     return ~crc;
 }
 
-namespace {
-
-// Straight through the descriptor, which it closes: a file class would add
-// calls of its own for every file. The read that would find the end is left
-// out where the size that the file had when it was opened has been read.
-bool DescriptorCrc32(int fd, std::int64_t size, std::uint32_t *crc)
+// Straight through the descriptor: a file class would add calls of its own
+// for every file.
+bool DescriptorCrc32(int fd, std::int64_t size, char *buffer, unsigned int bufferSize, std::uint32_t *crc)
 {
-    constexpr unsigned int kBlockSize = 1 << 20;
-    const std::unique_ptr<char[]> block(new char[kBlockSize]);
     std::uint32_t running = 0xFFFFFFFFu;
     std::int64_t read = 0;
     int count = 0;
-    while (read != size && (count = _read(fd, block.get(), kBlockSize)) > 0) {
-        Crc32Update(running, block.get(), static_cast<std::uint64_t>(count));
+    while (read != size && (count = _read(fd, buffer, bufferSize)) > 0) {
+        Crc32Update(running, buffer, static_cast<std::uint64_t>(count));
         read += count;
     }
-    _close(fd);
     if (count < 0)
         return false;
     *crc = ~running;
     return true;
+}
+
+namespace {
+
+// The size that the file had when it was opened tells where its end is.
+bool OpenedFileCrc32(int fd, std::int64_t size, std::uint32_t *crc)
+{
+    constexpr unsigned int kBlockSize = 1 << 20;
+    const bool read =
+        !crc || DescriptorCrc32(fd, size, std::unique_ptr<char[]>(new char[kBlockSize]).get(), kBlockSize, crc);
+    _close(fd);
+    return read;
 }
 
 } // namespace
@@ -92,17 +98,12 @@ bool FileCrc32(const QString &path, std::uint32_t *crc)
 {
     std::int64_t size = 0;
     const int fd = OpenFileToRead(path, nullptr, &size);
-    return fd >= 0 && DescriptorCrc32(fd, size, crc);
+    return fd >= 0 && OpenedFileCrc32(fd, size, crc);
 }
 
 bool PlainFileCrc32(const QString &folder, const QString &relativePath, std::uint32_t *crc)
 {
     std::int64_t size = 0;
     const int fd = OpenPlainFileToRead(folder, relativePath, &size);
-    if (fd < 0)
-        return false;
-    if (crc)
-        return DescriptorCrc32(fd, size, crc);
-    _close(fd);
-    return true;
+    return fd >= 0 && OpenedFileCrc32(fd, size, crc);
 }

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -82,14 +83,14 @@ QString DiscardTarget(const QString &target, int error)
 // The partial copy is created anew, so that a name that appears in between is
 // not written through; a copy left by a killed run (read-only, maybe, as its
 // source was) is removed first. -1 with the error text in *error.
-int CreatePartialCopy(const QString &partial, QString *error)
+int CreatePartialCopy(const QString &partial, FileOpening how, QString *error)
 {
-    int fd = OpenFileDescriptor(partial, FileOpening::CreateNew);
+    int fd = OpenFileDescriptor(partial, how);
     if (fd < 0 && GetLastError() == ERROR_FILE_EXISTS) {
         *error = RemoveFile(partial);
         if (!error->isEmpty())
             return -1;
-        fd = OpenFileDescriptor(partial, FileOpening::CreateNew);
+        fd = OpenFileDescriptor(partial, how);
     }
     if (fd < 0)
         *error = QStringLiteral("Unable to open output file: ") + LastErrorReason() + QLatin1Char('.');
@@ -121,10 +122,20 @@ int CopyBlocks(int input, int output, char *buffer, std::int64_t size, int pause
     }
 }
 
+// Reads what was written back from the start, through the descriptor that
+// wrote it and into the copy's buffer: straight after the copy no opening by
+// name is needed.
+void ReadBackCrc(int fd, std::int64_t size, char *buffer, TemporaryCopy *copy)
+{
+    copy->crcRead = _lseeki64(fd, 0, SEEK_SET) == 0
+                    && DescriptorCrc32(fd, size, buffer, static_cast<unsigned int>(kBlockSize), &copy->crc32);
+}
+
 // Copies in 1 MiB blocks, pausing after every third so that a busy file
 // server is not flooded. The source's descriptor gives its time and size, and
-// with stamp the copy gets that time. Counts the pauses made.
-QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs, bool stamp,
+// the copy gets that time; with readBack its checksum is read back first, so
+// that the reading leaves the stamp as it is. Counts the pauses made.
+QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs, TemporaryCopy *readBack,
                      CTimeValue *sourceTime, int &pauses)
 {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
@@ -146,7 +157,8 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
         return QStringLiteral("Unable to open input file: ") + LastErrorReason() + QLatin1Char('.');
     }
     QString error;
-    Descriptor output(CreatePartialCopy(partial, &error));
+    Descriptor output(
+        CreatePartialCopy(partial, readBack ? FileOpening::CreateNewReadable : FileOpening::CreateNew, &error));
     if (!output.isOpen())
         return error;
 
@@ -154,12 +166,12 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
         output.close();
         return DiscardTarget(partial, copyError);
     }
+    if (readBack)
+        ReadBackCrc(output.get(), sourceSize, buffer.get(), readBack);
     // Stamped through the descriptor of the file this copy made: its name may
     // have been taken over meanwhile.
-    if (stamp) {
-        _utimbuf times{sourceTime->seconds, sourceTime->seconds};
-        _futime(output.get(), &times);
-    }
+    _utimbuf times{sourceTime->seconds, sourceTime->seconds};
+    _futime(output.get(), &times);
     // A write error may show only when the file is closed.
     if (const int closeError = output.close())
         return DiscardTarget(partial, closeError);
@@ -235,23 +247,27 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
         return PathTooLongText() + QLatin1Char('.');
 
     const bool inBlocks = pauseMs >= 1;
-    // A completion may rewrite the copy, which is then stamped after it.
-    const bool stampWhileCopying = inBlocks && !beforePlacing;
     CTimeValue sourceTime;
     int pauses = 0;
-    const QString copyError =
-        inBlocks ? CopyInBlocks(source, partial, pauseMs, stampWhileCopying, &sourceTime, pauses)
-                 : CopyInOneCall(source, sourcePath, partial, partialPath, &sourceTime);
+    TemporaryCopy copy{partial};
+    TemporaryCopy *readBack = beforePlacing ? &copy : nullptr;
+    const QString copyError = inBlocks ? CopyInBlocks(source, partial, pauseMs, readBack, &sourceTime, pauses)
+                                       : CopyInOneCall(source, sourcePath, partial, partialPath, &sourceTime);
     if (!copyError.isEmpty())
         return copyError;
 
     if (beforePlacing) {
-        const QString completionError = beforePlacing(partial);
+        if (!inBlocks) {
+            copy.crcRead = FileCrc32(partial, &copy.crc32);
+            copy.touched = true;
+        }
+        const QString completionError = beforePlacing(copy);
         if (!completionError.isEmpty())
             return DropIncomplete(partial, completionError);
+        // A completion may rewrite the copy, which is then stamped after it.
+        if (copy.touched)
+            SetFileTimes(partial, &sourceTime);
     }
-    if (!stampWhileCopying)
-        SetFileTimes(partial, &sourceTime);
     const QString placeError = PutInPlace(partial, partialPath, targetPath);
     if (!placeError.isEmpty())
         return placeError;

@@ -104,6 +104,8 @@ OpeningCall CallFor(FileOpening how)
         return {GENERIC_WRITE, CREATE_ALWAYS, 0};
     case FileOpening::CreateNew:
         return {GENERIC_WRITE, CREATE_NEW, 0};
+    case FileOpening::CreateNewReadable:
+        return {GENERIC_READ | GENERIC_WRITE, CREATE_NEW, 0};
     case FileOpening::Read:
         break;
     }
@@ -118,6 +120,8 @@ QIODevice::OpenMode QtModeFor(FileOpening how)
     case FileOpening::Replace:
     case FileOpening::CreateNew:
         return QIODevice::WriteOnly;
+    case FileOpening::CreateNewReadable:
+        return QIODevice::ReadWrite;
     case FileOpening::Read:
         break;
     }

@@ -32,8 +32,9 @@ bool MoveIntoPlace(const CWidePath &file, const CWidePath &target);
 
 // How OpenFileDescriptor opens a file: to read it, to append to it (created
 // when missing), to write it anew (emptied or created), or to write a new file
-// whose name must not exist yet.
-enum class FileOpening { Read, Append, Replace, CreateNew };
+// whose name must not exist yet, also so that what was written can be read
+// back through the same descriptor.
+enum class FileOpening { Read, Append, Replace, CreateNew, CreateNewReadable };
 
 // A run-time library descriptor on a regular file, opened through CreateFileW
 // so that the host's rules for the installation root hold for stdio and Qt's

@@ -991,6 +991,11 @@ int _commit(int fd)
     return ::fsync(fd);
 }
 
+std::int64_t _lseeki64(int fd, std::int64_t offset, int origin)
+{
+    return ::lseek(fd, offset, origin);
+}
+
 int _futime(int fd, struct _utimbuf *fileTime)
 {
     const timespec times[2] = {timespec{static_cast<time_t>(fileTime->actime), 0},

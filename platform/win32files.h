@@ -62,6 +62,9 @@ int _open_osfhandle(std::intptr_t osfhandle, int flags);
 // Reading and closing such a descriptor directly; -1 with errno set.
 int _read(int fd, void *buffer, unsigned int count);
 int _close(int fd);
+// Moving its position (SEEK_SET, SEEK_CUR, SEEK_END): the new position, or -1
+// with errno set.
+std::int64_t _lseeki64(int fd, std::int64_t offset, int origin);
 
 // Flushing such a descriptor's file to the disk, so that it survives a power
 // loss; -1 with errno set.

@@ -415,6 +415,39 @@ void TestInit::packageErrors_data()
                        QStringLiteral("Copy=0;bin/also_gone.exe"), QStringLiteral("thisVersion=9.2")}
         << QStringList{a} << missing + QStringLiteral("bin\\gone.exe")
         << QStringList{Entry(false, QStringLiteral("bin\\a.exe")), Entry(false, QStringLiteral("bin\\gone.exe"))};
+
+    const QString refused = QStringLiteral("This update names a path outside the installation folder, please "
+                                           "re-download and/or re-extract!\n\nCopy Path: ..\\out.exe");
+    QTest::newRow("broken file before a refused path")
+        << QStringList{QStringLiteral("Copy=0;bin/a.exe;1234"), QStringLiteral("Copy=0;../out.exe")} << QStringList{a}
+        << broken + QStringLiteral("bin\\a.exe") << QStringList{Entry(false, QStringLiteral("bin\\a.exe"), 0x1234)};
+    QTest::newRow("refused path before a broken file")
+        << QStringList{QStringLiteral("Copy=0;../out.exe"), QStringLiteral("Copy=0;bin/a.exe;1234")} << QStringList{a}
+        << refused << QStringList();
+
+    // The files are checked side by side; the first failure in list order
+    // decides all the same, and later failures are never reported.
+    constexpr int kManyFiles = 40;
+    constexpr int kFirstBroken = 25;
+    constexpr int kMissing = 31;
+    constexpr int kLastBroken = 37;
+    QStringList manyLines;
+    QStringList manyFiles;
+    QStringList manyEntries;
+    for (int index = 0; index < kManyFiles; ++index) {
+        const QString path = QStringLiteral("bin/file%1.exe").arg(index);
+        const QByteArray content = path.toUtf8();
+        const bool corrupt = index == kFirstBroken || index == kLastBroken;
+        const std::uint32_t crc =
+            Crc32(content.constData(), static_cast<std::uint64_t>(content.size())) + (corrupt ? 1 : 0);
+        manyLines << QStringLiteral("Copy=0;%1;%2").arg(path, PackageBuilder::CrcText(crc));
+        if (index != kMissing)
+            manyFiles << path;
+        if (index <= kFirstBroken)
+            manyEntries << Entry(false, QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')), qint32(crc));
+    }
+    QTest::newRow("first of many failures")
+        << manyLines << manyFiles << broken + QStringLiteral("bin\\file%1.exe").arg(kFirstBroken) << manyEntries;
 }
 
 void TestInit::packageErrors()

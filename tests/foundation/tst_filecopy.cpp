@@ -88,6 +88,8 @@ private slots:
     void writeFailureLeavesNoTarget();
     void fullDiskLeavesNoTarget_data();
     void fullDiskLeavesNoTarget();
+    void completionSeesTheWholeCopy_data();
+    void completionSeesTheWholeCopy();
 
 private:
     QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
@@ -367,6 +369,63 @@ void TestFileCopy::fullDiskLeavesNoTarget()
              GetErrorTextW(ERROR_DISK_FULL).ToQString());
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("source.bin")});
     QCOMPARE(ReadTestFile(disk + QLatin1String("/source.bin")), content);
+}
+
+// A completion sees the whole copy under its temporary name, with the
+// checksum read back from it, and the target takes the source's time, also
+// where the completion rewrote the copy. The checksum needs no reading of its
+// own that would move the copy's last-access time.
+void TestFileCopy::completionSeesTheWholeCopy_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("inKernel");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("rewrite");
+    for (const bool rewrite : {false, true}) {
+        const char *const rewritten = rewrite ? ", rewritten" : "";
+        QTest::addRow("single call%s", rewritten) << -1 << true << 3000 << rewrite;
+        QTest::addRow("blocks in the kernel, empty%s", rewritten) << 1 << true << 0 << rewrite;
+        QTest::addRow("blocks in the kernel, small%s", rewritten) << 1 << true << 3000 << rewrite;
+        QTest::addRow("blocks through the buffer, 5 MiB and 7 bytes%s", rewritten)
+            << 1 << false << 5 * kMiB + 7 << rewrite;
+    }
+}
+
+void TestFileCopy::completionSeesTheWholeCopy()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(bool, inKernel);
+    QFETCH(int, size);
+    QFETCH(bool, rewrite);
+    const QByteArray content = Content(size);
+    const QByteArray rewrittenContent("rewritten by the completion");
+    writeSource(content);
+    SetKernelCopyEnabled(inKernel);
+
+    TemporaryCopy seenCopy;
+    QByteArray seen;
+    const CopyCompletion completion = [&](TemporaryCopy &copy) {
+        seenCopy = copy;
+        if (rewrite) {
+            const QString copyHostPath = hostPath(copy.path.mid(copy.path.lastIndexOf(QLatin1Char('\\')) + 1));
+            seen = ReadTestFile(copyHostPath);
+            WriteTestFile(copyHostPath, rewrittenContent);
+            copy.touched = true;
+        }
+        return QString();
+    };
+    QCOMPARE(CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")),
+                           pauseMs, completion),
+             QString());
+    QVERIFY(seenCopy.crcRead);
+    QCOMPARE(seenCopy.crc32, Crc32(content.constData(), static_cast<std::uint64_t>(content.size())));
+    const QString target = hostPath(QStringLiteral("target.bin"));
+    QCOMPARE(ModificationTime(target), kSourceTime);
+    QCOMPARE(AccessTime(target), kSourceTime);
+    QCOMPARE(ReadTestFile(target), rewrite ? rewrittenContent : content);
+    if (rewrite)
+        QCOMPARE(seen, content);
+    QCOMPARE(files(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.bin")}));
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

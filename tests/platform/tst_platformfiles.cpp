@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +96,7 @@ private slots:
     void handleOnFolderNeedsBackupSemantics_data();
     void handleOnFolderNeedsBackupSemantics();
     void unknownHandleIsRefused();
+    void newFileIsReadBackThroughItsDescriptor();
 
 private:
     QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
@@ -513,6 +515,23 @@ void TestPlatformFiles::unknownHandleIsRefused()
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
     QVERIFY(!GetFileSizeEx(nullptr, &size));
     QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// What a new file's descriptor wrote is read back through it from the start.
+void TestPlatformFiles::newFileIsReadBackThroughItsDescriptor()
+{
+    const HANDLE file = CreateFileW(Wide(windowsPath(QStringLiteral("new.txt"))), GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(file != INVALID_HANDLE_VALUE);
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), 0);
+    QCOMPARE(::write(fd, "written", 7), ssize_t(7));
+    char content[16] = {};
+    QCOMPARE(_read(fd, content, sizeof content), 0);
+    QCOMPARE(_lseeki64(fd, 2, SEEK_SET), std::int64_t(2));
+    QCOMPARE(_read(fd, content, sizeof content), 5);
+    QCOMPARE(QByteArray(content), QByteArray("itten"));
+    QCOMPARE(_lseeki64(fd, 0, SEEK_END), std::int64_t(7));
+    QCOMPARE(_close(fd), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformFiles)
