@@ -117,6 +117,8 @@ private:
     // The steps of a run, in their order.
     bool RenameInstalledFiles(const wzRunValues &run);
     void MoveAllDeprecatedFiles();
+    // The names of those entries of folder that are regular files; a notice for each other one.
+    QStringList RegularFilesAmong(const QStringList &names, const QString &fullFolder, const QString &folder);
     void ClearLogsAndBackups(const wzRunValues &run);
     // A killed summary write leaves its partial file, and a later write of
     // that name, which would remove it, may never come: the name holds the day.
