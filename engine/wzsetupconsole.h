@@ -48,9 +48,10 @@ public:
     bool HoldsRoot() const { return !m_heldRoot.isEmpty(); }
 
     // The summary file of the last run, read again under a hold on its root,
-    // as the root may have changed since; false when there is none, or it
-    // cannot be read or is larger than any summary.
-    bool ReadSummaryFile(QByteArray *content);
+    // as the root may have changed since; false with the reason in *reason
+    // when there is none, the root cannot be held, or the file cannot be read
+    // or is larger than any summary.
+    bool ReadSummaryFile(QByteArray *content, QString *reason);
 
     // kind: step heading (false, true), item line (true, false), notice (false, false)
     void WriteLogLine(const QString &line, bool windowOnly, bool processEvents);
