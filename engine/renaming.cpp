@@ -226,7 +226,6 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
     }
 
     if (reinstall) {
-        MoveAllDeprecatedFiles();
         for (const char *folder : kProgramFolders) {
             if (!RenameFolderExecutables(run.rootDir + QLatin1String(folder)))
                 return false;

@@ -40,14 +40,27 @@ constexpr int kLastSummaryNumber = 9;
 constexpr std::int64_t kMaxSummaryBytes = 64 * 1024 * 1024;
 constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 
+// The installed version is read from the root, which every account may write: text, never markup.
 QString Head(const QString &dateTime, const QString &installedVersion, const QString &versionFrom,
              const QString &version)
 {
     return QLatin1String("<!DOCTYPE html>\n<html>\n<body>\n<br>\n######################### ") + dateTime
            + QLatin1String(" #########################\n\n<table border=\"0\">"
                            "\n<tr><td>Installed WZ version was:</td><td> ")
-           + installedVersion + QLatin1String("</td></tr>\n<tr><td>Applied update: </td><td> ") + versionFrom
-           + QLatin1String(" to ") + version + QLatin1String("</td></tr>\n</table><br><br>\n\n");
+           + installedVersion.toHtmlEscaped() + QLatin1String("</td></tr>\n<tr><td>Applied update: </td><td> ")
+           + versionFrom.toHtmlEscaped() + QLatin1String(" to ") + version.toHtmlEscaped()
+           + QLatin1String("</td></tr>\n</table><br><br>\n\n");
+}
+
+// The summary as the log shows it: without tags, its escaped characters as themselves.
+QString PlainText(const QString &html)
+{
+    return QString(html)
+        .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
 QString Section(const QLatin1String &intro, const QString &items)
@@ -79,7 +92,7 @@ QString PluginItems(const QStringList &updatedPlugins)
         const QString shown = QString(name)
                                   .replace(kSubmitPluginsFolder, QString(kSubmitPluginsFolder) + QLatin1String("   "))
                                   .remove(QLatin1String("wzSubmit_"));
-        items += QLatin1String("    <li> ") + shown + QLatin1String(" </li>\n");
+        items += QLatin1String("    <li> ") + shown.toHtmlEscaped() + QLatin1String(" </li>\n");
     }
     return items;
 }
@@ -141,7 +154,7 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
         summaryHtml += Section(kNotUpdatedIntro, notUpdatedHtml);
     summaryHtml += QLatin1String("</body>\n</html>\n");
 
-    WriteNotice(QString(summaryHtml).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+    WriteNotice(PlainText(summaryHtml));
 
     if (!isUpdate && !reinstall)
         return;
@@ -161,12 +174,18 @@ void wzSetupConsole::RemoveLeftPartialSummaries(const QString &rootDir)
     }
 }
 
-bool wzSetupConsole::ReadSummaryFile(QByteArray *content)
+bool wzSetupConsole::ReadSummaryFile(QByteArray *content, QString *reason)
 {
-    if (summaryFile.isEmpty())
+    if (summaryFile.isEmpty()) {
+        *reason = QStringLiteral("The last run wrote no update summary.");
         return false;
+    }
     wzRootHold hold(*this);
-    QString refusal;
-    return hold.Take(WithTrailingBackslash(ToNativeSeparators(root)), &refusal)
-           && ReadWholeFile(summaryFile, content, LineEnds::AsStored, nullptr, kMaxSummaryBytes);
+    if (!hold.Take(WithTrailingBackslash(ToNativeSeparators(root)), reason))
+        return false;
+    QString error;
+    if (ReadWholeFile(summaryFile, content, LineEnds::AsStored, &error, kMaxSummaryBytes))
+        return true;
+    *reason = QLatin1String("Unable to read the update summary '") + summaryFile + QLatin1String("' : ") + error;
+    return false;
 }

@@ -51,9 +51,10 @@ public:
     bool HoldsRoot() const { return !m_heldRoot.isEmpty(); }
 
     // The summary file of the last run, read again under a hold on its root,
-    // as the root may have changed since; false when there is none, or it
-    // cannot be read or is larger than any summary.
-    bool ReadSummaryFile(QByteArray *content);
+    // as the root may have changed since; false with the reason in *reason
+    // when there is none, the root cannot be held, or the file cannot be read
+    // or is larger than any summary.
+    bool ReadSummaryFile(QByteArray *content, QString *reason);
 
     // kind: step heading (false, true), item line (true, false), notice (false, false)
     void WriteLogLine(const QString &line, bool windowOnly, bool processEvents);
@@ -134,6 +135,8 @@ private:
     // The steps of a run, in their order.
     bool RenameInstalledFiles(const wzRunValues &run);
     void MoveAllDeprecatedFiles();
+    // The names of those entries of folder that are regular files; a notice for each other one.
+    QStringList RegularFilesAmong(const QStringList &names, const QString &fullFolder, const QString &folder);
     void ClearLogsAndBackups(const wzRunValues &run);
     // A killed summary write leaves its partial file, and a later write of
     // that name, which would remove it, may never come: the name holds the day.

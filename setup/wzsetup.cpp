@@ -4,6 +4,7 @@
 #include "foundation/hostfiles.h"
 #include "foundation/resources.h"
 #include "setup/messagebox.h"
+#include "setup/selfcontaineddocument.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ const char kAgreementResource[] = ":/internal_files/ReleaseInfos/EULA.htm";
 
 // The information page: the first of these beside the package description.
 const char *const kInformationPages[] = {"wzs.htm", "info_update.htm", "info_install.htm"};
+
+const QLatin1String kNoSummaryText("The update summary cannot be shown.\n\n");
 
 enum Page { kStartPage, kAgreementPage, kInformationPage, kSettingsPage, kSummaryPage };
 
@@ -119,15 +122,27 @@ void wzSetup::ShowNextPage()
         // Deletes the settings page with its log view; editLog follows it.
         DeleteChildWidgets(ui.widget_pages);
         uiSummary.setupUi(ui.widget_pages);
-        // The engine writes the summary as Latin-1.
-        if (QByteArray summary; engine.ReadSummaryFile(&summary))
-            uiSummary.textSummary->setHtml(QString::fromLatin1(UpToFirstNul(summary)));
+        ShowSummary();
         break;
     default:
         close();
         break;
     }
     ++step;
+}
+
+// The administrator was sent here by the "Done" box: a summary that cannot be
+// shown is explained instead.
+void wzSetup::ShowSummary()
+{
+    uiSummary.textSummary->setDocument(new SelfContainedDocument(uiSummary.textSummary));
+    QByteArray summary;
+    QString reason;
+    if (engine.ReadSummaryFile(&summary, &reason))
+        // The engine writes the summary as Latin-1.
+        uiSummary.textSummary->setHtml(QString::fromLatin1(UpToFirstNul(summary)));
+    else
+        uiSummary.textSummary->setPlainText(kNoSummaryText + reason);
 }
 
 void wzSetup::DeleteChildWidgets(QWidget *widget)

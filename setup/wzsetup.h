@@ -34,6 +34,7 @@ public:
 
     // Builds the page that `step` names; see the step table in wzsetup.cpp.
     void ShowNextPage();
+    void ShowSummary();
     static void DeleteChildWidgets(QWidget *widget);
     bool InitEngine();
 

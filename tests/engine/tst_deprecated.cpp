@@ -1,15 +1,20 @@
 #include "engine/wzsetupconsole.h"
 
+#include "foundation/accessrights.h"
 #include "support/enginefixture.h"
+#include "support/filemode.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/packageentries.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,7 +73,10 @@ private slots:
     void movesFilesThePackageLacks();
     void firstHiddenFileStays();
     void itemsAccumulate();
-    void failedCopyLeavesFileListed();
+    void failedMoveIsSaid();
+    void keepsRights();
+    void oddEntriesStay_data();
+    void oddEntriesStay();
     void reinstallRun_data();
     void reinstallRun();
 };
@@ -174,8 +182,8 @@ void TestDeprecated::itemsAccumulate()
                                               + RemovedItem(QStringLiteral("render_apps\\_setenv\\lx/old.sh")));
 }
 
-// The file is only deleted once its copy is safe; it is listed all the same.
-void TestDeprecated::failedCopyLeavesFileListed()
+// A file whose move fails stays, is said, and is not listed as moved.
+void TestDeprecated::failedMoveIsSaid()
 {
     ReinstallFixture fixture;
     const QString path = kConfig + QLatin1String("/b.ini");
@@ -190,9 +198,63 @@ void TestDeprecated::failedCopyLeavesFileListed()
 
     QVERIFY(fixture.HoldsOriginal(path, path));
     QCOMPARE(ReadTestFile(fixture.root() + blocked), QByteArray("earlier copy"));
-    const QString shown = QStringLiteral("render_apps\\_config/b.ini");
-    QCOMPARE(fixture.MovingLines(), QStringList{MovingLine(1, 1, shown)});
-    QCOMPARE(fixture.engine->removedHtml, RemovedItem(shown));
+    QCOMPARE(fixture.MovingLines(), QStringList());
+    QCOMPARE(fixture.engine->removedHtml, QString());
+    const QStringList said = fixture.lines.filter(QStringLiteral("Unable to move 'render_apps\\_config/b.ini' into "
+                                                                 "'deprecated': "));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().endsWith(QLatin1String(". It stays where it is.")), qPrintable(said.first()));
+}
+
+// A file only root may read stays so in "deprecated", also where the folder
+// gives new files rights for every account.
+void TestDeprecated::keepsRights()
+{
+    ReinstallFixture fixture;
+    const QString path = kConfig + QLatin1String("/license.key");
+    fixture.Install(path);
+    QVERIFY(QDir().mkpath(fixture.root() + kConfig + QLatin1String("/deprecated")));
+    CWidePath deprecated(WindowsPath(fixture.root() + kConfig + QLatin1String("/deprecated")));
+    QVERIFY(GrantFolderAccess(deprecated));
+    QVERIFY(QFile::setPermissions(fixture.root() + path, QFile::ReadOwner | QFile::WriteOwner));
+
+    fixture.engine->MoveDeprecatedFiles(kConfig);
+
+    const QString moved = fixture.root() + kConfig + QLatin1String("/deprecated/license.key");
+    QVERIFY(fixture.HoldsOriginal(kConfig + QLatin1String("/deprecated/license.key"), path));
+    QCOMPARE(ModeOf(moved), mode_t(0600));
+}
+
+void TestDeprecated::oddEntriesStay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link") << QStringLiteral("link");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+}
+
+// An entry that is no regular file is neither waited for nor listed: it stays
+// with a notice, once per run.
+void TestDeprecated::oddEntriesStay()
+{
+    QFETCH(QString, kind);
+    ReinstallFixture fixture;
+    fixture.Install(kConfig + QLatin1String("/old.ini"));
+    const QString odd = fixture.root() + kConfig + QLatin1String("/odd");
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(fixture.root() + kConfig + QLatin1String("/old.ini"), odd));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0666), 0);
+
+    QVERIFY2(fixture.engine->RunUpdate(), qPrintable(fixture.engine->errorText));
+
+    const QString shown = QStringLiteral("render_apps\\_config/odd");
+    QVERIFY(QFileInfo(odd).isSymLink() || QFileInfo(odd).exists());
+    QVERIFY(!QFileInfo::exists(fixture.root() + kConfig + QLatin1String("/deprecated/odd")));
+    QCOMPARE(fixture.lines.count(QLatin1Char('\'') + shown + QLatin1String("' is no regular file and stays where it is.")),
+             1);
+    const QString movedOld = QStringLiteral("render_apps\\_config/old.ini");
+    QCOMPARE(fixture.MovingLines(), QStringList{MovingLine(1, 1, movedOld)});
+    QCOMPARE(fixture.engine->removedHtml, RemovedItem(movedOld));
 }
 
 void TestDeprecated::reinstallRun_data()
@@ -202,7 +264,7 @@ void TestDeprecated::reinstallRun_data()
     QTest::newRow("simulated re-install") << true;
 }
 
-// The run treats the four folders twice; the second round finds nothing left.
+// The run treats each of the four folders once.
 void TestDeprecated::reinstallRun()
 {
     QFETCH(bool, simulate);

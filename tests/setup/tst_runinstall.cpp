@@ -4,6 +4,7 @@
 // view, the page's buttons and the files on disk.
 
 #include "engine/freshrootnotices.h"
+#include "foundation/accessrights.h"
 #include "platform/hostpath.h"
 #include "setup/wzsetup.h"
 #include "support/immutablefile.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -219,6 +221,7 @@ private slots:
     void swappedSummary();
     void updateFromInsideTheRoot();
     void reinstall();
+    void reinstallOverHostileEntries();
     void clientRestart_data();
     void clientRestart();
     void failingRun();
@@ -511,15 +514,22 @@ void TestRunInstall::updateWithNotes()
 
 // Any account may change the root between the run and the click on Continue:
 // the page shows only a summary that is a regular file below the root, of a
-// size that a summary can have.
+// size that a summary can have, loads nothing that the summary names, and
+// says why it shows no summary.
 void TestRunInstall::swappedSummary_data()
 {
     QTest::addColumn<QString>("swap");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("kept") << QString() << true;
-    QTest::newRow("link to a file outside the root") << QStringLiteral("link") << false;
-    QTest::newRow("huge file") << QStringLiteral("huge") << false;
-    QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+    QTest::addColumn<QString>("said"); // on the page instead of the summary
+
+    const QString unreadable = QStringLiteral("Unable to read the update summary '");
+    QTest::newRow("kept") << QString() << true << QString();
+    QTest::newRow("link to a file outside the root") << QStringLiteral("link") << false << unreadable;
+    QTest::newRow("huge file") << QStringLiteral("huge") << false << unreadable;
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << false << unreadable;
+    QTest::newRow("picture and style sheet outside the root") << QStringLiteral("resources") << true << QString();
+    QTest::newRow("root locked by another process")
+        << QStringLiteral("locked") << false << QStringLiteral("' is locked by another process");
 }
 
 void TestRunInstall::swappedSummary()
@@ -528,18 +538,23 @@ void TestRunInstall::swappedSummary()
         return RunCaseInPackageFolder();
     QFETCH(QString, swap);
     QFETCH(bool, shown);
+    QFETCH(QString, said);
     QVERIFY(WritePackage(Package::Update));
     QTemporaryDir dir;
     const QString root = NewFolder(dir, QStringLiteral("farm"));
     const QString outside = dir.path() + QLatin1String("/secret.htm");
     QVERIFY(WriteTestFile(outside, "<p>Files NOT updated: outside the root</p>"));
+    const QString picture = dir.path() + QLatin1String("/picture.png");
+    QImage(4, 4, QImage::Format_RGB32).save(picture);
+    const QString styleSheet = dir.path() + QLatin1String("/style.css");
+    QVERIFY(WriteTestFile(styleSheet, "body { color: red }"));
     ModalAnswerer answerer;
     auto window = UpdateWithNotes(root, answerer);
     QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
     const QString summaryFile = HostPath(window->engine.summaryFile);
     QVERIFY(QFileInfo(summaryFile).isFile());
 
-    if (!swap.isEmpty())
+    if (swap == QLatin1String("link") || swap == QLatin1String("huge") || swap == QLatin1String("fifo"))
         QVERIFY(QFile::remove(summaryFile));
     if (swap == QLatin1String("link"))
         QVERIFY(QFile::link(outside, summaryFile));
@@ -551,11 +566,29 @@ void TestRunInstall::swappedSummary()
     }
     if (swap == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(summaryFile).constData(), 0666), 0);
+    if (swap == QLatin1String("resources")) {
+        QFile summary(summaryFile);
+        QVERIFY(summary.open(QIODevice::Append));
+        summary.write(QFile::encodeName(QStringLiteral("<link rel=\"stylesheet\" href=\"%1\"><img src=\"%2\">")
+                                            .arg(styleSheet, picture)));
+    }
+    const int rootLock = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(rootLock >= 0);
+    if (swap == QLatin1String("locked"))
+        QCOMPARE(::flock(rootLock, LOCK_EX | LOCK_NB), 0);
 
     window->ui.buttonContinue->click();
+    ::close(rootLock);
     const QString summary = window->uiSummary.textSummary->toPlainText();
     QCOMPARE(summary.contains(QStringLiteral("Files NOT updated")), shown);
     QVERIFY(!summary.contains(QStringLiteral("outside the root")));
+    if (!said.isEmpty()) {
+        QVERIFY2(summary.startsWith(QLatin1String("The update summary cannot be shown.\n\n")), qPrintable(summary));
+        QVERIFY2(summary.contains(said), qPrintable(summary));
+    }
+    const QTextDocument *document = window->uiSummary.textSummary->document();
+    QVERIFY(document->resource(QTextDocument::ImageResource, QUrl(picture)).isNull());
+    QVERIFY(document->resource(QTextDocument::StyleSheetResource, QUrl(styleSheet)).isNull());
     QVERIFY(window->ui.buttonContinue->isHidden());
     QVERIFY(window->ui.buttonClose->isEnabled());
     // The page took the root only for its reading.
@@ -629,6 +662,53 @@ void TestRunInstall::reinstall()
 
     window->ui.buttonContinue->click();
     QVERIFY(window->uiSummary.textSummary->toPlainText().contains(QStringLiteral("Files removed")));
+}
+
+// What another account put into a configuration folder: a name that is
+// markup, a file only root may read, a link. The summary shows the name as
+// text, the file keeps its rights in "deprecated", and the link stays, said once.
+void TestRunInstall::reinstallOverHostileEntries()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    WriteInstallation(root);
+    CWidePath rootPath(WindowsFolder(root));
+    QVERIFY(GrantFolderAccess(rootPath));
+    const QString config = root + QLatin1String("render_apps/_config/");
+    const QString picture = QDir(dir.path()).canonicalPath() + QLatin1String("/picture.png");
+    QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(picture));
+    const QString markup = QLatin1String("<img src=") + QString(picture).replace(QLatin1Char('/'), QLatin1String("&#47;"))
+                           + QLatin1Char('>');
+    QVERIFY(WriteTestFile(config + markup, "markup"));
+    QVERIFY(WriteTestFile(config + QLatin1String("license.key"), "licence"));
+    QVERIFY(QFile::setPermissions(config + QLatin1String("license.key"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::link(config + QLatin1String("maya.ini"), config + QLatin1String("odd.lnk")));
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall_2->click();
+
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
+    const QString moved = config + QLatin1String("deprecated/license.key");
+    QCOMPARE(ReadTestFile(moved), QByteArray("licence"));
+    QCOMPARE(QFile::permissions(moved), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QVERIFY(QFileInfo(config + QLatin1String("odd.lnk")).isSymLink());
+    QCOMPARE(CountOf(LogLines(*window), QStringLiteral("'render_apps\\_config/odd.lnk' is no regular file and stays "
+                                                       "where it is.")),
+             1);
+
+    window->ui.buttonContinue->click();
+    const QString summary = window->uiSummary.textSummary->toPlainText();
+    QVERIFY2(summary.contains(QLatin1String("render_apps\\_config/") + markup), qPrintable(summary));
+    QVERIFY(!summary.contains(QStringLiteral("odd.lnk")));
+    QCOMPARE(summary.count(QStringLiteral("license.key")), 1);
+    QVERIFY(window->uiSummary.textSummary->document()->resource(QTextDocument::ImageResource, QUrl(picture)).isNull());
 }
 
 void TestRunInstall::clientRestart_data()

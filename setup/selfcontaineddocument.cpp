@@ -1,0 +1,6 @@
+#include "setup/selfcontaineddocument.h"
+
+QVariant SelfContainedDocument::loadResource(int, const QUrl &)
+{
+    return QVariant();
+}
