@@ -59,6 +59,18 @@ bool RunAsFarmAccount(const QString &folder, const QString &script)
     return done;
 }
 
+// A copy of the program in the sandbox's folder "pkg" with a package that
+// installs only this control program; null when it cannot be written.
+SetupProgram ConsoleInstallation(const ProgramSandbox &sandbox, const QByteArray &control)
+{
+    const SetupProgram program = sandbox.CopyProgram(QStringLiteral("pkg"));
+    PackageBuilder package(sandbox.Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), QStringLiteral("0"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFile(QStringLiteral("bin/win64/wzControl.exe"), control);
+    return package.Write() ? program : SetupProgram();
+}
+
 bool CanBecomeFarmAccount()
 {
     return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
@@ -144,13 +156,8 @@ void TestWindowConfinement::unsafeRootPath()
     if (console) {
         ProgramSandbox sandbox;
         QVERIFY(sandbox.IsValid());
-        const SetupProgram program = sandbox.CopyProgram(QStringLiteral("pkg"));
+        const SetupProgram program = ConsoleInstallation(sandbox, kControl);
         QVERIFY(!program.IsNull());
-        PackageBuilder package(sandbox.Path(QStringLiteral("pkg")));
-        package.SetKey(QStringLiteral("Update"), QStringLiteral("0"));
-        package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
-        package.AddFile(QStringLiteral("bin/win64/wzControl.exe"), kControl);
-        QVERIFY(package.Write());
         const RunResult run = program.RunConsole(root);
         QVERIFY2(run.exitCode == 255, run.out.constData());
         QVERIFY2(run.out.contains(refusal.toLatin1()), run.out.constData());
@@ -177,13 +184,8 @@ void TestWindowConfinement::consoleRunOnHeldRootIsRefused()
     QVERIFY(WriteWizardPackage(FreshPackage()));
     ProgramSandbox sandbox;
     QVERIFY(sandbox.IsValid());
-    const SetupProgram console = sandbox.CopyProgram(QStringLiteral("pkg"));
+    const SetupProgram console = ConsoleInstallation(sandbox, "console's control\n");
     QVERIFY(!console.IsNull());
-    PackageBuilder package(sandbox.Path(QStringLiteral("pkg")));
-    package.SetKey(QStringLiteral("Update"), QStringLiteral("0"));
-    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
-    package.AddFile(QStringLiteral("bin/win64/wzControl.exe"), "console's control\n");
-    QVERIFY(package.Write());
     const QString root = sandbox.Path(QStringLiteral("farm/"));
     QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
 
