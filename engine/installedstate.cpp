@@ -113,8 +113,11 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     root = rootFolder;
 
     // Read as a run reads: a link in the root must not show a file beyond it.
-    // This comes before any run, so no run's confinement is ended here.
-    ConfineToRoot(rootFolder);
+    // This comes before any run, so no run's confinement is ended here. A
+    // root that cannot be confined (as root: one whose path is not safe) is
+    // not read at all.
+    if (!ConfineToRoot(rootFolder))
+        return;
     QByteArray version;
     if (ReadStateFile(rootFolder + QLatin1String("sub\\version.info"), &version)) {
         const QByteArray firstLine = version.split('\n').constFirst();
