@@ -88,10 +88,10 @@ void wzSetupConsole::MoveDeprecatedFiles(QString folder)
         const QString &name = names.at(i);
         const QString shownPath = folder + QLatin1Char('/') + name;
         if (!simulate
-            && !MoveIntoPlace(CWidePath(fullFolder + kBackslash + name), CWidePath(deprecatedFolder + kBackslash + name))) {
-            WriteNotice(QLatin1String("Unable to move '") + shownPath + QLatin1String("' into '")
-                        + kDeprecatedFolder + QLatin1String("': ") + LastErrorReason()
-                        + QLatin1String(". It stays where it is."));
+            && !MoveIntoPlace(CWidePath(fullFolder + kBackslash + name),
+                              CWidePath(deprecatedFolder + kBackslash + name))) {
+            WriteNotice(QLatin1String("Unable to move '") + shownPath + QLatin1String("' into '") + kDeprecatedFolder
+                        + QLatin1String("': ") + LastErrorReason() + QLatin1String(". It stays where it is."));
             continue;
         }
         WriteItemLine(StepItemLine(i + 1, names.size(), QLatin1String("Moving ") + shownPath, 2));

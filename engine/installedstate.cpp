@@ -113,8 +113,9 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     root = rootFolder;
 
     // Read as a run reads: a link in the root must not show a file beyond it.
-    // A root that cannot be confined (another one is held, or it is no folder
-    // now) tells nothing; the root held already stays held after the reading.
+    // A root that cannot be confined (another one is held, it is no folder now,
+    // or, as root, its path is not safe) tells nothing; the root held already
+    // stays held after the reading.
     if (!ConfineToRoot(rootFolder))
         return;
     QByteArray version;

@@ -1,6 +1,42 @@
 #include "engine/wzsetupconsole.h"
 
+#include "foundation/errortext.h"
 #include "platform/confinement.h"
+
+namespace {
+
+// Why the root's own path cannot be taken: another account could lead it
+// elsewhere, or it leads nowhere.
+QString ExaminationRefusal(const QString &rootFolder, const RootFolder &folder)
+{
+    if (!folder.unsafeStep.isEmpty())
+        return QStringLiteral("The path of the installation folder '") + rootFolder
+               + QStringLiteral("' is not safe: another account may change '") + folder.unsafeStep
+               + QStringLiteral("' on its way. Please choose a folder whose path only administrators can change.\n");
+    return QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !\n")
+           + GetErrorTextW(kLastErrorCode).ToQString();
+}
+
+QString ChangedRootText(const QString &rootFolder, const QString &resolvedPath)
+{
+    return QStringLiteral("The installation folder '") + rootFolder + QStringLiteral("' now leads to '") + resolvedPath
+           + QStringLiteral("', which is not the folder that was examined. Nothing has been changed there.\n");
+}
+
+} // namespace
+
+bool wzSetupConsole::ExamineRoot(const QString &rootFolder, QString *resolvedPath, QString *refusal)
+{
+    RootFolder folder;
+    if (!ExamineRootFolder(rootFolder, &folder)) {
+        m_examinedRoot = FolderIdentity();
+        *refusal = ExaminationRefusal(rootFolder, folder);
+        return false;
+    }
+    m_examinedRoot = folder.identity;
+    *resolvedPath = folder.resolvedPath;
+    return true;
+}
 
 bool wzSetupConsole::HoldRoot(const QString &rootFolder, QString *refusal)
 {
@@ -12,8 +48,23 @@ bool wzSetupConsole::HoldRoot(const QString &rootFolder, QString *refusal)
         *refusal = QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !\n");
         return false;
     }
+    RootFolder folder;
+    if (!ExamineRootFolder(rootFolder, &folder)) {
+        *refusal = ExaminationRefusal(rootFolder, folder);
+        return false;
+    }
+    if (m_examinedRoot.IsKnown() && folder.identity != m_examinedRoot) {
+        *refusal = ChangedRootText(rootFolder, folder.resolvedPath);
+        return false;
+    }
     if (!ConfineRun(rootFolder, refusal))
         return false;
+    // The path may have changed again between its examination and the confinement.
+    if (ConfinedRootIdentity() != folder.identity) {
+        EndConfinement();
+        *refusal = ChangedRootText(rootFolder, folder.resolvedPath);
+        return false;
+    }
     m_heldRoot = rootFolder;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "engine/runsteps.h"
 #include "engine/wzpackageentry.h"
 #include "engine/wzrunvalues.h"
+#include "platform/rootfolder.h"
 
 #include <QList>
 #include <QObject>
@@ -47,6 +48,12 @@ public:
     // held root again changes nothing; false with the refusal in *refusal,
     // also while another root is held. wzRootHold holds for a scope.
     bool HoldRoot(const QString &rootFolder, QString *refusal);
+    // A front end that asks about the root before it holds it examines it
+    // first: later holds refuse a root that leads to another folder than the
+    // one examined (the device and inode), and *resolvedPath names the folder
+    // the questions are about. As root, the path must be safe (see
+    // ExamineRootFolder). False with the refusal in *refusal.
+    bool ExamineRoot(const QString &rootFolder, QString *resolvedPath, QString *refusal);
     void ReleaseRoot();
     bool HoldsRoot() const { return !m_heldRoot.isEmpty(); }
 
@@ -120,6 +127,7 @@ private:
     bool RunConfinedUpdate(const wzRunValues &run);
 
     QString m_heldRoot; // empty when no root is held
+    FolderIdentity m_examinedRoot; // unknown until a front end examines a root
 
     // The ".upd" copies that this run made, each beside its file.
     struct UpdCopy

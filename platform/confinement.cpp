@@ -2,6 +2,7 @@
 
 #include "platform/hostlocation.h"
 #include "platform/hostpath.h"
+#include "platform/rootfolder.h"
 #include "platform/win32errors.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,13 +70,6 @@ bool LiesAtOrBelow(const QByteArray &path, const QByteArray &folder)
     return path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == '/');
 }
 
-QByteArray ResolvedPath(int fd)
-{
-    QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t length = ::readlink(DescriptorPath(fd).constData(), target.data(), static_cast<std::size_t>(target.size()));
-    return length > 0 ? target.left(static_cast<int>(length)) : QByteArray();
-}
-
 // A folder below the root as the program names it.
 QString WindowsFolderBelow(const QString &windowsRoot, const QByteArray &relativeFolder)
 {
@@ -103,14 +98,19 @@ bool ConfineToRoot(const QString &root)
         return false;
     hostRoot = AbsoluteHostPath(hostRoot);
     auto next = std::make_unique<ConfinedRoot>();
-    next->folder.reset(::open(hostRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QByteArray unsafeStep;
+    next->folder.reset(OpenRootFolder(hostRoot, &unsafeStep));
+    if (!unsafeStep.isEmpty()) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
     if (!next->folder.isOpen()) {
         SetLastErrorFromErrno(errno, hostRoot.constData());
         return false;
     }
     next->windowsRoot = root;
     next->namedSegments = Segments(hostRoot);
-    next->resolvedSegments = Segments(ResolvedPath(next->folder.get()));
+    next->resolvedSegments = Segments(ResolvedPathOf(next->folder.get()));
     // Kept folders were reached from the root before.
     keptFolders.clear();
     confined = std::move(next);
@@ -131,6 +131,15 @@ bool LockConfinedRoot()
     }
     SetLastError(ERROR_SUCCESS);
     return true;
+}
+
+FolderIdentity ConfinedRootIdentity()
+{
+    std::lock_guard<std::mutex> lock(confinementMutex);
+    struct stat info;
+    if (!confined || ::fstat(confined->folder.get(), &info) != 0)
+        return FolderIdentity();
+    return FolderIdentity{info.st_dev, info.st_ino};
 }
 
 void EndConfinement()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rootfolder.h"
 #include "platform/win32types.h"
 
 #include <QString>
@@ -12,13 +13,17 @@
 // folder) keep the host's ordinary rules. On Windows the share's own rules do
 // this, and these calls are no-ops.
 
-// The root (Windows form) may itself be a link; it is resolved now. Each
-// ConfineToRoot that succeeds must be matched by one EndConfinement: confining
-// the root that is confined already keeps it as it was resolved and counts one
-// more holder, and the confinement (with its lock) ends with the last one.
-// False with the last error set when the root cannot be opened, and with
-// ERROR_BUSY while another root is confined.
+// The root (Windows form) may itself be a link; it is resolved now, by the
+// rule of ExamineRootFolder. Each ConfineToRoot that succeeds must be matched
+// by one EndConfinement: confining the root that is confined already keeps it
+// as it was resolved and counts one more holder, and the confinement (with its
+// lock) ends with the last one. False with the last error set when the root
+// cannot be opened (ERROR_CANT_ACCESS_FILE when its path is not safe), and
+// with ERROR_BUSY while another root is confined.
 bool ConfineToRoot(const QString &root);
+
+// The folder that the confined root resolved to; unknown when none is confined.
+FolderIdentity ConfinedRootIdentity();
 
 // One run per root: a lock on the confined root folder itself, held until the
 // confinement ends or the process does. False with ERROR_LOCK_VIOLATION when

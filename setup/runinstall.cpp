@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "foundation/shared.h"
 #include "setup/localsystem.h"
+#include "platform/hostpath.h"
 #include "setup/messagebox.h"
 
 #include <QScopedValueRollback>
@@ -32,6 +33,14 @@ bool HasEntries(const QString &folder)
 QString HostOfNetworkPath(const QString &rootFolder)
 {
     return rootFolder.mid(2).section(kBackslash, 0, 0);
+}
+
+// Whether the package's files folder, as its path resolves, lies in the folder (Windows form, ending in a backslash).
+bool LiesIn(const QString &filesFolder, const QString &folder)
+{
+    const QString resolved = CanonicalHostPath(filesFolder);
+    return !resolved.isEmpty()
+           && WithTrailingBackslash(ToNativeSeparators(resolved)).startsWith(folder, Qt::CaseInsensitive);
 }
 
 bool IsLocalHost(const QString &host)
@@ -67,7 +76,8 @@ void wzSetup::RunInstall(bool reinstall)
     const QString filesFolder = ToNativeSeparators(engine.packageFolder + QLatin1String("files") + kBackslash);
     const QString rootFolder = WithTrailingBackslash(ToNativeSeparators(uiInstall.editWZRoot->text()));
 
-    if (!AcceptInstallRoot(filesFolder, rootFolder))
+    QString actedFolder;
+    if (!AcceptInstallRoot(filesFolder, rootFolder, &actedFolder))
         return;
     // From the first change to the root to the end of the run, the root stays
     // the one resolved now, and no other run works on it.
@@ -78,7 +88,7 @@ void wzSetup::RunInstall(bool reinstall)
             ShowMessageBox(this, QMessageBox::Warning, kFailure, refusal, QMessageBox::Ok);
             return;
         }
-        PrepareFreshRoot(rootFolder);
+        PrepareFreshRoot(rootFolder, actedFolder);
     }
 
     uiInstall.buttonInstall->setEnabled(false);
@@ -103,7 +113,9 @@ void wzSetup::RunInstall(bool reinstall)
 }
 
 // The checks and questions that may refuse the root before anything changes.
-bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder)
+// They are about the folder the root leads to when they start, which the run
+// then holds, and which *actedFolder names.
+bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder, QString *actedFolder)
 {
     // An empty field would reach the checks below as the folder "\".
     if (uiInstall.editWZRoot->text().isEmpty()) {
@@ -113,7 +125,10 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
         return false;
     }
     const bool updateMode = engine.isUpdate;
-    if (!updateMode && filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)) {
+    QString refusal;
+    const bool examined = engine.ExamineRoot(rootFolder, actedFolder, &refusal);
+    if (!updateMode && (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)
+                        || (examined && LiesIn(filesFolder, *actedFolder)))) {
         ShowMessageBox(this, QMessageBox::Warning, kFailure,
                        QStringLiteral("This setup application cannot be placed inside the WZ root folder! Please "
                                       "copy the setup to any other temporaly folder."),
@@ -135,6 +150,10 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
         ShowMessageBox(this, QMessageBox::Warning, kFailure,
                        QLatin1String("Unable to access directory '") + rootFolder + QLatin1String("' !"),
                        QMessageBox::Ok);
+        return false;
+    }
+    if (!examined) {
+        ShowMessageBox(this, QMessageBox::Warning, kFailure, refusal, QMessageBox::Ok);
         return false;
     }
     if (!updateMode && (rootFolder.size() < 2 || rootFolder.at(1) == QLatin1Char(':'))
@@ -162,12 +181,14 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
 }
 
 // A fresh installation asks for the access rights and for emptying the folder.
-// Both change the customer's folder, so Enter answers No.
-void wzSetup::PrepareFreshRoot(const QString &rootFolder)
+// Both change the customer's folder, so Enter answers No. Both name the folder
+// they act on: the held root, which the typed path may no longer lead to.
+void wzSetup::PrepareFreshRoot(const QString &rootFolder, const QString &actedFolder)
 {
     if (GoOn(QMessageBox::Question, QStringLiteral("Access rights"),
-             QStringLiteral("The installer can change the user access rights for the WZ folder.\n\nIt will enable "
-                            "the 'inherit permissions for subfolders' flag (highly recommended/required).\n."),
+             QLatin1String("The installer can change the user access rights for the WZ folder '") + actedFolder
+                 + QLatin1String("'.\n\nIt will enable the 'inherit permissions for subfolders' flag (highly "
+                                 "recommended/required).\n."),
              QMessageBox::Apply | QMessageBox::No, QMessageBox::Apply, QMessageBox::No)) {
         CWidePath folder(rootFolder);
         if (engine.simulate) {
@@ -177,7 +198,7 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
         } else {
             const QString error = GetErrorTextW(kLastErrorCode).ToQString();
             ShowMessageBox(this, QMessageBox::Warning, kWarning,
-                           QLatin1String("Unable to change access rights of folder '") + rootFolder
+                           QLatin1String("Unable to change access rights of folder '") + actedFolder
                                + QLatin1String("': ") + error,
                            QMessageBox::Ok);
         }
@@ -186,10 +207,10 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
     if (HasEntries(rootFolder)
         && GoOn(QMessageBox::Question, QStringLiteral("Empty Folder"),
                 QLatin1String("Installation folder is not empty.\nShould setup delete all files and folders in '")
-                    + rootFolder + QLatin1String("'? (recommended)"),
+                    + actedFolder + QLatin1String("'? (recommended)"),
                 QMessageBox::Ok | QMessageBox::No, QMessageBox::Ok, QMessageBox::No)) {
         if (engine.simulate)
-            WriteLog(EmptyRootNotice(rootFolder));
+            WriteLog(EmptyRootNotice(actedFolder));
         else
             CleanFolder(rootFolder, false, true, -1);
     }

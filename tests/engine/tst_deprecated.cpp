@@ -250,8 +250,8 @@ void TestDeprecated::oddEntriesStay()
     const QString shown = QStringLiteral("render_apps\\_config/odd");
     QVERIFY(QFileInfo(odd).isSymLink() || QFileInfo(odd).exists());
     QVERIFY(!QFileInfo::exists(fixture.root() + kConfig + QLatin1String("/deprecated/odd")));
-    QCOMPARE(fixture.lines.count(QLatin1Char('\'') + shown + QLatin1String("' is no regular file and stays where it is.")),
-             1);
+    const QString notice = QLatin1Char('\'') + shown + QLatin1String("' is no regular file and stays where it is.");
+    QCOMPARE(fixture.lines.count(notice), 1);
     const QString movedOld = QStringLiteral("render_apps\\_config/old.ini");
     QCOMPARE(fixture.MovingLines(), QStringList{MovingLine(1, 1, movedOld)});
     QCOMPARE(fixture.engine->removedHtml, RemovedItem(movedOld));

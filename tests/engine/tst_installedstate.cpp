@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +43,7 @@ private slots:
     void stateOfAnInstallation();
     void stateOfNoInstallation_data();
     void stateOfNoInstallation();
+    void unsafeRootIsNotRead();
 
 private:
     QTemporaryDir m_dir;
@@ -236,6 +239,28 @@ void TestInstalledState::stateOfNoInstallation()
     QCOMPARE(engine->root, QStringLiteral("\\previous\\root\\"));
     QCOMPARE(engine->installedVersion, QString());
     QCOMPARE(engine->lxRootSetting, QString());
+}
+
+// As root, a root whose own path another account could change (here: it lies
+// in a folder every account may write) is not read at all, not even by its
+// links.
+void TestInstalledState::unsafeRootIsNotRead()
+{
+    if (::geteuid() != 0)
+        QSKIP("the safe rule holds for root only");
+    NewRoot(QStringLiteral("open/root"));
+    const QString host = QString(m_root).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QCOMPARE(::chmod(QFile::encodeName(host + QLatin1String("..")).constData(), 0777), 0);
+    const QString outside = m_dir.path() + QLatin1String("/version.info");
+    QVERIFY(WriteTestFile(outside, "9.9.9\n"));
+    WriteRootFile(QStringLiteral("bin/win/wzClient.exe"), "marker");
+    QVERIFY(QDir().mkpath(host + QLatin1String("sub")));
+    QVERIFY(QFile::link(outside, host + QLatin1String("sub/version.info")));
+
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->ReadInstalledState(m_root);
+
+    QCOMPARE(engine->installedVersion, QString());
 }
 
 QTEST_GUILESS_MAIN(TestInstalledState)

@@ -713,7 +713,7 @@ void TestConfinement::keptFolderMovedOut()
             InstallFixture();
         }
         QVERIFY(QDir().mkpath(farm));
-        QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), farm}));
+        QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:"), farm}));
         QProcess mover;
         StartAsFarmAccount(mover, QStringLiteral("while [ ! -e sub/cfg_global/a.ini ]; do :; done; "
                                                  "mv sub \"$B/farm/\"; cat \"$B/farm/sub/version.info\" > \"$B/farm/seen\""));

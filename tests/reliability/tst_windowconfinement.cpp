@@ -1,7 +1,7 @@
 // A fresh installation from the window holds its root from its first change
-// (the access rights) to its summary: the root stays the folder it resolved
-// to before the questions, whatever a farm account does to the path
-// meanwhile, and no other run works on it. Every case runs in a child placed
+// (the access rights) to its summary, and no other run works on it; as root,
+// both roads take only a root whose own path no farm account can lead
+// elsewhere. Every case runs in a child placed
 // in a package folder of its own (see packagefoldercase.h).
 
 #include "setup/wzsetup.h"
@@ -12,6 +12,7 @@
 #include "support/packagefoldercase.h"
 #include "support/programsandbox.h"
 #include "support/treesnapshot.h"
+#include "support/windowspath.h"
 #include "support/wizarddriver.h"
 
 #include <QDir>
@@ -60,6 +61,18 @@ bool RunAsFarmAccount(const QString &folder, const QString &script)
     return done;
 }
 
+// A copy of the program in the sandbox's folder "pkg" with a package that
+// installs only this control program; null when it cannot be written.
+SetupProgram ConsoleInstallation(const ProgramSandbox &sandbox, const QByteArray &control)
+{
+    const SetupProgram program = sandbox.CopyProgram(QStringLiteral("pkg"));
+    PackageBuilder package(sandbox.Path(QStringLiteral("pkg")));
+    package.SetKey(QStringLiteral("Update"), QStringLiteral("0"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFile(QStringLiteral("bin/win64/wzControl.exe"), control);
+    return package.Write() ? program : SetupProgram();
+}
+
 bool CanBecomeFarmAccount()
 {
     return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
@@ -76,7 +89,8 @@ class TestWindowConfinement : public QObject
 
 private slots:
     void initTestCase();
-    void rootSwappedDuringTheQuestions();
+    void unsafeRootPath_data();
+    void unsafeRootPath();
     void consoleRunOnHeldRootIsRefused();
 };
 
@@ -85,15 +99,33 @@ void TestWindowConfinement::initTestCase()
     SetUpWizardApplication();
 }
 
-// The farm account owns the share that holds the root, a link to the folder
-// it prepared with links to the administrator's files. While the window asks
-// about the access rights, it points the root's link at those files instead.
-void TestWindowConfinement::rootSwappedDuringTheQuestions()
+void TestWindowConfinement::unsafeRootPath_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("console");
+
+    for (const bool console : {false, true}) {
+        const char *road = console ? "console" : "window";
+        QTest::addRow("%s, share owned by the farm account", road) << QStringLiteral("share") << console;
+        QTest::addRow("%s, folder every account may write", road) << QStringLiteral("open") << console;
+        QTest::addRow("%s, farm account's link in a sticky folder", road) << QStringLiteral("sticky") << console;
+    }
+}
+
+// As root, the root's own path must be one that no other account can lead
+// elsewhere: the farm account owns the share that holds the root (and could
+// swap the root for a link to any folder once the administrator typed it),
+// may rename the root in a folder every account may write, or owns the root's
+// link. Both roads refuse such a root, naming what makes it unsafe, and
+// change nothing anywhere.
+void TestWindowConfinement::unsafeRootPath()
 {
     if (!CanBecomeFarmAccount())
         QSKIP("needs root and the unprivileged account nobody");
     if (!InPackageFolder())
         return RunCaseInPackageFolder();
+    QFETCH(QString, layout);
+    QFETCH(bool, console);
     QVERIFY(WriteWizardPackage(FreshPackage()));
     QTemporaryDir dir;
     const QString base = QDir(dir.path()).canonicalPath();
@@ -101,40 +133,49 @@ void TestWindowConfinement::rootSwappedDuringTheQuestions()
                                             | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     const QString victim = base + QLatin1String("/victim");
     QVERIFY(WriteTestFile(victim + QLatin1String("/secret.txt"), kSecret));
-    QVERIFY(WriteTestFile(victim + QLatin1String("/sub/deep.txt"), "deep"));
-    QVERIFY(QFile::setPermissions(victim + QLatin1String("/secret.txt"), QFile::ReadOwner | QFile::WriteOwner));
-    const QString share = base + QLatin1String("/share");
-    QVERIFY(QDir().mkpath(share));
-    QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:"), share}));
-    QVERIFY(RunAsFarmAccount(share, QStringLiteral("mkdir -p prepared/deep; echo notes > prepared/notes.txt; "
-                                                   "ln -s \"%1\" prepared/update_backup; "
-                                                   "ln -s \"%1/secret.txt\" prepared/notes.lnk; "
-                                                   "ln -s \"%1/sub\" prepared/deep/d; ln -s prepared farm")
-                                        .arg(victim)));
-    const QString root = share + QLatin1String("/farm");
-    const QString prepared = share + QLatin1String("/prepared/");
-    const HostEntries before = SnapshotHostEntries(QFile::encodeName(base), {QByteArrayLiteral("share")});
+    const QString folder = base + QLatin1Char('/') + layout;
+    QVERIFY(QDir().mkpath(folder));
+    const QString root = folder + QLatin1String("/farm");
+    QString unsafeStep = root;
+    if (layout == QLatin1String("share")) {
+        QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:"), folder}));
+        QVERIFY(RunAsFarmAccount(folder, QStringLiteral("mkdir prepared; ln -s prepared farm")));
+        unsafeStep = folder;
+    }
+    if (layout == QLatin1String("open")) {
+        QVERIFY(RunTool(QStringLiteral("chmod"), {QStringLiteral("0777"), folder}));
+        QVERIFY(WriteTestFile(root + QLatin1String("/notes.txt"), "customer's"));
+    }
+    if (layout == QLatin1String("sticky")) {
+        QVERIFY(RunTool(QStringLiteral("chmod"), {QStringLiteral("1777"), folder}));
+        QVERIFY(RunAsFarmAccount(folder, QStringLiteral("ln -s \"%1\" farm").arg(victim)));
+    }
+    const QString refusal = QLatin1String("The path of the installation folder '") + WindowsFolder(root)
+                            + QLatin1String("' is not safe: another account may change '") + WindowsPath(unsafeStep)
+                            + QLatin1String("' on its way. Please choose a folder whose path only administrators "
+                                            "can change.\n");
+    const HostEntries before = SnapshotHostEntries(QFile::encodeName(base), {});
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    bool swapped = false;
-    ModalAnswerer answerer;
-    answerer.AnswerBoxAfter(QMessageBox::Apply, [&] {
-        swapped = RunAsFarmAccount(share, QStringLiteral("ln -sfn \"%1\" farm").arg(victim));
-    });
-    answerer.AnswerBox(QMessageBox::Ok);
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
-
-    QVERIFY(swapped);
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(answerer.boxes().constLast().title, QStringLiteral("Done"));
-    QCOMPARE(SnapshotHostEntries(QFile::encodeName(base), {QByteArrayLiteral("share")}), before);
-    // Everything went to the folder the root was when the window held it.
-    QCOMPARE(ReadTestFile(prepared + QLatin1String("bin/win64/wzControl.exe")), kControl);
-    QCOMPARE(QDir(prepared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-             (QStringList{QStringLiteral("bin"), QStringLiteral("sub")}));
-    QVERIFY(QFileInfo(prepared).permission(QFile::WriteOther));
+    if (console) {
+        ProgramSandbox sandbox;
+        QVERIFY(sandbox.IsValid());
+        const SetupProgram program = ConsoleInstallation(sandbox, kControl);
+        QVERIFY(!program.IsNull());
+        const RunResult run = program.RunConsole(root);
+        QVERIFY2(run.exitCode == 255, run.out.constData());
+        QVERIFY2(run.out.contains(refusal.toLatin1()), run.out.constData());
+    } else {
+        auto window = OpenSettingsPage();
+        EnterRoot(*window, root);
+        ModalAnswerer answerer;
+        answerer.AnswerBox(QMessageBox::Ok);
+        window->uiInstall.buttonInstall->click();
+        QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+        QCOMPARE(answerer.boxes().size(), 1);
+        QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Failure"));
+        QCOMPARE(answerer.boxes().at(0).text, refusal);
+    }
+    QCOMPARE(SnapshotHostEntries(QFile::encodeName(base), {}), before);
 }
 
 // While the window holds the root (here: asking whether to empty it), a
@@ -146,13 +187,8 @@ void TestWindowConfinement::consoleRunOnHeldRootIsRefused()
     QVERIFY(WriteWizardPackage(FreshPackage()));
     ProgramSandbox sandbox;
     QVERIFY(sandbox.IsValid());
-    const SetupProgram console = sandbox.CopyProgram(QStringLiteral("pkg"));
+    const SetupProgram console = ConsoleInstallation(sandbox, "console's control\n");
     QVERIFY(!console.IsNull());
-    PackageBuilder package(sandbox.Path(QStringLiteral("pkg")));
-    package.SetKey(QStringLiteral("Update"), QStringLiteral("0"));
-    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
-    package.AddFile(QStringLiteral("bin/win64/wzControl.exe"), "console's control\n");
-    QVERIFY(package.Write());
     const QString root = sandbox.Path(QStringLiteral("farm/"));
     QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
 

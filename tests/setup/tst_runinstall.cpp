@@ -44,8 +44,8 @@ const QString kNotUpdatedNote = QStringLiteral(" - some customized files that ha
 const QString kPluginsNote = QStringLiteral(" - some updated submission plugins might need a reinstallation\n");
 
 const QString kRightsText = QStringLiteral(
-    "The installer can change the user access rights for the WZ folder.\n\nIt will enable the 'inherit permissions "
-    "for subfolders' flag (highly recommended/required).\n.");
+    "The installer can change the user access rights for the WZ folder '%1'.\n\nIt will enable the 'inherit "
+    "permissions for subfolders' flag (highly recommended/required).\n.");
 const QString kEmptyText = QStringLiteral(
     "Installation folder is not empty.\nShould setup delete all files and folders in '%1'? (recommended)");
 const QString kBlankText = QStringLiteral(
@@ -228,6 +228,7 @@ private slots:
     void guardDuringRun();
     void simulatedFreshInstallation();
     void heldRootIsRefused();
+    void rootSwappedAfterItsExamination();
 };
 
 void TestRunInstall::initTestCase()
@@ -238,7 +239,9 @@ void TestRunInstall::initTestCase()
 void TestRunInstall::refusals_data()
 {
     QTest::addColumn<bool>("update");
-    QTest::addColumn<QString>("root"); // "<package>", "<missing>", an installation "<installed>", or as typed
+    // "<package>", "<package by link>" (a link to the package's folder),
+    // "<missing>", an installation "<installed>", or as typed
+    QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("text"); // %1: the root as the box quotes it
 
     QTest::newRow("empty field")
@@ -247,6 +250,10 @@ void TestRunInstall::refusals_data()
         << true << QString() << "The WZ root field is empty! Please enter the WZ root folder.";
     QTest::newRow("package inside the root")
         << false << "<package>"
+        << "This setup application cannot be placed inside the WZ root folder! Please copy the setup to any other "
+           "temporaly folder.";
+    QTest::newRow("package inside the root by a link")
+        << false << "<package by link>"
         << "This setup application cannot be placed inside the WZ root folder! Please copy the setup to any other "
            "temporaly folder.";
     QTest::newRow("missing folder") << false << "<missing>" << "Unable to access directory '%1' !";
@@ -267,6 +274,10 @@ void TestRunInstall::refusals()
     QTemporaryDir dir;
     if (root == QLatin1String("<package>"))
         root = PackageFolder();
+    else if (root == QLatin1String("<package by link>")) {
+        root = QDir(dir.path()).canonicalPath() + QLatin1String("/farm");
+        QVERIFY(QFile::link(PackageFolder(), root));
+    }
     else if (root == QLatin1String("<missing>"))
         root = QDir(dir.path()).canonicalPath() + QLatin1String("/missing");
     else if (root == QLatin1String("<empty>"))
@@ -422,7 +433,7 @@ void TestRunInstall::freshInstallation()
     QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
     const QList<ModalBox> boxes = answerer.boxes();
     QCOMPARE(boxes.size(), withContent ? 3 : 2);
-    CheckBox(boxes.at(0), QMessageBox::Question, QStringLiteral("Access rights"), kRightsText,
+    CheckBox(boxes.at(0), QMessageBox::Question, QStringLiteral("Access rights"), kRightsText.arg(WindowsFolder(root)),
              QMessageBox::Apply | QMessageBox::No);
     QCOMPARE(boxes.at(0).defaultButton, QMessageBox::No);
     if (withContent) {
@@ -680,8 +691,8 @@ void TestRunInstall::reinstallOverHostileEntries()
     const QString config = root + QLatin1String("render_apps/_config/");
     const QString picture = QDir(dir.path()).canonicalPath() + QLatin1String("/picture.png");
     QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(picture));
-    const QString markup = QLatin1String("<img src=") + QString(picture).replace(QLatin1Char('/'), QLatin1String("&#47;"))
-                           + QLatin1Char('>');
+    const QString slashesAsReferences = QString(picture).replace(QLatin1Char('/'), QLatin1String("&#47;"));
+    const QString markup = QLatin1String("<img src=") + slashesAsReferences + QLatin1Char('>');
     QVERIFY(WriteTestFile(config + markup, "markup"));
     QVERIFY(WriteTestFile(config + QLatin1String("license.key"), "licence"));
     QVERIFY(QFile::setPermissions(config + QLatin1String("license.key"), QFile::ReadOwner | QFile::WriteOwner));
@@ -936,6 +947,45 @@ void TestRunInstall::heldRootIsRefused()
     QVERIFY2(answerer.boxes().at(0).text.contains(WindowsFolder(root)), qPrintable(answerer.boxes().at(0).text));
     QCOMPARE(SnapshotTree(root), before);
     QCOMPARE(QFile::permissions(root), rightsBefore);
+    QCOMPARE(LogLines(*window), QStringList());
+    CheckButtons(*window, Outcome::Stopped);
+}
+
+// The root's path leads elsewhere once the window has examined it (here while
+// it warns about the blank): the window refuses it, names the folder it now
+// leads to, and asks about nothing.
+void TestRunInstall::rootSwappedAfterItsExamination()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QVERIFY(WritePackage(Package::Fresh));
+    QTemporaryDir dir;
+    const QString root = NewFolder(dir, QStringLiteral("farm root"));
+    const QString other = NewFolder(dir, QStringLiteral("other"));
+    QVERIFY(WriteTestFile(other + QLatin1String("notes.txt"), "customer's"));
+    QVERIFY(QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const TreeSnapshot otherBefore = SnapshotTree(other);
+    const QFile::Permissions rightsBefore = QFile::permissions(other);
+
+    auto window = OpenSettingsPage();
+    EnterRoot(*window, root);
+    ModalAnswerer answerer;
+    bool swapped = false;
+    answerer.AnswerBoxAfter(QMessageBox::Ignore, [&] {
+        swapped = QDir().rename(root, root.chopped(1) + QLatin1String(".old")) && QFile::link(other, root.chopped(1));
+    });
+    answerer.AnswerBox(QMessageBox::Ok);
+    window->uiInstall.buttonInstall->click();
+
+    QVERIFY(swapped);
+    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
+    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Warning"), QStringLiteral("Failure")}));
+    QCOMPARE(answerer.boxes().at(1).text,
+             QLatin1String("The installation folder '") + WindowsFolder(root) + QLatin1String("' now leads to '")
+                 + WindowsFolder(other)
+                 + QLatin1String("', which is not the folder that was examined. Nothing has been changed there.\n"));
+    QCOMPARE(SnapshotTree(other), otherBefore);
+    QCOMPARE(QFile::permissions(other), rightsBefore);
     QCOMPARE(LogLines(*window), QStringList());
     CheckButtons(*window, Outcome::Stopped);
 }
