@@ -3,7 +3,6 @@
 #include "engine/freshrootnotices.h"
 #include "engine/roothold.h"
 #include "foundation/accessrights.h"
-#include "foundation/cleanfolder.h"
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
@@ -78,7 +77,8 @@ void wzSetup::RunInstall(bool reinstall)
             ShowMessageBox(this, QMessageBox::Warning, kFailure, refusal, QMessageBox::Ok);
             return;
         }
-        PrepareFreshRoot(rootFolder);
+        if (!PrepareFreshRoot(rootFolder))
+            return;
     }
 
     uiInstall.buttonInstall->setEnabled(false);
@@ -155,8 +155,9 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
 }
 
 // A fresh installation asks for the access rights and for emptying the folder.
-// Both change the customer's folder, so Enter answers No.
-void wzSetup::PrepareFreshRoot(const QString &rootFolder)
+// Both change the customer's folder, so Enter answers No. False when the
+// folder cannot be emptied safely.
+bool wzSetup::PrepareFreshRoot(const QString &rootFolder)
 {
     if (GoOn(QMessageBox::Question, QStringLiteral("Access rights"),
              QStringLiteral("The installer can change the user access rights for the WZ folder.\n\nIt will enable "
@@ -181,11 +182,15 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder)
                 QLatin1String("Installation folder is not empty.\nShould setup delete all files and folders in '")
                     + rootFolder + QLatin1String("'? (recommended)"),
                 QMessageBox::Ok | QMessageBox::No, QMessageBox::Ok, QMessageBox::No)) {
-        if (engine.simulate)
+        QString failure;
+        if (engine.simulate) {
             WriteLog(EmptyRootNotice(rootFolder));
-        else
-            CleanFolder(rootFolder, false, true, -1);
+        } else if (!engine.EmptyFreshRoot(rootFolder, &failure)) {
+            ShowMessageBox(this, QMessageBox::Warning, kFailure, failure, QMessageBox::Ok);
+            return false;
+        }
     }
+    return true;
 }
 
 // The run lets events through its log lines, and the guard ignores these

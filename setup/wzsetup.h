@@ -43,7 +43,7 @@ public:
     // The installation run from the settings page (runinstall.cpp).
     void RunInstall(bool reinstall);
     bool AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder);
-    void PrepareFreshRoot(const QString &rootFolder);
+    bool PrepareFreshRoot(const QString &rootFolder);
     bool RunWithControlsDisabled();
     void ReportSuccess();
     // Asks in a box; true only when the user chose `goOn`.
