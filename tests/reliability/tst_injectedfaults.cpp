@@ -2,7 +2,8 @@
 // that tests/syscallfaults builds: a full disk at each step of installing a
 // control script names the full disk and keeps the administrator's script as
 // it was; one at the restart command or the summary is noticed and leaves no
-// partial file; a file system that cannot exchange two names still gets every
+// partial file; a fresh installation that cannot keep the Linux root setting
+// deletes nothing; a file system that cannot exchange two names still gets every
 // program file moved aside and replaced.
 
 #include "foundation/crc32.h"
@@ -68,6 +69,7 @@ private slots:
     void fullDiskAtAFileOnlyNoticed_data();
     void fullDiskAtAFileOnlyNoticed();
     void namesThatCannotBeExchanged();
+    void freshInstallationThatCannotKeepTheRootSetting();
 
 private:
     QString RootFile(const QString &path) const { return m_root + QLatin1Char('/') + path; }
@@ -75,6 +77,7 @@ private:
 
     ProgramSandbox m_sandbox;
     SetupProgram m_program;
+    SetupProgram m_freshProgram;  // a fresh installation of the same files
     QString m_root;
     int m_rootCount = 0;
     int m_filledScriptWrites = 0;  // on the partial file of the filled Linux script
@@ -92,6 +95,14 @@ void TestInjectedFaults::initTestCase()
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "settings 9.1.1\n");
     package.AddFile(kLinuxScript, kPackagedScript);
     QVERIFY(package.Write());
+    m_freshProgram = m_sandbox.CopyProgram(QStringLiteral("pkg-fresh"));
+    QVERIFY2(!m_freshProgram.IsNull(), "the built wzSetup program could not be copied");
+    PackageBuilder freshPackage(m_sandbox.Path(QStringLiteral("pkg-fresh")));
+    freshPackage.SetKey(QStringLiteral("Update"), QStringLiteral("0"));
+    freshPackage.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    freshPackage.AddFile(kProgram, kPackagedProgram);
+    freshPackage.AddFile(kLinuxScript, kPackagedScript);
+    QVERIFY(freshPackage.Write());
 
     init();
     SyscallFault counting = Failing(QStringLiteral("write"), TemporaryCopyName(TemporaryCopyName(kLinuxScript)), 0, 0,
@@ -220,6 +231,29 @@ void TestInjectedFaults::namesThatCannotBeExchanged()
     QCOMPARE(moved.size(), 1);
     QVERIFY2(!moved.first().endsWith(QLatin1String(".updrestore")), qPrintable(moved.first()));
     QCOMPARE(ReadTestFile(program.dir().filePath(moved.first())), kInstalledProgram);
+}
+
+// The emptying would delete the only place of the Linux root setting: without
+// room to keep it, the run is refused before anything is deleted.
+void TestInjectedFaults::freshInstallationThatCannotKeepTheRootSetting()
+{
+    const QString keeper = QStringLiteral("lx__wzControl.sh.wzkept~");
+    const QStringList arguments = SetupProgram::ConsoleArguments(m_root);
+    const SyscallFault fullDisk = Failing(QStringLiteral("open"), TemporaryCopyName(keeper), 1, ENOSPC, false);
+    const RunResult refused = m_freshProgram.Run(arguments, m_root, fullDisk);
+    const QByteArray expected = "Unable to keep the Linux root setting in '" + WindowsFolder(m_root).toLatin1()
+                                + keeper.toLatin1() + "' !\n" + DiskFullText().toLatin1()
+                                + "\nNothing has been deleted.\n";
+    QCOMPARE(refused.exitCode, 255);
+    QVERIFY2(refused.out.contains(expected), refused.out.constData());
+    QCOMPARE(ReadTestFile(RootFile(kProgram)), kInstalledProgram);
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kInstalledScript);
+
+    const RunResult completed = m_freshProgram.Run(arguments, m_root);
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
+    QVERIFY(!QFileInfo::exists(RootFile(keeper)));
+    QVERIFY(!QFileInfo::exists(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"))));
 }
 
 QTEST_GUILESS_MAIN(TestInjectedFaults)
