@@ -28,6 +28,7 @@ const QByteArray kPackagedScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\n# 9.1.1\n";
 const QByteArray kFilledScript = "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n# 9.1.1\n";
 const QByteArray kInstalledProgram = "program 9.1.0\n";
 const QByteArray kPackagedProgram = "program 9.1.1\n";
+const QByteArray kPackagedSettings = "settings 9.1.1\n";
 
 // The name under which a file's copy is written before it takes its place.
 QString TemporaryCopyName(const QString &fileName)
@@ -74,6 +75,7 @@ private slots:
 private:
     QString RootFile(const QString &path) const { return m_root + QLatin1Char('/') + path; }
     RunResult Update(const SyscallFault &fault) const;
+    SetupProgram ProgramWithPackage(const QString &folder, bool update);
 
     ProgramSandbox m_sandbox;
     SetupProgram m_program;
@@ -86,23 +88,9 @@ private:
 void TestInjectedFaults::initTestCase()
 {
     QVERIFY(m_sandbox.IsValid());
-    m_program = m_sandbox.CopyProgram(QStringLiteral("pkg"));
-    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
-    PackageBuilder package(m_sandbox.Path(QStringLiteral("pkg")));
-    package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
-    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
-    package.AddFile(kProgram, kPackagedProgram);
-    package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "settings 9.1.1\n");
-    package.AddFile(kLinuxScript, kPackagedScript);
-    QVERIFY(package.Write());
-    m_freshProgram = m_sandbox.CopyProgram(QStringLiteral("pkg-fresh"));
-    QVERIFY2(!m_freshProgram.IsNull(), "the built wzSetup program could not be copied");
-    PackageBuilder freshPackage(m_sandbox.Path(QStringLiteral("pkg-fresh")));
-    freshPackage.SetKey(QStringLiteral("Update"), QStringLiteral("0"));
-    freshPackage.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
-    freshPackage.AddFile(kProgram, kPackagedProgram);
-    freshPackage.AddFile(kLinuxScript, kPackagedScript);
-    QVERIFY(freshPackage.Write());
+    m_program = ProgramWithPackage(QStringLiteral("pkg"), true);
+    m_freshProgram = ProgramWithPackage(QStringLiteral("pkg-fresh"), false);
+    QVERIFY2(!m_program.IsNull() && !m_freshProgram.IsNull(), "the built wzSetup program could not be copied");
 
     init();
     SyscallFault counting = Failing(QStringLiteral("write"), TemporaryCopyName(TemporaryCopyName(kLinuxScript)), 0, 0,
@@ -111,6 +99,19 @@ void TestInjectedFaults::initTestCase()
     QVERIFY(Update(counting).out.endsWith("\nInstallation Done.\n"));
     m_filledScriptWrites = ReadTestFile(counting.tally).trimmed().toInt();
     QVERIFY(m_filledScriptWrites >= 2);
+}
+
+// The program beside its package; null when either cannot be written.
+SetupProgram TestInjectedFaults::ProgramWithPackage(const QString &folder, bool update)
+{
+    PackageBuilder package(m_sandbox.Path(folder));
+    package.SetKey(QStringLiteral("Update"), update ? QStringLiteral("1") : QStringLiteral("0"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFile(kProgram, kPackagedProgram);
+    package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), kPackagedSettings);
+    package.AddFile(kLinuxScript, kPackagedScript);
+    const SetupProgram program = m_sandbox.CopyProgram(folder);
+    return package.Write() ? program : SetupProgram();
 }
 
 // A fresh root for each case.
@@ -253,7 +254,8 @@ void TestInjectedFaults::freshInstallationThatCannotKeepTheRootSetting()
     QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
     QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
     QVERIFY(!QFileInfo::exists(RootFile(keeper)));
-    QVERIFY(!QFileInfo::exists(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"))));
+    QVERIFY(!QFileInfo::exists(RootFile(QStringLiteral("bin/lx64"))));
+    QCOMPARE(ReadTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"))), kPackagedSettings);
 }
 
 QTEST_GUILESS_MAIN(TestInjectedFaults)
