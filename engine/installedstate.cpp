@@ -1,7 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/rootsetting.h"
-
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
