@@ -1,7 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/freshrootnotices.h"
-#include "foundation/cleanfolder.h"
 #include "foundation/diriterator.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
@@ -69,8 +68,11 @@ bool wzSetupConsole::CheckConsoleTarget()
     if (!IsFolderEmpty(rootFolder)) {
         WriteNotice(EmptyRootNotice(rootFolder));
         // A simulation tells what a real run would delete but keeps every file.
-        if (!simulate)
-            CleanFolder(rootFolder, false, true, -1);
+        QString failure;
+        if (!simulate && !EmptyFreshRoot(rootFolder, &failure)) {
+            WriteNotice(failure);
+            return false;
+        }
     }
     return true;
 }

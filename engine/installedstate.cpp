@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/rootsetting.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
@@ -52,29 +53,6 @@ QString RewriteReleaseCandidate(const QString &version)
         base = majorPrefix + QStringLiteral("%1.xx").arg(minor - 1);
     }
     return QStringLiteral("%1  [%2 Release Candidate]").arg(base, candidate);
-}
-
-// The last value of the "setenv WZ_ROOT " lines of the installed control script.
-QString LinuxRootSetting(const QByteArray &script)
-{
-    const QString command = QStringLiteral("setenv WZ_ROOT");
-    QString setting;
-    for (const QByteArray &rawLine : script.split('\n')) {
-        const QString line = QString::fromLatin1(UpToFirstNul(rawLine))
-                                 .remove(QLatin1Char('\r'))
-                                 .replace(QLatin1Char('\t'), QLatin1Char(' '))
-                                 .trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (!line.startsWith(command + QLatin1Char(' ')))
-            continue;
-        setting = QString(line)
-                      .remove(command)
-                      .remove(QLatin1Char('"'))
-                      .remove(QLatin1Char('\''))
-                      .trimmed();
-    }
-    return setting;
 }
 
 } // namespace

@@ -94,10 +94,12 @@ bool wzSetupConsole::RunUpdate()
     errorText.clear();
     notUpdatedHtml.clear();
     m_updCopiesOfRun.clear();
-    const wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
+    wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
     wzRootHold hold(*this);
     if (!hold.Take(run.rootDir, &errorText))
         return false;
+    if (!isUpdate)
+        run.lxRootText = ConvertSlashes(FreshRootSetting(run.rootDir), kLinuxSlashes);
     if (RunConfinedUpdate(run))
         return true;
     RemoveUpdCopiesOfRun();
@@ -119,6 +121,9 @@ bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)
     }
     if (!CopyPackage(run))
         return false;
+    // The new control scripts hold the root setting now.
+    if (!simulate && !isUpdate)
+        ForgetKeptRootSetting(run.rootDir);
     if (!simulate)
         FinishInstalledFiles(run);
     WriteSummary(run);

@@ -36,6 +36,13 @@ public:
     // Console road only: findings are logged, errorText stays empty.
     bool CheckConsoleTarget();
 
+    // Empties the root of a fresh installation, which the caller holds
+    // (rootFolder: native separators, trailing backslash). The Linux root
+    // setting that the run will fill in stays in the root until the new
+    // control scripts hold it; false with the reason in *failure, and
+    // nothing deleted, when it cannot be kept.
+    bool EmptyFreshRoot(const QString &rootFolder, QString *failure);
+
     // One installation, update or re-install into root; false with errorText set.
     bool RunUpdate();
 
@@ -125,6 +132,12 @@ private:
     bool ConfineRun(const QString &rootFolder, QString *refusal);
 
     bool RunConfinedUpdate(const wzRunValues &run);
+
+    // The Linux root setting for a fresh installation: the one read from the
+    // installation, or else the one that an interrupted fresh installation
+    // kept in the root.
+    QString FreshRootSetting(const QString &rootFolder);
+    void ForgetKeptRootSetting(const QString &rootDir);
 
     QString m_heldRoot; // empty when no root is held
     FolderIdentity m_examinedRoot; // unknown until a front end examines a root

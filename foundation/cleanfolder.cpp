@@ -113,6 +113,22 @@ bool FolderCleaning::IsOldEnough(const CTimeValue &time) const
     return IntervalElapsed(last, std::int64_t(m_minAgeMinutes) * 60, false, &m_now);
 }
 
+// The whole listing is read first, so that deleting never disturbs the search.
+void CleanEntries(const QString &folder, bool recurse, FolderCleaning &cleaning,
+                  const QString &keptName = QString())
+{
+    CDirIterator entries;
+    entries.Open(folder, true, true);
+    while (entries.Next()) {
+        if (!keptName.isEmpty() && entries.FileName().compare(keptName, Qt::CaseInsensitive) == 0)
+            cleaning.nothingKept = false;
+        else if (!entries.IsFolder())
+            cleaning.CleanFile(entries);
+        else if (recurse)
+            cleaning.CleanSubFolder(entries);
+    }
+}
+
 } // namespace
 
 bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
@@ -138,20 +154,20 @@ bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int
         return removed;
     }
 
-    // The whole listing is read first, so that deleting never disturbs the search.
-    CDirIterator entries;
-    entries.Open(folder, true, true);
     FolderCleaning cleaning(removeFolder, minAgeMinutes, onlyEndings);
-    while (entries.Next()) {
-        if (!entries.IsFolder())
-            cleaning.CleanFile(entries);
-        else if (recurse)
-            cleaning.CleanSubFolder(entries);
-    }
+    CleanEntries(folder, recurse, cleaning);
 
     removed = false;
     if (!cleaning.nothingKept || !cleaning.remove)
         return true;
     removed = RemoveEmptyFolder(folder);
     return removed;
+}
+
+void EmptyFolderExcept(const QString &folder, const QString &keptName)
+{
+    if (!FolderExists(folder))
+        return;
+    FolderCleaning cleaning(false, -1, nullptr);
+    CleanEntries(folder, true, cleaning, keptName);
 }

@@ -10,3 +10,7 @@ bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int min
                  const QStringList *onlyEndings = nullptr);
 bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
                      const QStringList *onlyEndings, bool &removed);
+
+// Empties a folder, whose own name stays, but for the entry of one name
+// directly in it (compared without regard to case, as Windows names are).
+void EmptyFolderExcept(const QString &folder, const QString &keptName);

@@ -3,7 +3,6 @@
 #include "engine/freshrootnotices.h"
 #include "engine/roothold.h"
 #include "foundation/accessrights.h"
-#include "foundation/cleanfolder.h"
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
@@ -88,7 +87,8 @@ void wzSetup::RunInstall(bool reinstall)
             ShowMessageBox(this, QMessageBox::Warning, kFailure, refusal, QMessageBox::Ok);
             return;
         }
-        PrepareFreshRoot(rootFolder, actedFolder);
+        if (!PrepareFreshRoot(rootFolder, actedFolder))
+            return;
     }
 
     uiInstall.buttonInstall->setEnabled(false);
@@ -183,7 +183,8 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
 // A fresh installation asks for the access rights and for emptying the folder.
 // Both change the customer's folder, so Enter answers No. Both name the folder
 // they act on: the held root, which the typed path may no longer lead to.
-void wzSetup::PrepareFreshRoot(const QString &rootFolder, const QString &actedFolder)
+// False when the folder cannot be emptied safely.
+bool wzSetup::PrepareFreshRoot(const QString &rootFolder, const QString &actedFolder)
 {
     if (GoOn(QMessageBox::Question, QStringLiteral("Access rights"),
              QLatin1String("The installer can change the user access rights for the WZ folder '") + actedFolder
@@ -209,11 +210,15 @@ void wzSetup::PrepareFreshRoot(const QString &rootFolder, const QString &actedFo
                 QLatin1String("Installation folder is not empty.\nShould setup delete all files and folders in '")
                     + actedFolder + QLatin1String("'? (recommended)"),
                 QMessageBox::Ok | QMessageBox::No, QMessageBox::Ok, QMessageBox::No)) {
-        if (engine.simulate)
+        QString failure;
+        if (engine.simulate) {
             WriteLog(EmptyRootNotice(actedFolder));
-        else
-            CleanFolder(rootFolder, false, true, -1);
+        } else if (!engine.EmptyFreshRoot(rootFolder, &failure)) {
+            ShowMessageBox(this, QMessageBox::Warning, kFailure, failure, QMessageBox::Ok);
+            return false;
+        }
     }
+    return true;
 }
 
 // The run lets events through its log lines, and the guard ignores these

@@ -44,7 +44,7 @@ public:
     // The installation run from the settings page (runinstall.cpp).
     void RunInstall(bool reinstall);
     bool AcceptInstallRoot(const QString &filesFolder, const QString &rootFolder, QString *actedFolder);
-    void PrepareFreshRoot(const QString &rootFolder, const QString &actedFolder);
+    bool PrepareFreshRoot(const QString &rootFolder, const QString &actedFolder);
     bool RunWithControlsDisabled();
     void ReportSuccess();
     // Asks in a box; true only when the user chose `goOn`.

@@ -45,6 +45,7 @@ private slots:
     void linksAreRemovedNeverFollowed_data();
     void linksAreRemovedNeverFollowed();
     void rootThatIsALinkIsFollowed();
+    void emptyingKeepsOneName();
 
 private:
     QString Path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -212,6 +213,17 @@ void TestCleanFolder::rootThatIsALinkIsFollowed()
     QVERIFY(QFileInfo(Path(QStringLiteral("rootlink"))).isSymLink());
     QCOMPARE(QDir(Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
     QCOMPARE(ReadTestFile(m_outside->filePath(QStringLiteral("precious.txt"))), QByteArray("keep me"));
+}
+
+// Only the named entry directly in the folder stays, whatever its case; one of
+// that name further down goes with the rest.
+void TestCleanFolder::emptyingKeepsOneName()
+{
+    MakeFiles({QStringLiteral("a.txt"), QStringLiteral("Kept.txt"), QStringLiteral("sub/kept.txt"),
+               QStringLiteral("sub/deeper/c.txt")});
+
+    EmptyFolderExcept(WindowsFolder(Root()), QStringLiteral("kept.txt"));
+    QCOMPARE(SnapshotTree(Root()).keys(), QStringList{QStringLiteral("Kept.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestCleanFolder)

@@ -2,7 +2,8 @@
 // that tests/syscallfaults builds: a full disk at each step of installing a
 // control script names the full disk and keeps the administrator's script as
 // it was; one at the restart command or the summary is noticed and leaves no
-// partial file; a file system that cannot exchange two names still gets every
+// partial file; a fresh installation that cannot keep the Linux root setting
+// deletes nothing; a file system that cannot exchange two names still gets every
 // program file moved aside and replaced.
 
 #include "foundation/crc32.h"
@@ -27,6 +28,7 @@ const QByteArray kPackagedScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\n# 9.1.1\n";
 const QByteArray kFilledScript = "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n# 9.1.1\n";
 const QByteArray kInstalledProgram = "program 9.1.0\n";
 const QByteArray kPackagedProgram = "program 9.1.1\n";
+const QByteArray kPackagedSettings = "settings 9.1.1\n";
 
 // The name under which a file's copy is written before it takes its place.
 QString TemporaryCopyName(const QString &fileName)
@@ -68,13 +70,16 @@ private slots:
     void fullDiskAtAFileOnlyNoticed_data();
     void fullDiskAtAFileOnlyNoticed();
     void namesThatCannotBeExchanged();
+    void freshInstallationThatCannotKeepTheRootSetting();
 
 private:
     QString RootFile(const QString &path) const { return m_root + QLatin1Char('/') + path; }
     RunResult Update(const SyscallFault &fault) const;
+    SetupProgram ProgramWithPackage(const QString &folder, bool update);
 
     ProgramSandbox m_sandbox;
     SetupProgram m_program;
+    SetupProgram m_freshProgram;  // a fresh installation of the same files
     QString m_root;
     int m_rootCount = 0;
     int m_filledScriptWrites = 0;  // on the partial file of the filled Linux script
@@ -83,15 +88,9 @@ private:
 void TestInjectedFaults::initTestCase()
 {
     QVERIFY(m_sandbox.IsValid());
-    m_program = m_sandbox.CopyProgram(QStringLiteral("pkg"));
-    QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
-    PackageBuilder package(m_sandbox.Path(QStringLiteral("pkg")));
-    package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
-    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
-    package.AddFile(kProgram, kPackagedProgram);
-    package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "settings 9.1.1\n");
-    package.AddFile(kLinuxScript, kPackagedScript);
-    QVERIFY(package.Write());
+    m_program = ProgramWithPackage(QStringLiteral("pkg"), true);
+    m_freshProgram = ProgramWithPackage(QStringLiteral("pkg-fresh"), false);
+    QVERIFY2(!m_program.IsNull() && !m_freshProgram.IsNull(), "the built wzSetup program could not be copied");
 
     init();
     SyscallFault counting = Failing(QStringLiteral("write"), TemporaryCopyName(TemporaryCopyName(kLinuxScript)), 0, 0,
@@ -100,6 +99,19 @@ void TestInjectedFaults::initTestCase()
     QVERIFY(Update(counting).out.endsWith("\nInstallation Done.\n"));
     m_filledScriptWrites = ReadTestFile(counting.tally).trimmed().toInt();
     QVERIFY(m_filledScriptWrites >= 2);
+}
+
+// The program beside its package; null when either cannot be written.
+SetupProgram TestInjectedFaults::ProgramWithPackage(const QString &folder, bool update)
+{
+    PackageBuilder package(m_sandbox.Path(folder));
+    package.SetKey(QStringLiteral("Update"), update ? QStringLiteral("1") : QStringLiteral("0"));
+    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    package.AddFile(kProgram, kPackagedProgram);
+    package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), kPackagedSettings);
+    package.AddFile(kLinuxScript, kPackagedScript);
+    const SetupProgram program = m_sandbox.CopyProgram(folder);
+    return package.Write() ? program : SetupProgram();
 }
 
 // A fresh root for each case.
@@ -226,6 +238,30 @@ void TestInjectedFaults::namesThatCannotBeExchanged()
     QCOMPARE(moved.size(), 1);
     QVERIFY2(!moved.first().endsWith(QLatin1String(".updrestore")), qPrintable(moved.first()));
     QCOMPARE(ReadTestFile(program.dir().filePath(moved.first())), kInstalledProgram);
+}
+
+// The emptying would delete the only place of the Linux root setting: without
+// room to keep it, the run is refused before anything is deleted.
+void TestInjectedFaults::freshInstallationThatCannotKeepTheRootSetting()
+{
+    const QString keeper = QStringLiteral("lx__wzControl.sh.wzkept~");
+    const QStringList arguments = SetupProgram::ConsoleArguments(m_root);
+    const SyscallFault fullDisk = Failing(QStringLiteral("open"), TemporaryCopyName(keeper), 1, ENOSPC, false);
+    const RunResult refused = m_freshProgram.Run(arguments, m_root, fullDisk);
+    const QByteArray expected = "Unable to keep the Linux root setting in '" + WindowsFolder(m_root).toLatin1()
+                                + keeper.toLatin1() + "' !\n" + DiskFullText().toLatin1()
+                                + "\nNothing has been deleted.\n";
+    QCOMPARE(refused.exitCode, 255);
+    QVERIFY2(refused.out.contains(expected), refused.out.constData());
+    QCOMPARE(ReadTestFile(RootFile(kProgram)), kInstalledProgram);
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kInstalledScript);
+
+    const RunResult completed = m_freshProgram.Run(arguments, m_root);
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
+    QVERIFY(!QFileInfo::exists(RootFile(keeper)));
+    QVERIFY(!QFileInfo::exists(RootFile(QStringLiteral("bin/lx64"))));
+    QCOMPARE(ReadTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"))), kPackagedSettings);
 }
 
 QTEST_GUILESS_MAIN(TestInjectedFaults)

@@ -6,10 +6,13 @@
 // hold the administrator's root settings, (e) an installed program file is
 // always at its name.
 //
-// Two groups of kills: one watches the output and the files of a root with
-// big files, to land inside their copies; the other is stopped just before a
-// chosen system call by a preloaded library (see tests/syscallfaults), in a
-// root without big files. The runs take seconds each (the delete step alone
+// Three groups of kills: one watches the output and the files of a root with
+// big files, to land inside their copies; the other two are stopped just
+// before a chosen system call by a preloaded library (see tests/syscallfaults),
+// in a root without big files: the update, and a fresh installation over the
+// same installed root, which it empties. Of the guarantees, (b) and (c) hold
+// for the fresh installation too, and (d) in this form: the Linux root setting
+// is in its script or kept beside it until the new script holds it. The runs take seconds each (the delete step alone
 // pauses 2000 ms), so all of them run at once, each in a root of its own, in
 // initTestCase; the rows of the test functions then check what each one left.
 
@@ -52,6 +55,8 @@ const QString kLinuxScript = QStringLiteral("lx__wzControl.sh");
 // The administrator's setting, which the package's script leaves empty.
 const QByteArray kLinuxRootSetting = "setenv WZ_ROOT \"/mnt/farm\"";
 const QByteArray kEmptyBatchRoot = "set \"WZ_ROOT=\"";
+// Where a fresh installation keeps the setting while it empties the root.
+const QString kKeptLinuxRootSetting = QStringLiteral("lx__wzControl.sh.wzkept~");
 const QString kCustomerProgramFolderFile = QStringLiteral("bin/win64/pythonSearchPaths.pth");
 const int kBigProgramOldSize = 16 * kMiB + 1000;
 const int kBigProgramNewSize = 14 * kMiB + 77;
@@ -228,11 +233,12 @@ struct KillPoint
     // reached; WhenNotWhole: the file's whole size.
     int size = 0;
     SyscallFault call;
+    bool mustStop = false;  // a call that every run makes: a run that ends without it fails
 };
 
-KillPoint BeforeCall(const QString &call, const QString &name, int at)
+KillPoint BeforeCall(const QString &call, const QString &name, int at, bool mustStop = false)
 {
-    KillPoint point{KillPoint::BeforeCall, {}, {}, 0, {}};
+    KillPoint point{KillPoint::BeforeCall, {}, {}, 0, {}, mustStop};
     point.call.call = call;
     point.call.name = name;
     point.call.at = at;
@@ -245,7 +251,15 @@ struct KilledState
     TreeSnapshot tree;
     QByteArray linuxScript;
     QByteArray batchScript;
+    QByteArray keptLinuxRootSetting;
 };
+
+KilledState StateOf(const QString &root)
+{
+    return {SnapshotTree(root), ReadTestFile(root + QLatin1Char('/') + kLinuxScript),
+            ReadTestFile(root + QLatin1Char('/') + kBatchScript),
+            ReadTestFile(root + QLatin1Char('/') + kKeptLinuxRootSetting)};
+}
 
 struct Scenario
 {
@@ -265,13 +279,15 @@ struct Scenario
 // One package and the roots it updates: an uninterrupted run and the killed ones.
 struct RunGroup
 {
-    explicit RunGroup(bool withBigFiles)
+    RunGroup(bool withBigFiles, bool freshInstallation)
         : fixture(withBigFiles)
+        , fresh(freshInstallation)
     {
     }
 
     SetupProgram program;
     Fixture fixture;
+    bool fresh;  // a fresh installation, which empties the installed root first
     std::vector<Scenario> scenarios;
     QString referenceRoot;
     std::unique_ptr<QProcess> reference;
@@ -354,11 +370,24 @@ QStringList ReplacedPrograms(const Fixture &fixture)
     return programs;
 }
 
+// A fresh installation empties the root, the customer's files and the program
+// files too; the Linux root setting must stay in the root all the while.
+QStringList FreshInstallationKillFaults(const KilledState &kill)
+{
+    QStringList faults;
+    if (!kill.linuxScript.contains(kLinuxRootSetting) && !kill.keptLinuxRootSetting.contains(kLinuxRootSetting))
+        faults << QLatin1String("(d) Linux root setting lost by a kill: ") + QString::fromLatin1(kill.linuxScript);
+    if (kill.batchScript.contains(kEmptyBatchRoot))
+        faults << QLatin1String("(d) batch root emptied by a kill");
+    return faults;
+}
+
 // What a kill must never leave: (a) a customer's file altered or lost, (c) a
 // half-written file, (d) a control script without its root settings, (e) a
 // program file missing at its name.
-QStringList KillFaults(const Fixture &fixture, const TreeSnapshot &expected, const KilledState &kill)
+QStringList KillFaults(const RunGroup &group, const TreeSnapshot &expected, const KilledState &kill)
 {
+    const Fixture &fixture = group.fixture;
     QStringList faults;
     // (c) Every installed file holds a whole version: the old one, the
     // package's, or what the uninterrupted run left.
@@ -374,6 +403,8 @@ QStringList KillFaults(const Fixture &fixture, const TreeSnapshot &expected, con
         if (!whole.isEmpty() && !whole.contains(it.value()))
             faults << QLatin1String("(c) half-written after a kill: ") + path;
     }
+    if (group.fresh)
+        return faults + FreshInstallationKillFaults(kill);
 
     // (a) A customer's file is never altered, and never lost: when it is not
     // in its place, its content is still somewhere in the root.
@@ -427,6 +458,8 @@ private slots:
     void killedUpdateCompletesOnRerun();
     void killedBeforeSystemCall_data();
     void killedBeforeSystemCall();
+    void killedFreshInstallationKeepsRootSetting_data();
+    void killedFreshInstallationKeepsRootSetting();
 
 private:
     QString Path(const QString &relative) const { return m_sandbox.Path(relative); }
@@ -438,7 +471,8 @@ private:
     void AddScenario(RunGroup &group, const QString &name, const KillPoint &point);
     void AddTimedScenarios();
     void AddSystemCallScenarios(int changingCalls);
-    int CountChangingCalls();
+    void AddFreshInstallationScenarios(int changingCalls);
+    int CountChangingCalls(RunGroup &group);
     void KillAtPoints(const FolderChanges &changes);
     void WatchFolders(FolderChanges &changes);
     void RecordKillAndRerun(RunGroup &group);
@@ -449,15 +483,16 @@ private:
     TreeSnapshot ExpectedFor(const RunGroup &group, const QString &root) const;
 
     ProgramSandbox m_sandbox;
-    RunGroup m_timed{true};
-    RunGroup m_syscall{false};
+    RunGroup m_timed{true, false};
+    RunGroup m_syscall{false, false};
+    RunGroup m_fresh{false, true};
 };
 
 void TestInterrupted::WritePackage(const RunGroup &group, const QString &folder)
 {
     const Fixture &fixture = group.fixture;
     PackageBuilder package(Path(folder));
-    package.SetKey(QStringLiteral("Update"), QStringLiteral("1"));
+    package.SetKey(QStringLiteral("Update"), group.fresh ? QStringLiteral("0") : QStringLiteral("1"));
     // Not "9.": that would clear "sub\cfg_user" as a whole.
     package.SetKey(QStringLiteral("thisVersionFrom"), QStringLiteral("8.9+"));
     package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
@@ -506,7 +541,8 @@ void TestInterrupted::AddScenario(RunGroup &group, const QString &name, const Ki
     Scenario scenario;
     scenario.name = name;
     scenario.point = point;
-    scenario.root = Path(QStringLiteral("root%1").arg(m_timed.scenarios.size() + m_syscall.scenarios.size()));
+    scenario.root = Path(QStringLiteral("root%1").arg(m_timed.scenarios.size() + m_syscall.scenarios.size()
+                                                      + m_fresh.scenarios.size()));
     group.scenarios.push_back(std::move(scenario));
 }
 
@@ -549,6 +585,7 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
         QString name;
         int at;
         const char *what;
+        bool mustStop = false;
     };
     const QString client = QStringLiteral("wzClientconsole.exe");
     const QString shared = QStringLiteral("wzShared.dll");
@@ -574,6 +611,9 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
         {"rename", config, 2, "its reference copy takes its place"},
         {"unlink", QString(), 1, "the first file is deleted"},
         {"mkdir", QString(), 1, "the first folder is created"},
+        {"write", TemporaryCopyName(QStringLiteral("setup.cmd")), 1, "the restart command is handed to its stream",
+         true},
+        {"write", TemporaryCopyName(QStringLiteral("setup.cmd")), 2, "the restart command's stream is flushed", true},
         {"rename", QStringLiteral("setup.cmd"), 1, "the restart command takes its place"},
         {"rename", QStringLiteral("UpdateInfo_"), 1, "the summary takes its place"},
     };
@@ -582,7 +622,7 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
         AddScenario(m_syscall,
                     QStringLiteral("%1 %2%3 (%4)").arg(QLatin1String(call.call)).arg(call.at).arg(name,
                                                                                              QLatin1String(call.what)),
-                    BeforeCall(QLatin1String(call.call), call.name, call.at));
+                    BeforeCall(QLatin1String(call.call), call.name, call.at, call.mustStop));
     }
 
     constexpr int kSpreadPoints = 16;
@@ -604,14 +644,54 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
     }
 }
 
-// The uninterrupted run of the system-call group, counting its file-changing calls.
-int TestInterrupted::CountChangingCalls()
+// Named calls from the emptying of the root to the new Linux script in its
+// place, then calls spread evenly over the whole run; every one of them comes.
+void TestInterrupted::AddFreshInstallationScenarios(int changingCalls)
+{
+    const QString kept = kKeptLinuxRootSetting;
+    const QString keptCopy = TemporaryCopyName(kept);
+    const QString linuxCopy = TemporaryCopyName(kLinuxScript);
+    struct NamedCall
+    {
+        const char *call;
+        QString name;
+        int at;
+        const char *what;
+    };
+    const NamedCall calls[] = {
+        {"open", keptCopy, 1, "the kept root setting is begun"},
+        {"write", keptCopy, 1, "the kept root setting is written"},
+        {"rename", keptCopy, 1, "the kept root setting takes its place"},
+        {"any", QString(), 2, "the second file-changing call"},
+        {"unlink", kLinuxScript, 1, "the old Linux script is deleted"},
+        {"unlink", QString(), 2, "the emptying goes on"},
+        {"rename", linuxCopy, 1, "the new Linux script with its setting replaces its copy"},
+        {"rename", linuxCopy, 2, "the new Linux script takes its place"},
+        {"unlink", kept, 1, "the kept root setting goes"},
+    };
+    for (const NamedCall &call : calls) {
+        const QString name = call.name.isEmpty() ? QString() : QLatin1Char(' ') + call.name;
+        AddScenario(m_fresh,
+                    QStringLiteral("%1 %2%3 (%4)").arg(QLatin1String(call.call)).arg(call.at).arg(name,
+                                                                                             QLatin1String(call.what)),
+                    BeforeCall(QLatin1String(call.call), call.name, call.at, true));
+    }
+    constexpr int kSpreadPoints = 12;
+    for (int i = 1; i <= kSpreadPoints; ++i) {
+        const int at = changingCalls * i / (kSpreadPoints + 1);
+        AddScenario(m_fresh, QStringLiteral("file-changing call %1 of %2").arg(at).arg(changingCalls),
+                    BeforeCall(QStringLiteral("any"), QString(), at, true));
+    }
+}
+
+// The uninterrupted run of a system-call group, counting its file-changing calls.
+int TestInterrupted::CountChangingCalls(RunGroup &group)
 {
     SyscallFault counting;
     counting.call = QStringLiteral("any");
-    counting.tally = Path(QStringLiteral("changing-calls"));
-    m_syscall.reference = StartUpdate(m_syscall, m_syscall.referenceRoot, counting);
-    if (!m_syscall.reference->waitForFinished(kRunTimeoutMs))
+    counting.tally = group.referenceRoot + QLatin1String("-changing-calls");
+    group.reference = StartUpdate(group, group.referenceRoot, counting);
+    if (!group.reference->waitForFinished(kRunTimeoutMs))
         return 0;
     return ReadTestFile(counting.tally).trimmed().toInt();
 }
@@ -624,7 +704,7 @@ void TestInterrupted::KillAtPoints(const FolderChanges &changes)
     const QDeadlineTimer deadline(kRunTimeoutMs);
     for (;;) {
         std::vector<Scenario *> watched;
-        for (RunGroup *group : {&m_timed, &m_syscall}) {
+        for (RunGroup *group : {&m_timed, &m_syscall, &m_fresh}) {
             for (Scenario &scenario : group->scenarios) {
                 QProcess &process = *scenario.process;
                 if (scenario.killed || process.state() == QProcess::NotRunning
@@ -644,7 +724,7 @@ void TestInterrupted::KillAtPoints(const FolderChanges &changes)
             break;
         WaitForChange(watched, changes, int(deadline.remainingTime()));
     }
-    for (RunGroup *group : {&m_timed, &m_syscall}) {
+    for (RunGroup *group : {&m_timed, &m_syscall, &m_fresh}) {
         for (Scenario &scenario : group->scenarios) {
             scenario.process->waitForFinished(kRunTimeoutMs);
             if (scenario.point.kind == KillPoint::BeforeCall)
@@ -670,9 +750,7 @@ void TestInterrupted::WatchFolders(FolderChanges &changes)
 void TestInterrupted::RecordKillAndRerun(RunGroup &group)
 {
     for (Scenario &scenario : group.scenarios) {
-        scenario.kills.push_back({SnapshotTree(scenario.root),
-                                  ReadTestFile(scenario.root + QLatin1Char('/') + kLinuxScript),
-                                  ReadTestFile(scenario.root + QLatin1Char('/') + kBatchScript)});
+        scenario.kills.push_back(StateOf(scenario.root));
         const bool killAgain = scenario.kills.size() == 1 && !scenario.secondKill.IsNone();
         scenario.process = StartUpdate(group, scenario.root, killAgain ? scenario.secondKill : SyscallFault());
     }
@@ -687,9 +765,7 @@ void TestInterrupted::RerunAfterSecondKill(RunGroup &group)
         scenario.process->waitForFinished(kRunTimeoutMs);
         if (scenario.process->exitStatus() != QProcess::CrashExit)
             continue;
-        scenario.kills.push_back({SnapshotTree(scenario.root),
-                                  ReadTestFile(scenario.root + QLatin1Char('/') + kLinuxScript),
-                                  ReadTestFile(scenario.root + QLatin1Char('/') + kBatchScript)});
+        scenario.kills.push_back(StateOf(scenario.root));
         scenario.process = StartUpdate(group, scenario.root);
     }
 }
@@ -726,12 +802,16 @@ void TestInterrupted::initTestCase()
     QVERIFY(m_sandbox.IsValid());
     PrepareGroup(m_timed, QStringLiteral("pkg"));
     PrepareGroup(m_syscall, QStringLiteral("pkg-small"));
-    const int changingCalls = CountChangingCalls();
-    QVERIFY2(changingCalls > 0, "the uninterrupted run's file-changing calls could not be counted");
+    PrepareGroup(m_fresh, QStringLiteral("pkg-fresh"));
+    const int changingCalls = CountChangingCalls(m_syscall);
+    const int freshChangingCalls = CountChangingCalls(m_fresh);
+    QVERIFY2(changingCalls > 0 && freshChangingCalls > 0,
+             "the uninterrupted runs' file-changing calls could not be counted");
 
     AddTimedScenarios();
     AddSystemCallScenarios(changingCalls);
-    for (RunGroup *group : {&m_timed, &m_syscall}) {
+    AddFreshInstallationScenarios(freshChangingCalls);
+    for (RunGroup *group : {&m_timed, &m_syscall, &m_fresh}) {
         for (const Scenario &scenario : group->scenarios)
             WriteInstallation(group->fixture, scenario.root);
     }
@@ -741,16 +821,18 @@ void TestInterrupted::initTestCase()
     WatchFolders(changes);
     // The uninterrupted run goes alongside the killed ones.
     m_timed.reference = StartUpdate(m_timed, m_timed.referenceRoot);
-    for (RunGroup *group : {&m_timed, &m_syscall}) {
+    for (RunGroup *group : {&m_timed, &m_syscall, &m_fresh}) {
         for (Scenario &scenario : group->scenarios)
             scenario.process = StartUpdate(*group, scenario.root, scenario.point.call);
     }
     KillAtPoints(changes);
     RecordKillAndRerun(m_timed);
     RecordKillAndRerun(m_syscall);
+    RecordKillAndRerun(m_fresh);
     RerunAfterSecondKill(m_syscall);
     FinishReference(m_timed);
     FinishReference(m_syscall);
+    FinishReference(m_fresh);
 }
 
 // The uninterrupted run's root, with the root text of the batch script's
@@ -793,17 +875,30 @@ void TestInterrupted::killedBeforeSystemCall()
     CheckScenario(m_syscall, index);
 }
 
+void TestInterrupted::killedFreshInstallationKeepsRootSetting_data()
+{
+    TestRows(m_fresh);
+}
+
+void TestInterrupted::killedFreshInstallationKeepsRootSetting()
+{
+    QFETCH(int, index);
+    CheckScenario(m_fresh, index);
+}
+
 void TestInterrupted::CheckScenario(const RunGroup &group, int index)
 {
     const Scenario &scenario = group.scenarios[std::size_t(index)];
     const Fixture &fixture = group.fixture;
     const TreeSnapshot expected = ExpectedFor(group, scenario.root);
     QStringList faults;
+    if (!scenario.killed && scenario.point.mustStop)
+        faults << QLatin1String("the first run ended without the call it was to be killed at");
 
     for (const KilledState &kill : scenario.kills)
-        faults << KillFaults(fixture, expected, kill);
+        faults << KillFaults(group, expected, kill);
     // A customer's file is kept by the run to the end.
-    for (const QString &path : fixture.customerFiles) {
+    for (const QString &path : group.fresh ? QStringList() : fixture.customerFiles) {
         if (scenario.afterRerun.value(path) != Hash(fixture.installed.value(path)))
             faults << QLatin1String("(a) not kept by the last run: ") + path;
     }
