@@ -69,13 +69,22 @@ QString EarlierFailure(const QString &source, const QString &partial)
     return RemoveFile(partial);
 }
 
-// An incomplete target must not pass for a copy. The text tells why the copy
-// failed, not how the deletion went.
+// An incomplete copy must not pass for one: it goes, and the text of its
+// failure is returned, with the last error kept as the failure left it, not
+// as the deletion did.
+QString DropIncomplete(const QString &partial, const QString &failureText)
+{
+    const DWORD error = GetLastError();
+    RemoveFile(partial);
+    SetLastError(error);
+    return failureText;
+}
+
+// The same for a failure with an errno.
 QString DiscardTarget(const QString &target, int error)
 {
-    RemoveFile(target);
     SetLastErrorFromErrno(error ? error : EIO);
-    return LastErrorText();
+    return DropIncomplete(target, LastErrorText());
 }
 
 // The partial copy is created anew, so that a name that appears in between is
@@ -157,7 +166,11 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
     // have been taken over meanwhile.
     if (stamp) {
         _utimbuf times{sourceTime->seconds, sourceTime->seconds};
-        _futime(output.get(), &times);
+        if (_futime(output.get(), &times) != 0) {
+            const int stampError = errno;
+            output.close();
+            return DiscardTarget(partial, stampError);
+        }
     }
     // A write error may show only when the file is closed.
     if (const int closeError = output.close())
@@ -165,7 +178,8 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
     return QString();
 }
 
-// One system copy; the source's time is read first.
+// One system copy; the source's time is read first, for the stamp that
+// follows the copy.
 QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const QString &partial,
                       const CWidePath &partialPath, CTimeValue *sourceTime)
 {
@@ -175,8 +189,7 @@ QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const 
     if (!staleError.isEmpty())
         return staleError;
     if (!CopyFileW(sourcePath.text, partialPath.text, TRUE))
-        return LastErrorText();
-    SetFileTimes(partial, sourceTime);
+        return DropIncomplete(partial, LastErrorText());
     return QString();
 }
 
@@ -191,15 +204,6 @@ QString PutInPlace(const QString &partial, const CWidePath &partialPath, const C
     RemoveFile(partial);
     SetLastError(error);
     return QStringLiteral("Unable to delete file; ") + LastErrorText() + QLatin1Char('.');
-}
-
-// Its text, with the last error kept as the completion left it.
-QString DropIncomplete(const QString &partial, const QString &completionError)
-{
-    const DWORD error = GetLastError();
-    RemoveFile(partial);
-    SetLastError(error);
-    return completionError;
 }
 
 } // namespace
@@ -249,8 +253,8 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
         if (!completionError.isEmpty())
             return DropIncomplete(partial, completionError);
     }
-    if (!stampWhileCopying)
-        SetFileTimes(partial, &sourceTime);
+    if (!stampWhileCopying && !SetFileTimes(partial, &sourceTime))
+        return DropIncomplete(partial, LastErrorText());
     const QString placeError = PutInPlace(partial, partialPath, targetPath);
     if (!placeError.isEmpty())
         return placeError;

@@ -6,12 +6,14 @@
 
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"
+#include "foundation/paths.h"
 #include "platform/win32.h"
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
 #include "support/windowspath.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QtTest>
 
 #include <cerrno>
@@ -119,6 +121,15 @@ void TestInjectedFaults::fullDiskKeepsTheScript_data()
                              << QLatin1String("Unable to fill in the root settings of the control script\n '<root>")
                                     + kLinuxScript + QLatin1String("' !\n") + DiskFullText()
                                     + QLatin1String("\n Aborting!");
+    // The reference copy of a customisable file is stamped through its descriptor.
+    const QString settings = QStringLiteral("sub/cfg_global/globalconfig.ini");
+    const QString referenceFailure =
+        QLatin1String("Unable to copy file\n '<files>") + ToNativeSeparators(settings)
+        + QLatin1String("' =>\n '<root>sub\\cfg_global\\wz_original\\globalconfig.ini' !\n")
+        + GetErrorTextW(ERROR_IO_DEVICE).ToQString() + QLatin1String(" \n Aborting!");
+    QTest::newRow("stamping a copy") << Failing(QStringLiteral("stamp"),
+                                                TemporaryCopyName(QFileInfo(settings).fileName()), 1, EIO, true)
+                                     << referenceFailure;
     // Flushed to the disk before it takes the script's name, so that a power
     // loss cannot leave the script empty.
     QTest::newRow("flushing the filled script")
@@ -144,7 +155,8 @@ void TestInjectedFaults::fullDiskKeepsTheScript()
     QCOMPARE(failed.exitCode, 255);
     QVERIFY2(failed.out.contains(expected.toLatin1()), failed.out.constData());
     QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kInstalledScript);
-    QVERIFY(QDir(m_root).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".wzcopy~")).isEmpty());
+    QDirIterator files(m_root, {QStringLiteral(".wzcopy~*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!files.hasNext(), qPrintable(files.next()));
 
     const RunResult completed = Update(SyscallFault());
     QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
