@@ -4,6 +4,7 @@
 #include "foundation/filecopy.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 #include "foundation/timevalue.h"
@@ -58,6 +59,14 @@ QString RenameFailureText(const QString &path)
                             "Please try to start the updater on the fileserver into the local HDD folder.\n"
                             "Otherwise please disconnect the access connections on the fileserver\n"
                             "or temporaly disable the share to disconnect all clients.");
+}
+
+// A file of the delete list stays where it is until the delete step removes
+// it; the notice tells why it was not moved aside.
+QString MoveAsideFailureNotice(const QString &path)
+{
+    return QStringLiteral("Unable to move file '") + path + QStringLiteral("' aside: ") + LastErrorReason()
+           + QLatin1Char('.');
 }
 
 // One rename that never replaces a file: false with the last error set.
@@ -175,7 +184,8 @@ bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
 
 // The "wzShared" libraries are loaded by every program of the farm, so they
 // are moved aside before anything else. Renaming a delete entry only has to be
-// tried: a file that stays is dealt with when the list is removed.
+// tried: a file that stays is dealt with when the list is removed, and a
+// notice says why it stayed.
 bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
 {
     const int total = deleteCount + copyCount;
@@ -185,8 +195,9 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
 
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
-        if (IsRenamedByPasses(entry) && IsSharedLibrary(entry))
-            RenameToUpd(run.rootDir + entry.path, QString(), false);
+        if (IsRenamedByPasses(entry) && IsSharedLibrary(entry)
+            && !RenameToUpd(run.rootDir + entry.path, QString(), false))
+            WriteNotice(MoveAsideFailureNotice(run.rootDir + entry.path));
     }
     for (int i = 0; i < copyCount; ++i) {
         const wzPackageEntry &entry = copyEntries[i];
@@ -201,8 +212,8 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
         const wzPackageEntry &entry = deleteEntries[i];
         if (++done % kProgressStep == kProgressStep - 1)
             WriteStepHeading(RenamingProgressLine(done, total));
-        if (IsRenamedByPasses(entry))
-            RenameToUpd(run.rootDir + entry.path, QString(), false);
+        if (IsRenamedByPasses(entry) && !RenameToUpd(run.rootDir + entry.path, QString(), false))
+            WriteNotice(MoveAsideFailureNotice(run.rootDir + entry.path));
     }
     for (int i = 0; i < copyCount; ++i) {
         const wzPackageEntry &entry = copyEntries[i];

@@ -700,7 +700,8 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     refusal = HardLinkRefusal(target, to.get(), targetOpened);
     if (refusal != ERROR_SUCCESS)
         return FailWith(refusal);
-    if (::ftruncate(to.get(), 0) != 0)
+    // A file that the exclusive creation has just made is empty already.
+    if (!exclusive && ::ftruncate(to.get(), 0) != 0)
         return target.FailWithErrno(errno);
 
     int error = CopyContent(from.get(), to.get(), sourceInfo);

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ namespace {
 
 const QString kLinuxScript = QStringLiteral("lx__wzControl.sh");
 const QString kProgram = QStringLiteral("bin/win64/wzClientconsole.exe");
+const QString kOldTool = QStringLiteral("bin/win64/oldTool.exe");
 const QByteArray kInstalledScript = "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n";
 const QByteArray kPackagedScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\n# 9.1.1\n";
 const QByteArray kFilledScript = "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n# 9.1.1\n";
@@ -66,6 +68,7 @@ private slots:
     void fullDiskKeepsTheScript_data();
     void fullDiskKeepsTheScript();
     void namesThatCannotBeExchanged();
+    void failedMoveAsideIsReported();
 
 private:
     QString RootFile(const QString &path) const { return m_root + QLatin1Char('/') + path; }
@@ -88,6 +91,7 @@ void TestInjectedFaults::initTestCase()
     package.AddFile(kProgram, kPackagedProgram);
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "settings 9.1.1\n");
     package.AddFile(kLinuxScript, kPackagedScript);
+    package.AddDelete(kOldTool);
     QVERIFY(package.Write());
 }
 
@@ -96,6 +100,7 @@ void TestInjectedFaults::init()
 {
     m_root = m_sandbox.Path(QStringLiteral("root%1").arg(++m_rootCount));
     QVERIFY(WriteTestFile(RootFile(kProgram), kInstalledProgram));
+    QVERIFY(WriteTestFile(RootFile(kOldTool), "old tool\n"));
     QVERIFY(QDir().mkpath(RootFile(QStringLiteral("bin/lx64"))));
     QVERIFY(WriteTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini")), "settings 9.1.0\n"));
     QVERIFY(WriteTestFile(RootFile(kLinuxScript), kInstalledScript));
@@ -178,4 +183,23 @@ void TestInjectedFaults::namesThatCannotBeExchanged()
 }
 
 QTEST_GUILESS_MAIN(TestInjectedFaults)
+
+// A listed file that cannot be copied aside is removed all the same, and its
+// partial copy with it, which no later run would write again.
+void TestInjectedFaults::failedMoveAsideIsReported()
+{
+    const QString restoreCopy = QFileInfo(kOldTool).fileName() + QLatin1String(".updrestore");
+    const RunResult completed =
+        Update(Failing(QStringLiteral("write"), TemporaryCopyName(restoreCopy), 1, ENOSPC, true));
+
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    const QString notice = QLatin1String("Unable to move file '") + WindowsFolder(m_root) + ToNativeSeparators(kOldTool)
+                           + QLatin1String("' aside: ")
+                           + DiskFullText().remove(QRegularExpression(QStringLiteral("\\.+$"))) + QLatin1Char('.');
+    QVERIFY2(completed.out.contains(notice.toLatin1()), completed.out.constData());
+    QVERIFY(!QFileInfo::exists(RootFile(kOldTool)));
+    QDirIterator files(m_root, {QStringLiteral(".wzcopy~*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!files.hasNext(), qPrintable(files.next()));
+}
+
 #include "tst_injectedfaults.moc"
