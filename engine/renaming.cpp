@@ -19,6 +19,9 @@ constexpr int kCopyProgressInterval = 50;
 
 // The copy that takes a renamed file's place; ".upd" keeps it from being renamed itself.
 const QLatin1String kRestoreSuffix(".updrestore");
+// Far more restore names than anyone takes by chance; a bound, so that no
+// run walks names without end.
+constexpr int kMaxRestoreNames = 10000;
 
 // Earlier ".upd" copies, texts and scripts are never held open by a running program.
 bool IsNeverRenamed(const QString &path)
@@ -127,12 +130,39 @@ QString MoveAsideForCopy(const QString &path, const QString &copyPath, const QSt
     return updPath;
 }
 
+// Another account may take a name for a folder or a link, which no copy replaces.
+bool HoldsOtherThanFile(const QString &path)
+{
+    CWidePath name;
+    if (!ToWidePath(path, name))
+        return false;
+    const DWORD attributes = GetFileAttributesW(name.text);
+    return attributes != INVALID_FILE_ATTRIBUTES
+           && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// The restore copy's name: the file's name with ".updrestore", or where that
+// holds something other than a file, the first further one with a number
+// from 2 on that is free or holds a file, which a killed run left.
+QString RestorePath(const QString &path)
+{
+    QString restorePath = path + kRestoreSuffix;
+    for (int number = 2; number <= kMaxRestoreNames && HoldsOtherThanFile(restorePath); ++number)
+        restorePath = path + kRestoreSuffix + QString::number(number);
+    return restorePath;
+}
+
 // A restore copy whose file is missing stands for that file.
 QString FileOfListedPath(const QString &path)
 {
-    if (!path.endsWith(kRestoreSuffix))
+    const int suffix = path.lastIndexOf(kRestoreSuffix);
+    if (suffix < 0)
         return path;
-    const QString file = path.left(path.size() - kRestoreSuffix.size());
+    const QString number = path.mid(suffix + kRestoreSuffix.size());
+    bool isNumber = false;
+    if (!number.isEmpty() && (number.toInt(&isNumber) < 2 || !isNumber))
+        return path;
+    const QString file = path.left(suffix);
     return FileExists(file) ? path : file;
 }
 
@@ -146,12 +176,15 @@ QString FileOfListedPath(const QString &path)
 // under the restore name, from where it goes back first.
 bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool report)
 {
-    const QString restorePath = path + kRestoreSuffix;
-    if (!FileExists(path) && FileExists(restorePath))
-        MoveName(restorePath, path);
-    if (!FileExists(path) || IsNeverRenamed(path))
+    bool exists = FileExists(path);
+    if (!exists) {
+        const QString leftCopy = RestorePath(path);
+        exists = FileExists(leftCopy) && MoveName(leftCopy, path);
+    }
+    if (!exists || IsNeverRenamed(path))
         return true;
 
+    const QString restorePath = RestorePath(path);
     const QString updStamp = stamp.isEmpty() ? FileStampText(CTimeValue(true)) : stamp;
     QString updPath;
     if (CopyFilePlain(path, restorePath, -1).isEmpty())
