@@ -5,6 +5,7 @@
 #include "foundation/filecopy.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
 #include "foundation/timevalue.h"
@@ -19,6 +20,9 @@ constexpr int kCopyProgressInterval = 50;
 
 // The copy that takes a renamed file's place; ".upd" keeps it from being renamed itself.
 const QLatin1String kRestoreSuffix(".updrestore");
+// Far more restore names than anyone takes by chance; a bound, so that no
+// run walks names without end.
+constexpr int kMaxRestoreNames = 10000;
 
 // Earlier ".upd" copies, texts and scripts are never held open by a running program.
 bool IsNeverRenamed(const QString &path)
@@ -60,6 +64,14 @@ QString RenameFailureText(const QString &path, const QString &reason)
                             "Please try to start the updater on the fileserver into the local HDD folder.\n"
                             "Otherwise please disconnect the access connections on the fileserver\n"
                             "or temporaly disable the share to disconnect all clients.");
+}
+
+// A file of the delete list stays where it is until the delete step removes
+// it; the notice tells why it was not moved aside.
+QString MoveAsideFailureNotice(const QString &path)
+{
+    return QStringLiteral("Unable to move file '") + path + QStringLiteral("' aside: ") + LastErrorReason()
+           + QLatin1Char('.');
 }
 
 // One rename that never replaces a file: false with the last error set.
@@ -120,12 +132,39 @@ QString MoveAsideForCopy(const QString &path, const QString &copyPath, const QSt
     return updPath;
 }
 
+// Another account may take a name for a folder or a link, which no copy replaces.
+bool HoldsOtherThanFile(const QString &path)
+{
+    CWidePath name;
+    if (!ToWidePath(path, name))
+        return false;
+    const DWORD attributes = GetFileAttributesW(name.text);
+    return attributes != INVALID_FILE_ATTRIBUTES
+           && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// The restore copy's name: the file's name with ".updrestore", or where that
+// holds something other than a file, the first further one with a number
+// from 2 on that is free or holds a file, which a killed run left.
+QString RestorePath(const QString &path)
+{
+    QString restorePath = path + kRestoreSuffix;
+    for (int number = 2; number <= kMaxRestoreNames && HoldsOtherThanFile(restorePath); ++number)
+        restorePath = path + kRestoreSuffix + QString::number(number);
+    return restorePath;
+}
+
 // A restore copy whose file is missing stands for that file.
 QString FileOfListedPath(const QString &path)
 {
-    if (!path.endsWith(kRestoreSuffix))
+    const int suffix = path.lastIndexOf(kRestoreSuffix);
+    if (suffix < 0)
         return path;
-    const QString file = path.left(path.size() - kRestoreSuffix.size());
+    const QString number = path.mid(suffix + kRestoreSuffix.size());
+    bool isNumber = false;
+    if (!number.isEmpty() && (number.toInt(&isNumber) < 2 || !isNumber))
+        return path;
+    const QString file = path.left(suffix);
     return FileExists(file) ? path : file;
 }
 
@@ -139,12 +178,15 @@ QString FileOfListedPath(const QString &path)
 // under the restore name, from where it goes back first.
 bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool report)
 {
-    const QString restorePath = path + kRestoreSuffix;
-    if (!FileExists(path) && FileExists(restorePath))
-        MoveName(restorePath, path);
-    if (!FileExists(path) || IsNeverRenamed(path))
+    bool exists = FileExists(path);
+    if (!exists) {
+        const QString leftCopy = RestorePath(path);
+        exists = FileExists(leftCopy) && MoveName(leftCopy, path);
+    }
+    if (!exists || IsNeverRenamed(path))
         return true;
 
+    const QString restorePath = RestorePath(path);
     const QString updStamp = stamp.isEmpty() ? FileStampText(CTimeValue(true)) : stamp;
     QString updPath;
     if (CopyFilePlain(path, restorePath, -1).isEmpty())
@@ -188,7 +230,8 @@ bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
 
 // The "wzShared" libraries are loaded by every program of the farm, so they
 // are moved aside before anything else. Renaming a delete entry only has to be
-// tried: a file that stays is dealt with when the list is removed.
+// tried: a file that stays is dealt with when the list is removed, and a
+// notice says why it stayed.
 bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
 {
     const int total = deleteCount + copyCount;
@@ -198,8 +241,9 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
 
     for (int i = deleteCount - 1; i >= 0; --i) {
         const wzPackageEntry &entry = deleteEntries[i];
-        if (IsRenamedByPasses(entry) && IsSharedLibrary(entry))
-            RenameToUpd(run.rootDir + entry.path, QString(), false);
+        if (IsRenamedByPasses(entry) && IsSharedLibrary(entry)
+            && !RenameToUpd(run.rootDir + entry.path, QString(), false))
+            WriteNotice(MoveAsideFailureNotice(run.rootDir + entry.path));
     }
     for (int i = 0; i < copyCount; ++i) {
         const wzPackageEntry &entry = copyEntries[i];
@@ -214,8 +258,8 @@ bool wzSetupConsole::RenameInstalledFiles(const wzRunValues &run)
         const wzPackageEntry &entry = deleteEntries[i];
         if (++done % kProgressStep == kProgressStep - 1)
             WriteStepHeading(RenamingProgressLine(done, total));
-        if (IsRenamedByPasses(entry))
-            RenameToUpd(run.rootDir + entry.path, QString(), false);
+        if (IsRenamedByPasses(entry) && !RenameToUpd(run.rootDir + entry.path, QString(), false))
+            WriteNotice(MoveAsideFailureNotice(run.rootDir + entry.path));
     }
     for (int i = 0; i < copyCount; ++i) {
         const wzPackageEntry &entry = copyEntries[i];

@@ -121,7 +121,7 @@ bool IsPartialSummary(const QString &rootDir, const QString &name, const CTimeVa
         day.seconds = fileTime.seconds + shift;
         const QString date = DateText(day);
         for (int number = 1; number <= kLastSummaryNumber; ++number) {
-            if (FileNameOf(PartialPath(SummaryPath(rootDir, date, number))) == name)
+            if (IsPartialNameOf(name, SummaryPath(rootDir, date, number)))
                 return true;
         }
     }

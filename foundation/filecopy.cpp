@@ -8,8 +8,6 @@
 #include "foundation/systemcalls.h"
 #include "platform/win32.h"
 
-#include <QByteArray>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -61,40 +59,44 @@ private:
     int m_fd;
 };
 
-// What the copy's first steps would have reported before the step that
-// failed: a missing source, then a stale partial copy that cannot be removed.
-// Empty when neither holds.
-QString EarlierFailure(const QString &source, const QString &partial)
+// What the copy's first step would have reported before the step that
+// failed: a missing source. Empty when the source is there.
+QString EarlierFailure(const QString &source)
 {
-    if (!GetFileTimeAndSize(source))
-        return QStringLiteral("Source file does not exist.");
-    return RemoveFile(partial);
+    return GetFileTimeAndSize(source) ? QString() : QStringLiteral("Source file does not exist.");
 }
 
-// An incomplete target must not pass for a copy. The text tells why the copy
-// failed, not how the deletion went.
+// An incomplete copy must not pass for one: it goes, and the text of its
+// failure is returned, with the last error kept as the failure left it, not
+// as the deletion did.
+QString DropIncomplete(const QString &partial, const QString &failureText)
+{
+    const DWORD error = GetLastError();
+    RemoveFile(partial);
+    SetLastError(error);
+    return failureText;
+}
+
+// The same for a failure with an errno.
 QString DiscardTarget(const QString &target, int error)
 {
-    RemoveFile(target);
     SetLastErrorFromErrno(error ? error : EIO);
-    return LastErrorText();
+    return DropIncomplete(target, LastErrorText());
 }
 
 // The partial copy is created anew, so that a name that appears in between is
-// not written through; a copy left by a killed run (read-only, maybe, as its
-// source was) is removed first. -1 with the error text in *error.
-int CreatePartialCopy(const QString &partial, FileOpening how, QString *error)
+// not written through. -1 with the error text in *error.
+int CreatePartialCopy(const QString &target, FileOpening how, PartialFile *partial, QString *error)
 {
-    int fd = OpenFileDescriptor(partial, how);
-    if (fd < 0 && GetLastError() == ERROR_FILE_EXISTS) {
-        *error = RemoveFile(partial);
-        if (!error->isEmpty())
-            return -1;
-        fd = OpenFileDescriptor(partial, how);
-    }
-    if (fd < 0)
-        *error = QStringLiteral("Unable to open output file: ") + LastErrorReason() + QLatin1Char('.');
-    return fd;
+    int fd = -1;
+    const auto createNew = [&fd, how](const QString &path) {
+        fd = OpenFileDescriptor(path, how);
+        return fd >= 0;
+    };
+    if (CreatePartialFile(target, createNew, partial))
+        return fd;
+    *error = QStringLiteral("Unable to open output file: ") + LastErrorReason() + QLatin1Char('.');
+    return -1;
 }
 
 // Moves the blocks of a file of the size it had when it was opened; 0 or the
@@ -135,12 +137,12 @@ void ReadBackCrc(int fd, std::int64_t size, char *buffer, TemporaryCopy *copy)
 // server is not flooded. The source's descriptor gives its time and size, and
 // the copy gets that time; with readBack its checksum is read back first, so
 // that the reading leaves the stamp as it is. Counts the pauses made.
-QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs, TemporaryCopy *readBack,
-                     CTimeValue *sourceTime, int &pauses)
+QString CopyInBlocks(const QString &source, const QString &target, PartialFile *partial, int pauseMs,
+                     TemporaryCopy *readBack, CTimeValue *sourceTime, int &pauses)
 {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
     if (!buffer) {
-        const QString earlier = EarlierFailure(source, partial);
+        const QString earlier = EarlierFailure(source);
         if (!earlier.isEmpty())
             return earlier;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -150,85 +152,65 @@ QString CopyInBlocks(const QString &source, const QString &partial, int pauseMs,
     const Descriptor input(OpenFileToRead(source, sourceTime, &sourceSize));
     if (!input.isOpen()) {
         const DWORD openError = GetLastError();
-        const QString earlier = EarlierFailure(source, partial);
+        const QString earlier = EarlierFailure(source);
         if (!earlier.isEmpty())
             return earlier;
         SetLastError(openError);
         return QStringLiteral("Unable to open input file: ") + LastErrorReason() + QLatin1Char('.');
     }
     QString error;
-    Descriptor output(
-        CreatePartialCopy(partial, readBack ? FileOpening::CreateNewReadable : FileOpening::CreateNew, &error));
+    Descriptor output(CreatePartialCopy(target, readBack ? FileOpening::CreateNewReadable : FileOpening::CreateNew,
+                                        partial, &error));
     if (!output.isOpen())
         return error;
 
     if (const int copyError = CopyBlocks(input.get(), output.get(), buffer.get(), sourceSize, pauseMs, pauses)) {
         output.close();
-        return DiscardTarget(partial, copyError);
+        return DiscardTarget(partial->path, copyError);
     }
     if (readBack)
         ReadBackCrc(output.get(), sourceSize, buffer.get(), readBack);
     // Stamped through the descriptor of the file this copy made: its name may
     // have been taken over meanwhile.
     _utimbuf times{sourceTime->seconds, sourceTime->seconds};
-    _futime(output.get(), &times);
+    if (_futime(output.get(), &times) != 0) {
+        const int stampError = errno;
+        output.close();
+        return DiscardTarget(partial->path, stampError);
+    }
     // A write error may show only when the file is closed.
     if (const int closeError = output.close())
-        return DiscardTarget(partial, closeError);
+        return DiscardTarget(partial->path, closeError);
     return QString();
 }
 
-// One system copy; the source's time is read first.
-QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const QString &partial,
-                      const CWidePath &partialPath, CTimeValue *sourceTime)
+// One system copy; the source's time is read first, for the stamp that
+// follows the copy.
+QString CopyInOneCall(const QString &source, const CWidePath &sourcePath, const QString &target, PartialFile *partial,
+                      CTimeValue *sourceTime)
 {
     if (!GetFileTimeAndSize(source, sourceTime))
         return QStringLiteral("Source file does not exist.");
-    const QString staleError = RemoveFile(partial);
-    if (!staleError.isEmpty())
-        return staleError;
-    if (!CopyFileW(sourcePath.text, partialPath.text, TRUE))
-        return LastErrorText();
-    SetFileTimes(partial, sourceTime);
+    const auto copyNew = [&sourcePath](const QString &path) {
+        CWidePath widePath;
+        return ToWidePath(path, widePath) && CopyFileW(sourcePath.text, widePath.text, TRUE);
+    };
+    if (!CreatePartialFile(target, copyNew, partial))
+        return DropIncomplete(partial->path, LastErrorText());
     return QString();
 }
 
 // The copy takes the target's place in one step, so that neither a failure
 // nor a killed process leaves a half-written target; a target that cannot be
 // replaced gives the text of a failed deletion, as it stands for one.
-QString PutInPlace(const QString &partial, const CWidePath &partialPath, const CWidePath &targetPath)
+QString PutInPlace(const PartialFile &partial, const CWidePath &targetPath)
 {
-    if (MoveIntoPlace(partialPath, targetPath))
+    if (MoveIntoPlace(partial.widePath, targetPath))
         return QString();
-    const DWORD error = GetLastError();
-    RemoveFile(partial);
-    SetLastError(error);
-    return QStringLiteral("Unable to delete file; ") + LastErrorReason() + QLatin1Char('.');
-}
-
-// Its text, with the last error kept as the completion left it.
-QString DropIncomplete(const QString &partial, const QString &completionError)
-{
-    const DWORD error = GetLastError();
-    RemoveFile(partial);
-    SetLastError(error);
-    return completionError;
+    return DropIncomplete(partial.path, QStringLiteral("Unable to delete file; ") + LastErrorReason() + QLatin1Char('.'));
 }
 
 } // namespace
-
-// A short name of its own, so that a target of any legal length can be
-// written; unusual enough that no packaged or customer file carries it, and
-// the same for each target, so that a later run removes what a killed one left.
-QString PartialPath(const QString &target)
-{
-    const QLatin1String partialPrefix(".wzcopy~");
-    const int nameStart = target.lastIndexOf(QLatin1Char('\\')) + 1;
-    const QByteArray name = target.mid(nameStart).toUtf8();
-    return target.left(nameStart) + partialPrefix
-           + QStringLiteral("%1").arg(Crc32(name.constData(), static_cast<std::uint64_t>(name.size())), 8, 16,
-                                      QLatin1Char('0'));
-}
 
 QString CopyFilePlain(const QString &source, const QString &target, int pauseMs, const CopyCompletion &beforePlacing)
 {
@@ -239,36 +221,41 @@ QString CopyFilePlain(const QString &source, const QString &target, int pauseMs,
 QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool,
                             const CopyCompletion &beforePlacing)
 {
-    const QString partial = PartialPath(ToNativeSeparators(target));
+    const QString nativeTarget = ToNativeSeparators(target);
     CWidePath sourcePath;
-    CWidePath partialPath;
     CWidePath targetPath;
-    if (!ToWidePath(source, sourcePath) || !ToWidePath(partial, partialPath) || !ToWidePath(target, targetPath))
+    CWidePath partialPath;
+    if (!ToWidePath(source, sourcePath) || !ToWidePath(target, targetPath)
+        || !ToWidePath(PartialPath(nativeTarget), partialPath))
         return PathTooLongText() + QLatin1Char('.');
 
     const bool inBlocks = pauseMs >= 1;
     CTimeValue sourceTime;
+    PartialFile partial;
     int pauses = 0;
-    TemporaryCopy copy{partial};
+    TemporaryCopy copy;
     TemporaryCopy *readBack = beforePlacing ? &copy : nullptr;
-    const QString copyError = inBlocks ? CopyInBlocks(source, partial, pauseMs, readBack, &sourceTime, pauses)
-                                       : CopyInOneCall(source, sourcePath, partial, partialPath, &sourceTime);
+    const QString copyError =
+        inBlocks ? CopyInBlocks(source, nativeTarget, &partial, pauseMs, readBack, &sourceTime, pauses)
+                 : CopyInOneCall(source, sourcePath, nativeTarget, &partial, &sourceTime);
     if (!copyError.isEmpty())
         return copyError;
 
+    copy.path = partial.path;
     if (beforePlacing) {
         if (!inBlocks) {
-            copy.crcRead = FileCrc32(partial, &copy.crc32);
+            copy.crcRead = FileCrc32(partial.path, &copy.crc32);
             copy.touched = true;
         }
         const QString completionError = beforePlacing(copy);
         if (!completionError.isEmpty())
-            return DropIncomplete(partial, completionError);
-        // A completion may rewrite the copy, which is then stamped after it.
-        if (copy.touched)
-            SetFileTimes(partial, &sourceTime);
+            return DropIncomplete(partial.path, completionError);
     }
-    const QString placeError = PutInPlace(partial, partialPath, targetPath);
+    // A block copy was stamped through its descriptor; a completion may have
+    // changed the copy since, which is then stamped again.
+    if ((!inBlocks || copy.touched) && !SetFileTimes(partial.path, &sourceTime))
+        return DropIncomplete(partial.path, LastErrorText());
+    const QString placeError = PutInPlace(partial, targetPath);
     if (!placeError.isEmpty())
         return placeError;
     // Small files pause now and then instead.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/partialfile.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -31,8 +33,3 @@ QString CopyFilePlain(const QString &source, const QString &target, int pauseMs,
                       const CopyCompletion &beforePlacing = CopyCompletion());
 QString CopyFileWithOptions(const QString &source, const QString &target, int pauseMs, bool mirror,
                             const CopyCompletion &beforePlacing = CopyCompletion());
-
-// The name beside target under which a copy or a rewrite of target is written
-// before it takes target's place (a ".wzcopy~" name); the next write of the
-// same target removes one that a killed run left.
-QString PartialPath(const QString &target);

@@ -175,10 +175,17 @@ int OpenFileToRead(const QString &path, CTimeValue *time, std::int64_t *size)
     return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), call.runtimeFlags);
 }
 
+// A descriptor that the QFile did not take is closed here.
 bool OpenFile(QFile &file, const QString &path, FileOpening how)
 {
     const int fd = OpenFileDescriptor(path, how);
-    return fd >= 0 && file.open(fd, QtModeFor(how), QFileDevice::AutoCloseHandle);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QtModeFor(how), QFileDevice::AutoCloseHandle))
+        return true;
+    _close(fd);
+    SetLastError(ERROR_IO_DEVICE);
+    return false;
 }
 
 int OpenPlainFileToRead(const QString &folder, const QString &relativePath, std::int64_t *size)
@@ -246,10 +253,15 @@ QString RemoveFile(QString path)
     CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return failure + PathTooLongText() + QLatin1Char('.');
-    if (!IsFile(widePath))
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return QString();
-    SetFileAttributesW(widePath.text, FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(widePath.text) || GetLastError() == ERROR_FILE_NOT_FOUND)
+    // A read-only bit that stays would stop the deletion for a reason other
+    // than the real one.
+    const bool deleted =
+        (!(attributes & FILE_ATTRIBUTE_READONLY) || SetFileAttributesW(widePath.text, FILE_ATTRIBUTE_NORMAL))
+        && DeleteFileW(widePath.text);
+    if (deleted || GetLastError() == ERROR_FILE_NOT_FOUND)
         return QString();
     return failure + LastErrorReason() + QLatin1Char('.');
 }
@@ -333,7 +345,8 @@ bool MoveIntoPlace(const CWidePath &file, const CWidePath &target)
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return false;
     }
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(target.text, FILE_ATTRIBUTE_NORMAL);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
+        && !SetFileAttributesW(target.text, FILE_ATTRIBUTE_NORMAL))
+        return false;
     return MoveFileExW(file.text, target.text, MOVEFILE_REPLACE_EXISTING);
 }

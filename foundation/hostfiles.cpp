@@ -1,8 +1,8 @@
 #include "foundation/hostfiles.h"
 
 #include "foundation/errortext.h"
-#include "foundation/filecopy.h"
 #include "foundation/fileops.h"
+#include "foundation/partialfile.h"
 #include "foundation/paths.h"
 #include "platform/win32.h"
 
@@ -109,22 +109,23 @@ bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBy
 bool WriteFileSafely(const QString &path, const QByteArray &content)
 {
     const QString target = ToNativeSeparators(path);
-    const QString partial = PartialPath(target);
-    CWidePath partialPath;
     CWidePath targetPath;
-    if (!ToWidePath(partial, partialPath) || !ToWidePath(target, targetPath))
+    if (!ToWidePath(target, targetPath))
         return false;
-    // A partial file that a killed run left is created anew, never written
-    // through; it takes over the mode of the file it replaces.
-    if (!RemoveFile(partial).isEmpty())
+    // The partial file is created anew, never written through; it takes over
+    // the mode of the file it replaces.
+    const bool replaces = FileExists(targetPath);
+    int fd = -1;
+    const auto createNew = [&](const QString &partialPath) {
+        fd = replaces ? CreateFileLike(partialPath, target) : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
+        return fd >= 0;
+    };
+    PartialFile partial;
+    if (!CreatePartialFile(target, createNew, &partial))
         return false;
-    const int fd =
-        FileExists(targetPath) ? CreateFileLike(partial, target) : OpenFileDescriptor(partial, FileOpening::CreateNew);
-    if (fd < 0)
-        return false;
-    if (WriteWholeFile(fd, content) && MoveIntoPlace(partialPath, targetPath))
+    if (WriteWholeFile(fd, content) && MoveIntoPlace(partial.widePath, targetPath))
         return true;
-    RemoveKeepingLastError(partial);
+    RemoveKeepingLastError(partial.path);
     return false;
 }
 

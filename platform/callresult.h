@@ -17,6 +17,17 @@ inline BOOL FailWith(DWORD error)
     return FALSE;
 }
 
+// For a code that names the step that failed rather than why: the code's
+// message then also gives the host's reason, the errno. Defined with the
+// last error.
+void SetLastErrorWithCause(DWORD errorCode, int error);
+
+inline BOOL FailWithCause(DWORD errorCode, int error)
+{
+    SetLastErrorWithCause(errorCode, error);
+    return FALSE;
+}
+
 // The host path tells a missing file from a missing folder.
 inline BOOL FailWithErrno(int error, const char *hostPath = nullptr)
 {

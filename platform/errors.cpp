@@ -9,6 +9,15 @@ namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
+// A code that names a step rather than a reason (ReplaceFileW's) keeps the
+// host's reason beside it, so that its message can tell why the step failed.
+struct ErrorCause
+{
+    DWORD code = ERROR_SUCCESS;
+    DWORD cause = ERROR_SUCCESS;
+};
+thread_local ErrorCause lastCause;
+
 struct ErrnoMapping
 {
     int error;
@@ -113,7 +122,11 @@ DWORD CopyMessage(DWORD flags, LPCVOID source, DWORD messageId, Unit *buffer, DW
         SetLastError(ERROR_MR_MID_NOT_FOUND);
         return 0;
     }
-    const std::string line = std::string(text) + "\r\n";
+    std::string line = text;
+    const char *cause = messageId == lastCause.code ? SystemMessageText(lastCause.cause) : nullptr;
+    if (cause)
+        line += std::string(" ") + cause;
+    line += "\r\n";
     const DWORD count = static_cast<DWORD>(line.size());
     if (!buffer || count >= size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -153,6 +166,12 @@ DWORD Win32ErrorFromErrno(int error, const char *hostPath)
 void SetLastErrorFromErrno(int error, const char *hostPath)
 {
     SetLastError(Win32ErrorFromErrno(error, hostPath));
+}
+
+void SetLastErrorWithCause(DWORD errorCode, int error)
+{
+    lastCause = ErrorCause{errorCode, Win32ErrorFromErrno(error)};
+    SetLastError(errorCode);
 }
 
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR buffer,

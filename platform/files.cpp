@@ -716,7 +716,8 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     refusal = HardLinkRefusal(target, to.get(), targetOpened);
     if (refusal != ERROR_SUCCESS)
         return FailWith(refusal);
-    if (::ftruncate(to.get(), 0) != 0)
+    // A file that the exclusive creation has just made is empty already.
+    if (!exclusive && ::ftruncate(to.get(), 0) != 0)
         return target.FailWithErrno(errno);
 
     int error = CopyContent(from.get(), to.get(), sourceInfo);
@@ -803,7 +804,9 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
 // replaced file swap names in one step, and the replaced file then takes the
 // backup name: the replaced file's name is never empty. Elsewhere the two
 // renames of Windows: the replaced file to the backup name, the replacement
-// to its name. An existing backup is replaced, as on Windows.
+// to its name. An existing backup is replaced, as on Windows. Each failure's
+// message carries the host's reason; names that cannot be swapped back are
+// no longer as they were, so that failure gives the host's error itself.
 BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName, DWORD replaceFlags,
                   LPVOID exclude, LPVOID reserved)
 {
@@ -824,20 +827,23 @@ BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR
         return FailWith(refusal);
 
     if (!backupFileName)
-        return RenameOver(replacement, replaced) == 0 ? Succeed() : FailWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+        return RenameOver(replacement, replaced) == 0 ? Succeed()
+                                                      : FailWithCause(ERROR_UNABLE_TO_MOVE_REPLACEMENT, errno);
     if (Exchange(replacement, replaced) == 0) {
         if (RenameOver(replacement, backup) == 0)
             return Succeed();
         // Both names as they were, as Windows leaves them for this error.
-        Exchange(replacement, replaced);
-        return FailWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+        const int error = errno;
+        if (Exchange(replacement, replaced) != 0)
+            return FailWithErrno(errno);
+        return FailWithCause(ERROR_UNABLE_TO_MOVE_REPLACEMENT, error);
     }
     if (!ExchangeRefused(errno))
-        return FailWith(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        return FailWithCause(ERROR_UNABLE_TO_REMOVE_REPLACED, errno);
     if (RenameOver(replaced, backup) != 0)
-        return FailWith(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        return FailWithCause(ERROR_UNABLE_TO_REMOVE_REPLACED, errno);
     if (RenameOver(replacement, replaced) != 0)
-        return FailWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+        return FailWithCause(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, errno);
     return Succeed();
 }
 

@@ -32,12 +32,15 @@ int WalkBeneath(int rootFd, const QByteArray &relativePath)
         }
         const int from = reached.empty() ? rootFd : reached.back().get();
         const int fd = ::openat(from, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat info;
-        if (fd < 0 && errno == ENOTDIR && ::fstatat(from, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISLNK(info.st_mode))
-            errno = ELOOP;
-        if (fd < 0)
+        if (fd < 0) {
+            // The look at a name that is no folder must not change the reason.
+            const int error = errno;
+            struct stat info;
+            const bool isLink = error == ENOTDIR && ::fstatat(from, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                                && S_ISLNK(info.st_mode);
+            errno = isLink ? ELOOP : error;
             return -1;
+        }
         reached.emplace_back(fd);
     }
     if (reached.empty())

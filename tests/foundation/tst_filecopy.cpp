@@ -73,6 +73,10 @@ private slots:
     void replacesReadOnlyTarget();
     void replacesPartialCopyOfKilledRun_data();
     void replacesPartialCopyOfKilledRun();
+    void passesOverTakenPartialNames_data();
+    void passesOverTakenPartialNames();
+    void partialNames_data();
+    void partialNames();
     void copiesBetweenLongPaths_data();
     void copiesBetweenLongPaths();
 
@@ -205,6 +209,51 @@ void TestFileCopy::replacesPartialCopyOfKilledRun()
         QString());
     QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("new"));
     QCOMPARE(files(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.bin")}));
+}
+
+void TestFileCopy::passesOverTakenPartialNames_data()
+{
+    addModes();
+}
+
+// Another account made folders at the first partial names; a killed run left
+// its copy at the next one.
+void TestFileCopy::passesOverTakenPartialNames()
+{
+    QFETCH(int, pauseMs);
+    writeSource("new");
+    const QString partial = FileNameOf(PartialPath(windowsPath(QStringLiteral("target.bin"))));
+    QVERIFY(QDir().mkpath(hostPath(partial + QLatin1String("/inside"))));
+    QVERIFY(QDir().mkpath(hostPath(partial + QLatin1String("-2"))));
+    QVERIFY(WriteTestFile(hostPath(partial + QLatin1String("-3")), "half of an old cop"));
+
+    QCOMPARE(
+        CopyFilePlain(windowsPath(QStringLiteral("source.bin")), windowsPath(QStringLiteral("target.bin")), pauseMs),
+        QString());
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("target.bin"))), QByteArray("new"));
+    QCOMPARE(files(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.bin")}));
+    QVERIFY(QFileInfo(hostPath(partial + QLatin1String("/inside"))).isDir());
+    QVERIFY(QFileInfo(hostPath(partial + QLatin1String("-2"))).isDir());
+}
+
+void TestFileCopy::partialNames_data()
+{
+    const QString first = FileNameOf(PartialPath(QStringLiteral("C:\\farm\\target.bin")));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isPartial");
+    QTest::newRow("first") << first << true;
+    QTest::newRow("second") << first + QLatin1String("-2") << true;
+    QTest::newRow("numbered 1") << first + QLatin1String("-1") << false;
+    QTest::newRow("leading zero") << first + QLatin1String("-02") << false;
+    QTest::newRow("another file's") << FileNameOf(PartialPath(QStringLiteral("C:\\farm\\other.bin"))) << false;
+    QTest::newRow("the file") << QStringLiteral("target.bin") << false;
+}
+
+void TestFileCopy::partialNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isPartial);
+    QCOMPARE(IsPartialNameOf(name, QStringLiteral("C:\\farm\\target.bin")), isPartial);
 }
 
 void TestFileCopy::copiesBetweenLongPaths_data()

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +28,11 @@ struct stat StatusOf(const QString &hostPath)
     struct stat info {};
     ::stat(QFile::encodeName(hostPath).constData(), &info);
     return info;
+}
+
+int OpenDescriptorCount()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
 }
 
 } // namespace
@@ -50,6 +56,8 @@ private slots:
     void removeFile();
     void removeFileThatCannotBeDeleted();
     void removeFileRemovesStream();
+    void readOnlyBitThatStaysGivesItsReason();
+    void openFileClosesWhatItCannotTake();
 
     void removeEmptyFolder();
 
@@ -192,6 +200,39 @@ void TestFileOps::removeFileRemovesStream()
     QVERIFY(!FileExists(stream));
     QVERIFY(FileExists(windowsPath(QStringLiteral("file.txt"))));
     QCOMPARE(RemoveFile(stream), QString());
+}
+
+// A read-only file below the root that shares its content with a file
+// elsewhere keeps its read-only bit; the refusal names that, not the bit.
+void TestFileOps::readOnlyBitThatStaysGivesItsReason()
+{
+    QVERIFY(WriteTestFile(hostPath(QStringLiteral("root/new.txt")), "new"));
+    QCOMPARE(::link(QFile::encodeName(hostPath(QStringLiteral("file.txt"))).constData(),
+                    QFile::encodeName(hostPath(QStringLiteral("root/shared.txt"))).constData()),
+             0);
+    QVERIFY(QFile::setPermissions(hostPath(QStringLiteral("file.txt")), QFile::ReadOwner));
+    QVERIFY(ConfineToRoot(WindowsFolder(hostPath(QStringLiteral("root")))));
+
+    const QString shared = windowsPath(QStringLiteral("root/shared.txt"));
+    QCOMPARE(RemoveFile(shared), QStringLiteral("Unable to delete file; ")
+                                     + GetErrorTextW(ERROR_TOO_MANY_LINKS).ToQString() + QLatin1Char('.'));
+    QVERIFY(!MoveIntoPlace(CWidePath(windowsPath(QStringLiteral("root/new.txt"))), CWidePath(shared)));
+    const DWORD moveError = GetLastError();
+    EndConfinement();
+    QCOMPARE(moveError, ERROR_TOO_MANY_LINKS);
+    QCOMPARE(ReadTestFile(hostPath(QStringLiteral("root/shared.txt"))), QByteArray("content"));
+}
+
+// A QFile that is open already takes no second file.
+void TestFileOps::openFileClosesWhatItCannotTake()
+{
+    QFile file(hostPath(QStringLiteral("file.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const int descriptors = OpenDescriptorCount();
+
+    QVERIFY(!OpenFile(file, windowsPath(QStringLiteral("file.txt")), FileOpening::Read));
+
+    QCOMPARE(OpenDescriptorCount(), descriptors);
 }
 
 void TestFileOps::removeEmptyFolder()

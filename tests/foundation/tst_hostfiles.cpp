@@ -42,6 +42,7 @@ private slots:
     void rewriteRefusesALinkAtTheName();
     void rewriteTakesTheNameOfAHardLink();
     void rewriteRecreatesALeftPartialFile();
+    void rewritePassesOverATakenPartialName();
     void rewriteOnAFullDisk();
     void readingStopsAtItsBound_data();
     void readingStopsAtItsBound();
@@ -171,6 +172,19 @@ void TestHostFiles::rewriteRecreatesALeftPartialFile()
     QCOMPARE(ReadTestFile(Host(QStringLiteral("root/run.sh"))), kNew);
     QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kOutside);
     QCOMPARE(RootEntries(), QStringList{QStringLiteral("run.sh")});
+}
+
+// The farm account made a folder at the partial file's name.
+void TestHostFiles::rewritePassesOverATakenPartialName()
+{
+    QVERIFY(WriteTestFile(Host(QStringLiteral("root/run.sh")), kOld));
+    const QString partial = HostPath(PartialPath(Windows(QStringLiteral("root/run.sh"))));
+    QVERIFY(QDir().mkpath(partial));
+
+    QVERIFY(WriteFileSafely(Windows(QStringLiteral("root/run.sh")), kNew));
+
+    QCOMPARE(ReadTestFile(Host(QStringLiteral("root/run.sh"))), kNew);
+    QCOMPARE(RootEntries(), (QStringList{QFileInfo(partial).fileName(), QStringLiteral("run.sh")}));
 }
 
 void TestHostFiles::rewriteOnAFullDisk()

@@ -140,21 +140,34 @@ void TestPlatformMove::replacementRefusals_data()
     QTest::addColumn<QString>("backup");
     QTest::addColumn<uint>("flags");
     QTest::addColumn<uint>("error");
-    QTest::newRow("missing replaced file") << "missing.txt" << "other.txt" << "backup.txt" << 0u
-                                           << uint(ERROR_FILE_NOT_FOUND);
-    QTest::newRow("missing replacement") << "file.txt" << "missing.txt" << "backup.txt" << 0u
-                                         << uint(ERROR_FILE_NOT_FOUND);
-    QTest::newRow("read-only replaced file") << "readonly.txt" << "other.txt" << "backup.txt" << 0u
-                                             << uint(ERROR_ACCESS_DENIED);
-    QTest::newRow("read-only replacement") << "file.txt" << "readonly.txt" << "backup.txt" << 0u
-                                           << uint(ERROR_ACCESS_DENIED);
-    QTest::newRow("folder as replaced file") << "folder" << "other.txt" << "backup.txt" << 0u
-                                             << uint(ERROR_ACCESS_DENIED);
-    QTest::newRow("folder as backup") << "file.txt" << "other.txt" << "folder" << 0u
-                                      << uint(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-    QTest::newRow("backup in a missing folder") << "file.txt" << "other.txt" << "nofolder/backup.txt" << 0u
-                                                << uint(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-    QTest::newRow("any flag") << "file.txt" << "other.txt" << "backup.txt" << 0x2u << uint(ERROR_INVALID_PARAMETER);
+    // What the message of a ReplaceFileW error adds: why the host refused.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing replaced file") << "missing.txt"
+                                           << "other.txt"
+                                           << "backup.txt" << 0u << uint(ERROR_FILE_NOT_FOUND) << QString();
+    QTest::newRow("missing replacement") << "file.txt"
+                                         << "missing.txt"
+                                         << "backup.txt" << 0u << uint(ERROR_FILE_NOT_FOUND) << QString();
+    QTest::newRow("read-only replaced file") << "readonly.txt"
+                                             << "other.txt"
+                                             << "backup.txt" << 0u << uint(ERROR_ACCESS_DENIED) << QString();
+    QTest::newRow("read-only replacement") << "file.txt"
+                                           << "readonly.txt"
+                                           << "backup.txt" << 0u << uint(ERROR_ACCESS_DENIED) << QString();
+    QTest::newRow("folder as replaced file") << "folder"
+                                             << "other.txt"
+                                             << "backup.txt" << 0u << uint(ERROR_ACCESS_DENIED) << QString();
+    QTest::newRow("folder as backup") << "file.txt"
+                                      << "other.txt"
+                                      << "folder" << 0u << uint(ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+                                      << QStringLiteral("Access was denied.");
+    QTest::newRow("backup in a missing folder") << "file.txt"
+                                                << "other.txt"
+                                                << "nofolder/backup.txt" << 0u << uint(ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+                                                << QStringLiteral("The file does not exist.");
+    QTest::newRow("any flag") << "file.txt"
+                              << "other.txt"
+                              << "backup.txt" << 0x2u << uint(ERROR_INVALID_PARAMETER) << QString();
 }
 
 void TestPlatformMove::replacementRefusals()
@@ -164,11 +177,16 @@ void TestPlatformMove::replacementRefusals()
     QFETCH(QString, backup);
     QFETCH(uint, flags);
     QFETCH(uint, error);
+    QFETCH(QString, reason);
     const auto before = SnapshotTree(m_dir->path());
     QVERIFY(!ReplaceFileW(Wide(windowsPath(replaced)), Wide(windowsPath(replacement)), Wide(windowsPath(backup)),
                           flags, nullptr, nullptr));
     QCOMPARE(uint(GetLastError()), error);
     QCOMPARE(SnapshotTree(m_dir->path()), before);
+    WCHAR message[256];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0, message, 256, nullptr);
+    const QString text = QString::fromUtf16(message, int(length));
+    QVERIFY2(length > 0 && text.endsWith(reason + QLatin1String("\r\n")), qPrintable(text));
 }
 
 void TestPlatformMove::stampingHandleOutlivesChangeOfWorkingFolder()

@@ -122,6 +122,14 @@ RootsFiles RootsFilesIn(const QString &folder)
     return files;
 }
 
+// The name under which the run first writes a copy or rewrite of a file.
+QString TemporaryName(const QString &fileName)
+{
+    const QByteArray name = fileName.toUtf8();
+    return QStringLiteral(".wzcopy~%1")
+        .arg(Crc32(name.constData(), std::uint64_t(name.size())), 8, 16, QLatin1Char('0'));
+}
+
 bool RunTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -452,6 +460,20 @@ void TestConfinement::hostileRoot_data()
     QTest::newRow("a file named like a zone stream")
         << QStringLiteral("echo customer > 'bin/win64/wzClient.exe:Zone.Identifier'") << false << false << 0
         << QByteArray() << QStringList{QStringLiteral("bin/win64/wzClient.exe:Zone.Identifier")};
+
+    // Folders at every name the run first wants for its temporary copies.
+    const QStringList takenNames = {
+        QStringLiteral("bin/win64/") + TemporaryName(QStringLiteral("wzClient.exe")),
+        QStringLiteral("bin/win64/wzClient.exe.updrestore"),
+        QStringLiteral("bin/win64/") + TemporaryName(QStringLiteral("wzClient.exe.updrestore")),
+        QStringLiteral("bin/lx64/setupRenameTest.updrestore"),
+        QStringLiteral("bin/win64/setupRenameTest.exe.updrestore"),
+        TemporaryName(QStringLiteral("lx__wzControl.sh")),
+        TemporaryName(QStringLiteral("UpdateInfo_%1.htm").arg(Today())),
+    };
+    QTest::newRow("folders at the temporary names")
+        << QStringLiteral("touch bin/lx64/setupRenameTest; mkdir ") + takenNames.join(QLatin1Char(' ')) << false
+        << false << 0 << QByteArray() << takenNames;
 
     // Times and zone streams of files beyond a link.
     QTest::newRow("zone stream and times")

@@ -9,12 +9,15 @@
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"
 #include "foundation/timevalue.h"
+#include "foundation/paths.h"
 #include "platform/win32.h"
 #include "support/packagebuilder.h"
 #include "support/programsandbox.h"
 #include "support/windowspath.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cerrno>
@@ -23,6 +26,7 @@ namespace {
 
 const QString kLinuxScript = QStringLiteral("lx__wzControl.sh");
 const QString kProgram = QStringLiteral("bin/win64/wzClientconsole.exe");
+const QString kOldTool = QStringLiteral("bin/win64/oldTool.exe");
 const QByteArray kInstalledScript = "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n";
 const QByteArray kPackagedScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\n# 9.1.1\n";
 const QByteArray kFilledScript = "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n# 9.1.1\n";
@@ -71,6 +75,7 @@ private slots:
     void fullDiskAtAFileOnlyNoticed();
     void namesThatCannotBeExchanged();
     void freshInstallationThatCannotKeepTheRootSetting();
+    void failedMoveAsideIsReported();
 
 private:
     QString RootFile(const QString &path) const { return m_root + QLatin1Char('/') + path; }
@@ -110,6 +115,8 @@ SetupProgram TestInjectedFaults::ProgramWithPackage(const QString &folder, bool 
     package.AddFile(kProgram, kPackagedProgram);
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), kPackagedSettings);
     package.AddFile(kLinuxScript, kPackagedScript);
+    if (update)
+        package.AddDelete(kOldTool);
     const SetupProgram program = m_sandbox.CopyProgram(folder);
     return package.Write() ? program : SetupProgram();
 }
@@ -119,6 +126,7 @@ void TestInjectedFaults::init()
 {
     m_root = m_sandbox.Path(QStringLiteral("root%1").arg(++m_rootCount));
     QVERIFY(WriteTestFile(RootFile(kProgram), kInstalledProgram));
+    QVERIFY(WriteTestFile(RootFile(kOldTool), "old tool\n"));
     QVERIFY(QDir().mkpath(RootFile(QStringLiteral("bin/lx64"))));
     QVERIFY(WriteTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini")), "settings 9.1.0\n"));
     QVERIFY(WriteTestFile(RootFile(kLinuxScript), kInstalledScript));
@@ -153,6 +161,15 @@ void TestInjectedFaults::fullDiskKeepsTheScript_data()
     QTest::newRow("flushing the filled script")
         << Failing(QStringLiteral("write"), TemporaryCopyName(copy), m_filledScriptWrites, ENOSPC, false)
         << fillFailure;
+    // The reference copy of a customisable file is stamped through its descriptor.
+    const QString settings = QStringLiteral("sub/cfg_global/globalconfig.ini");
+    const QString referenceFailure =
+        QLatin1String("Unable to copy file\n '<files>") + ToNativeSeparators(settings)
+        + QLatin1String("' =>\n '<root>sub\\cfg_global\\wz_original\\globalconfig.ini' !\n")
+        + GetErrorTextW(ERROR_IO_DEVICE).ToQString() + QLatin1String(" \n Aborting!");
+    QTest::newRow("stamping a copy") << Failing(QStringLiteral("stamp"),
+                                                TemporaryCopyName(QFileInfo(settings).fileName()), 1, EIO, true)
+                                     << referenceFailure;
     // Flushed to the disk before it takes the script's name, so that a power
     // loss cannot leave the script empty.
     QTest::newRow("syncing the filled script")
@@ -177,7 +194,8 @@ void TestInjectedFaults::fullDiskKeepsTheScript()
     QCOMPARE(failed.exitCode, 255);
     QVERIFY2(failed.out.contains(expected.toLatin1()), failed.out.constData());
     QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kInstalledScript);
-    QVERIFY(QDir(m_root).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".wzcopy~")).isEmpty());
+    QDirIterator files(m_root, {QStringLiteral(".wzcopy~*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!files.hasNext(), qPrintable(files.next()));
 
     const RunResult completed = Update(SyscallFault());
     QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
@@ -262,6 +280,24 @@ void TestInjectedFaults::freshInstallationThatCannotKeepTheRootSetting()
     QVERIFY(!QFileInfo::exists(RootFile(keeper)));
     QVERIFY(!QFileInfo::exists(RootFile(QStringLiteral("bin/lx64"))));
     QCOMPARE(ReadTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"))), kPackagedSettings);
+}
+
+// A listed file that cannot be copied aside is removed all the same, and its
+// partial copy with it, which no later run would write again.
+void TestInjectedFaults::failedMoveAsideIsReported()
+{
+    const QString restoreCopy = QFileInfo(kOldTool).fileName() + QLatin1String(".updrestore");
+    const RunResult completed =
+        Update(Failing(QStringLiteral("write"), TemporaryCopyName(restoreCopy), 1, ENOSPC, true));
+
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    const QString notice = QLatin1String("Unable to move file '") + WindowsFolder(m_root) + ToNativeSeparators(kOldTool)
+                           + QLatin1String("' aside: ")
+                           + DiskFullText().remove(QRegularExpression(QStringLiteral("\\.+$"))) + QLatin1Char('.');
+    QVERIFY2(completed.out.contains(notice.toLatin1()), completed.out.constData());
+    QVERIFY(!QFileInfo::exists(RootFile(kOldTool)));
+    QDirIterator files(m_root, {QStringLiteral(".wzcopy~*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!files.hasNext(), qPrintable(files.next()));
 }
 
 QTEST_GUILESS_MAIN(TestInjectedFaults)
