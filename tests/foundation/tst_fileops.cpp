@@ -214,8 +214,8 @@ void TestFileOps::readOnlyBitThatStaysGivesItsReason()
     QVERIFY(ConfineToRoot(WindowsFolder(hostPath(QStringLiteral("root")))));
 
     const QString shared = windowsPath(QStringLiteral("root/shared.txt"));
-    QCOMPARE(RemoveFile(shared), QStringLiteral("Unable to delete file; ")
-                                     + GetErrorTextW(ERROR_TOO_MANY_LINKS).ToQString() + QLatin1Char('.'));
+    QCOMPARE(RemoveFile(shared),
+             QStringLiteral("Unable to delete file; ") + GetErrorTextW(ERROR_TOO_MANY_LINKS).ToQString());
     QVERIFY(!MoveIntoPlace(CWidePath(windowsPath(QStringLiteral("root/new.txt"))), CWidePath(shared)));
     const DWORD moveError = GetLastError();
     EndConfinement();

@@ -161,15 +161,15 @@ void TestInjectedFaults::fullDiskKeepsTheScript_data()
     QTest::newRow("flushing the filled script")
         << Failing(QStringLiteral("write"), TemporaryCopyName(copy), m_filledScriptWrites, ENOSPC, false)
         << fillFailure;
-    // The reference copy of a customisable file is stamped through its descriptor.
+    // A copy is stamped through its descriptor; a failed stamp drops it.
     const QString settings = QStringLiteral("sub/cfg_global/globalconfig.ini");
-    const QString referenceFailure =
+    const QString stampFailure =
         QLatin1String("Unable to copy file\n '<files>") + ToNativeSeparators(settings)
-        + QLatin1String("' =>\n '<root>sub\\cfg_global\\wz_original\\globalconfig.ini' !\n")
+        + QLatin1String("' =>\n '<root>sub\\cfg_global\\globalconfig.ini' !\n")
         + GetErrorTextW(ERROR_IO_DEVICE).ToQString() + QLatin1String(" \n Aborting!");
     QTest::newRow("stamping a copy") << Failing(QStringLiteral("stamp"),
                                                 TemporaryCopyName(QFileInfo(settings).fileName()), 1, EIO, true)
-                                     << referenceFailure;
+                                     << stampFailure;
     // Flushed to the disk before it takes the script's name, so that a power
     // loss cannot leave the script empty.
     QTest::newRow("syncing the filled script")
