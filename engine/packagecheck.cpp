@@ -2,7 +2,10 @@
 
 #include "foundation/crc32.h"
 #include "foundation/hostfiles.h"
+#include "foundation/paths.h"
+#include "platform/confinement.h"
 #include "platform/hostpath.h"
+#include "platform/win32.h"
 
 #include <QStringList>
 
@@ -47,21 +50,38 @@ PackagedFileVerdict ChecksumVerdict(std::uint32_t crc, const PackagedFile &file)
                                                          : PackagedFileVerdict::WrongChecksum;
 }
 
-unsigned CheckThreadCount(std::size_t fileCount)
+// The files folder, opened once for every check. A folder that does not open
+// (its name is a link, say) leaves every file to the closer look.
+class OpenedFolder
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<std::size_t>({kMaxCheckThreads, cores, std::max<std::size_t>(fileCount, 1)}));
-}
+public:
+    explicit OpenedFolder(const QString &folder)
+    {
+        CWidePath widePath;
+        if (ToWidePath(folder, widePath))
+            m_handle = OpenPlainFolder(widePath.text);
+    }
+    ~OpenedFolder()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+    }
+    OpenedFolder(const OpenedFolder &) = delete;
+    OpenedFolder &operator=(const OpenedFolder &) = delete;
 
-} // namespace
+    HANDLE handle() const { return m_handle; }
 
-PackagedFileVerdict CheckPackagedFile(const QString &filesFolder, const PackagedFile &file)
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+PackagedFileVerdict CheckPackagedFile(const OpenedFolder &opened, const QString &filesFolder, const PackagedFile &file)
 {
     // Most packaged files lie plainly in the files folder: one opening tells
     // that the file is there, where it lies and what it holds. Any other is
     // looked at closer.
     std::uint32_t crc = 0;
-    if (PlainFileCrc32(filesFolder, file.path, file.crc32 == 0 ? nullptr : &crc))
+    if (PlainFileCrc32(opened.handle(), file.path, file.crc32 == 0 ? nullptr : &crc))
         return file.crc32 == 0 ? PackagedFileVerdict::Good : ChecksumVerdict(crc, file);
 
     if (!FileFactsOf(filesFolder + QLatin1Char('/') + file.path).exists)
@@ -76,13 +96,24 @@ PackagedFileVerdict CheckPackagedFile(const QString &filesFolder, const Packaged
     return ChecksumVerdict(crc, file);
 }
 
+unsigned CheckThreadCount(std::size_t fileCount)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>({kMaxCheckThreads, cores, std::max<std::size_t>(fileCount, 1)}));
+}
+
+} // namespace
+
 std::vector<PackagedFileVerdict> CheckPackagedFiles(const QString &filesFolder, const std::vector<PackagedFile> &files)
 {
     std::vector<PackagedFileVerdict> verdicts(files.size(), PackagedFileVerdict::Good);
+    if (files.empty())
+        return verdicts;
+    const OpenedFolder opened(filesFolder);
     std::atomic<std::size_t> next{0};
     const auto checkUntilDone = [&] {
         for (std::size_t index = next++; index < files.size(); index = next++)
-            verdicts[index] = CheckPackagedFile(filesFolder, files[index]);
+            verdicts[index] = CheckPackagedFile(opened, filesFolder, files[index]);
     };
     std::vector<std::thread> helpers;
     try {

@@ -18,5 +18,4 @@ struct PackagedFile
 
 enum class PackagedFileVerdict { Good, Missing, NotPlainInside, Unreadable, WrongChecksum };
 
-PackagedFileVerdict CheckPackagedFile(const QString &filesFolder, const PackagedFile &file);
 std::vector<PackagedFileVerdict> CheckPackagedFiles(const QString &filesFolder, const std::vector<PackagedFile> &files);

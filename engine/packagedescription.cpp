@@ -2,7 +2,6 @@
 
 #include "foundation/hostfiles.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextCodec>
 
@@ -48,10 +47,10 @@ wzEntryValue SplitFolderFlag(const QString &value)
     return entry;
 }
 
-QStringList PathSteps(const QString &path)
+// Either separator; a plain split, as a pattern costs far more per path.
+QStringList PathSteps(QString path)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    return path.split(separators);
+    return path.replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'));
 }
 
 } // namespace

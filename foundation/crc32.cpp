@@ -101,7 +101,7 @@ bool FileCrc32(const QString &path, std::uint32_t *crc)
     return fd >= 0 && OpenedFileCrc32(fd, size, crc);
 }
 
-bool PlainFileCrc32(const QString &folder, const QString &relativePath, std::uint32_t *crc)
+bool PlainFileCrc32(HANDLE folder, const QString &relativePath, std::uint32_t *crc)
 {
     std::int64_t size = 0;
     const int fd = OpenPlainFileToRead(folder, relativePath, &size);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win32types.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -23,7 +25,8 @@ bool FileCrc32(const QString &path, std::uint32_t *crc);
 // they are known, spares the read that would find the end. The descriptor
 // stays open.
 bool DescriptorCrc32(int fd, std::int64_t size, char *buffer, unsigned int bufferSize, std::uint32_t *crc);
-// The same for a file below a folder that is a regular file with no symbolic
-// link on the way below the folder (see OpenPlainFileToRead); false when it is
-// not such a file or cannot be read. Without crc it is only looked for.
-bool PlainFileCrc32(const QString &folder, const QString &relativePath, std::uint32_t *crc);
+// The same for a file below a folder opened with OpenPlainFolder that is a
+// regular file with no symbolic link on the way below the folder (see
+// OpenPlainFileToRead); false when it is not such a file or cannot be read.
+// Without crc it is only looked for.
+bool PlainFileCrc32(HANDLE folder, const QString &relativePath, std::uint32_t *crc);

@@ -188,12 +188,9 @@ bool OpenFile(QFile &file, const QString &path, FileOpening how)
     return false;
 }
 
-int OpenPlainFileToRead(const QString &folder, const QString &relativePath, std::int64_t *size)
+int OpenPlainFileToRead(HANDLE folder, const QString &relativePath, std::int64_t *size)
 {
-    CWidePath folderPath;
-    if (!ToWidePath(folder, folderPath))
-        return -1;
-    const HANDLE file = OpenPlainFileBelow(folderPath.text, reinterpret_cast<LPCWSTR>(relativePath.utf16()));
+    const HANDLE file = OpenPlainFileBelow(folder, reinterpret_cast<LPCWSTR>(relativePath.utf16()));
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     if (!ReadTimeAndSize(file, nullptr, size)) {

@@ -47,9 +47,9 @@ int CreateFileLike(const QString &path, const QString &model);
 // A descriptor for reading, with the file's last-write time and size as the
 // host reported them when it was opened (either may be null).
 int OpenFileToRead(const QString &path, CTimeValue *time, std::int64_t *size);
-// The same for a file below a folder, opened only when it is a regular file
-// and no symbolic link lies on the way below the folder (the folder's own name
-// included); otherwise -1, and the caller looks closer.
-int OpenPlainFileToRead(const QString &folder, const QString &relativePath, std::int64_t *size);
+// The same for a file below a folder opened with OpenPlainFolder (see
+// confinement.h), opened only when it is a regular file and no symbolic link
+// lies on the way below the folder; otherwise -1, and the caller looks closer.
+int OpenPlainFileToRead(HANDLE folder, const QString &relativePath, std::int64_t *size);
 // The same for a QFile, which closes the descriptor.
 bool OpenFile(QFile &file, const QString &path, FileOpening how);

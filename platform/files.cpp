@@ -873,14 +873,26 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIB
     SetLastError(ERROR_SUCCESS);
     return openFiles.Add(std::move(file));
 }
-HANDLE OpenPlainFileBelow(LPCWSTR folder, LPCWSTR relativePath)
+// A handle that holds the folder's O_PATH descriptor; it reads nothing itself.
+HANDLE OpenPlainFolder(LPCWSTR folder)
 {
-    const FileDescriptor base(OpenFolderItself(folder));
+    FileDescriptor base(OpenFolderItself(folder));
     if (!base.isOpen())
+        return INVALID_HANDLE_VALUE;
+    auto file = std::make_unique<OpenFile>();
+    file->fd = base.release();
+    SetLastError(ERROR_SUCCESS);
+    return openFiles.Add(std::move(file));
+}
+
+HANDLE OpenPlainFileBelow(HANDLE folder, LPCWSTR relativePath)
+{
+    const OpenFile *base = openFiles.Find(folder);
+    if (!base)
         return INVALID_HANDLE_VALUE;
     const QByteArray relative =
         QFile::encodeName(QString::fromUtf16(relativePath).replace(QLatin1Char('\\'), QLatin1Char('/')));
-    FileDescriptor fd(OpenWithoutLinks(base.get(), relative, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    FileDescriptor fd(OpenWithoutLinks(base->fd, relative, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (!fd.isOpen()) {
         SetLastError(PlainFileError(errno));
         return INVALID_HANDLE_VALUE;

@@ -477,8 +477,11 @@ void TestPlatformConfinement::plainFilesBelowAFolder()
     QFETCH(QString, path);
     QFETCH(uint, error);
     EndConfinement();
-    const HANDLE file = OpenPlainFileBelow(Wide(WindowsFolder(Host(QStringLiteral("root")))), Wide(path));
+    const HANDLE folder = OpenPlainFolder(Wide(WindowsFolder(Host(QStringLiteral("root")))));
+    QVERIFY(folder != INVALID_HANDLE_VALUE);
+    const HANDLE file = OpenPlainFileBelow(folder, Wide(path));
     QCOMPARE(uint(GetLastError()), error);
+    QVERIFY(CloseHandle(folder));
     QCOMPARE(file != INVALID_HANDLE_VALUE, error == ERROR_SUCCESS);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -497,8 +500,11 @@ void TestPlatformConfinement::plainFilesBelowALinkedFolder()
     EndConfinement();
     QVERIFY(QFile::link(Host(QStringLiteral("root")), Host(QStringLiteral("rootlink"))));
     const QString folder = WindowsFolder(Host(QStringLiteral("rootlink")));
-    QCOMPARE(OpenPlainFileBelow(Wide(folder), Wide(QStringLiteral("sub\\file.txt"))), INVALID_HANDLE_VALUE);
+    const HANDLE linked = OpenPlainFolder(Wide(folder));
+    QCOMPARE(linked, INVALID_HANDLE_VALUE);
     QCOMPARE(GetLastError(), ERROR_CANT_ACCESS_FILE);
+    QCOMPARE(OpenPlainFileBelow(linked, Wide(QStringLiteral("sub\\file.txt"))), INVALID_HANDLE_VALUE);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformConfinement)
