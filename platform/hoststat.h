@@ -1,6 +1,6 @@
 #pragma once
 
-// Layer-internal: what the host's stat calls report, in the form the Win32
+// Inside the layer: what the host's stat calls report, in the form the Win32
 // calls give it back.
 
 #include "platform/win32types.h"
