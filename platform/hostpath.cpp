@@ -68,11 +68,3 @@ bool ResolveHostPath(LPCWSTR path, QByteArray *hostPath)
     *hostPath = QFile::encodeName(HostPath(plain));
     return true;
 }
-
-int WideLength(LPCWSTR text)
-{
-    int length = 0;
-    while (text && text[length])
-        ++length;
-    return length;
-}

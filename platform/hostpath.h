@@ -20,6 +20,3 @@ QString CanonicalHostPath(const QString &path);
 // path that names nothing here gives false and sets ERROR_PATH_NOT_FOUND (drive
 // letter) or ERROR_BAD_NETPATH (UNC).
 bool ResolveHostPath(LPCWSTR path, QByteArray *hostPath);
-
-// Length of a zero-terminated UTF-16 text.
-int WideLength(LPCWSTR text);
