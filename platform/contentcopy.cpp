@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t kBufferBytes = 256 * 1024;
 // What st_blocks counts in.
 constexpr std::uint64_t kBlockBytes = 512;
+// An end beyond any file: the copy stops at the source's end.
+constexpr off_t kWholeFile = std::numeric_limits<off_t>::max();
 
 // Whether the file may have holes; a file system that reports no block count
 // gives no reason to look for them.
@@ -35,39 +38,6 @@ int WriteAllAt(int fd, const char *data, std::size_t count, off_t offset)
         offset += written;
     }
     return 0;
-}
-
-// Writes all of the bytes, or gives the errno of the failure.
-int WriteAll(int fd, const char *data, ssize_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(count));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        count -= written;
-    }
-    return 0;
-}
-
-// Every byte to the end of the source, through the buffer.
-int CopyAll(int from, int to, std::vector<char> &buffer)
-{
-    for (;;) {
-        const ssize_t count = ::read(from, buffer.data(), buffer.size());
-        if (count == 0)
-            return 0;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (const int error = WriteAll(to, buffer.data(), count))
-            return error;
-    }
 }
 
 // The bytes from start to end (or to the end of the source, when that comes
@@ -117,7 +87,7 @@ int CopyContent(int from, int to, const struct statx &source)
 {
     std::vector<char> buffer(kBufferBytes);
     if (!MayHaveHoles(source))
-        return CopyAll(from, to, buffer);
+        return CopyRange(from, to, 0, kWholeFile, buffer);
     const off_t size = static_cast<off_t>(source.stx_size);
     if (const int error = CopyData(from, to, size, buffer))
         return error;
