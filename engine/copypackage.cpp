@@ -211,7 +211,7 @@ QString NotUpdatedItem(const QString &path)
         path.contains(QLatin1String("_inhouse"))
             ? "      (IMPORTANT NOTE: This is an 'inhouse' file. You have probably modified it on purpose) </li>\n"
             : " </li> \n");
-    return QLatin1String("    <li> Not updated: ") + path + ending;
+    return QLatin1String("    <li> Not updated: ") + path.toHtmlEscaped() + ending;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "engine/roothold.h"
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
-#include "foundation/filecopy.h"
+#include "foundation/partialfile.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"

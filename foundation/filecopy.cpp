@@ -3,6 +3,7 @@
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
+#include "foundation/partialfile.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"

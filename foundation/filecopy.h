@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/partialfile.h"
-
 #include <QString>
 
 #include <cstdint>

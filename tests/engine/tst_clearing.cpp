@@ -1,6 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
-#include "foundation/filecopy.h"
+#include "foundation/partialfile.h"
 #include "foundation/timevalue.h"
 #include "support/enginefixture.h"
 #include "support/packagebuilder.h"

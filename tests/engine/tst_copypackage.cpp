@@ -117,7 +117,7 @@ void TestCopyPackage::updateKeepsWhatTheCustomerChanged()
         {"sub\\cfg_global\\fresh.ini", {}, {}, Replaced, true},
         {"sub\\cfg_global\\gone.ini", {}, kPreviousVersion, Replaced, true},
         {"sub\\cfg_user\\user.ini", kCustomerVersion, kPreviousVersion, Kept, true},
-        {"render_apps\\_config\\studio.ini", kCustomerVersion, kPreviousVersion, Kept, true},
+        {"render_apps\\_config\\studio&co.ini", kCustomerVersion, kPreviousVersion, Kept, true},
         {"render_apps\\_setenv\\win\\env.bat", kCustomerVersion, kPreviousVersion, Kept, true},
         {"render_apps\\renderer_prefs\\maya\\win\\prefs.cfg", kCustomerVersion, kPreviousVersion, Kept, true},
         {"sub_artists\\cfg\\artist.ini", kCustomerVersion, kPreviousVersion, Kept, true},
@@ -165,7 +165,7 @@ void TestCopyPackage::updateKeepsWhatTheCustomerChanged()
                  + NotUpdatedInhouse(QStringLiteral("sub\\cfg_global\\site_inhouse.ini"))
                  + NotUpdated(QStringLiteral("sub\\cfg_global\\SITE_INHOUSE.ini"))
                  + NotUpdated(QStringLiteral("sub\\cfg_user\\user.ini"))
-                 + NotUpdated(QStringLiteral("render_apps\\_config\\studio.ini"))
+                 + NotUpdated(QStringLiteral("render_apps\\_config\\studio&amp;co.ini"))
                  + NotUpdated(QStringLiteral("render_apps\\_setenv\\win\\env.bat"))
                  + NotUpdated(QStringLiteral("render_apps\\renderer_prefs\\maya\\win\\prefs.cfg"))
                  + NotUpdated(QStringLiteral("sub_artists\\cfg\\artist.ini"))

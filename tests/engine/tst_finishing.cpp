@@ -1,6 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
-#include "foundation/filecopy.h"
+#include "foundation/partialfile.h"
 #include "platform/hostpath.h"
 #include "support/enginefixture.h"
 #include "support/immutablefile.h"

@@ -1,6 +1,7 @@
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"
 #include "foundation/filecopy.h"
+#include "foundation/partialfile.h"
 #include "foundation/paths.h"
 #include "platform/win32.h"
 

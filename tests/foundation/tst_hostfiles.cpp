@@ -2,8 +2,8 @@
 // or into another file, keeps the old file when it fails, and leaves no
 // partial file; reading stops at its bound; file facts.
 
-#include "foundation/filecopy.h"
 #include "foundation/hostfiles.h"
+#include "foundation/partialfile.h"
 #include "platform/hostpath.h"
 #include "platform/win32.h"
 
