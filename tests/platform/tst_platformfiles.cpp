@@ -2,12 +2,11 @@
 
 #include "support/filemode.h"
 #include "support/packagebuilder.h"
+#include "support/platformfolder.h"
 #include "support/widetext.h"
-#include "support/windowspath.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -54,7 +53,7 @@ bool HasStream(const QString &hostPath, const char *name)
 
 } // namespace
 
-class TestPlatformFiles : public QObject
+class TestPlatformFiles : public QObject, private PlatformFolder
 {
     Q_OBJECT
 
@@ -97,22 +96,11 @@ private slots:
     void handleOnFolderNeedsBackupSemantics();
     void unknownHandleIsRefused();
     void newFileIsReadBackThroughItsDescriptor();
-
-private:
-    QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
-    QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
-
-    QScopedPointer<QTemporaryDir> m_dir;
 };
 
 void TestPlatformFiles::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    QVERIFY(WriteTestFile(hostPath(QStringLiteral("file.txt")), "content"));
-    QVERIFY(WriteTestFile(hostPath(QStringLiteral("readonly.txt")), "kept"));
-    QVERIFY(QFile::setPermissions(hostPath(QStringLiteral("readonly.txt")), QFile::ReadOwner | QFile::ReadGroup));
-    QVERIFY(QDir().mkpath(hostPath(QStringLiteral("folder"))));
+    QVERIFY(MakeFolder());
     QVERIFY(QFile::link(hostPath(QStringLiteral("file.txt")), hostPath(QStringLiteral("link-to-file"))));
     QVERIFY(QFile::link(hostPath(QStringLiteral("folder")), hostPath(QStringLiteral("link-to-folder"))));
     QVERIFY(QFile::link(hostPath(QStringLiteral("gone")), hostPath(QStringLiteral("dangling-link"))));

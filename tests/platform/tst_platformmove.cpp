@@ -1,13 +1,12 @@
 #include "platform/win32.h"
 
 #include "support/packagebuilder.h"
+#include "support/platformfolder.h"
 #include "support/treesnapshot.h"
 #include "support/widetext.h"
-#include "support/windowspath.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -15,7 +14,7 @@
 // How MoveFileExW decides, and which error wins when several apply: the
 // source is looked at before the target. How ReplaceFileW moves a file aside
 // for its replacement, and what it refuses with every name left as it was.
-class TestPlatformMove : public QObject
+class TestPlatformMove : public QObject, private PlatformFolder
 {
     Q_OBJECT
 
@@ -33,23 +32,12 @@ private slots:
     void replacementRefusals();
 
     void stampingHandleOutlivesChangeOfWorkingFolder();
-
-private:
-    QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
-    QString windowsPath(const QString &name) const { return WindowsPath(hostPath(name)); }
-
-    QScopedPointer<QTemporaryDir> m_dir;
 };
 
 void TestPlatformMove::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    QVERIFY(WriteTestFile(hostPath(QStringLiteral("file.txt")), "content"));
+    QVERIFY(MakeFolder());
     QVERIFY(WriteTestFile(hostPath(QStringLiteral("other.txt")), "other"));
-    QVERIFY(WriteTestFile(hostPath(QStringLiteral("readonly.txt")), "kept"));
-    QVERIFY(QFile::setPermissions(hostPath(QStringLiteral("readonly.txt")), QFile::ReadOwner | QFile::ReadGroup));
-    QVERIFY(QDir().mkpath(hostPath(QStringLiteral("folder"))));
 }
 
 void TestPlatformMove::moves_data()
@@ -104,10 +92,10 @@ void TestPlatformMove::refusals()
     QFETCH(QString, target);
     QFETCH(uint, flags);
     QFETCH(uint, error);
-    const auto before = SnapshotTree(m_dir->path());
+    const auto before = SnapshotTree(folderPath());
     QVERIFY(!MoveFileExW(Wide(windowsPath(source)), Wide(windowsPath(target)), flags));
     QCOMPARE(uint(GetLastError()), error);
-    QCOMPARE(SnapshotTree(m_dir->path()), before);
+    QCOMPARE(SnapshotTree(folderPath()), before);
 }
 
 void TestPlatformMove::replacements_data()
@@ -178,11 +166,11 @@ void TestPlatformMove::replacementRefusals()
     QFETCH(uint, flags);
     QFETCH(uint, error);
     QFETCH(QString, reason);
-    const auto before = SnapshotTree(m_dir->path());
+    const auto before = SnapshotTree(folderPath());
     QVERIFY(!ReplaceFileW(Wide(windowsPath(replaced)), Wide(windowsPath(replacement)), Wide(windowsPath(backup)),
                           flags, nullptr, nullptr));
     QCOMPARE(uint(GetLastError()), error);
-    QCOMPARE(SnapshotTree(m_dir->path()), before);
+    QCOMPARE(SnapshotTree(folderPath()), before);
     WCHAR message[256];
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0, message, 256, nullptr);
     const QString text = QString::fromUtf16(message, int(length));
@@ -192,7 +180,7 @@ void TestPlatformMove::replacementRefusals()
 void TestPlatformMove::stampingHandleOutlivesChangeOfWorkingFolder()
 {
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir::setCurrent(folderPath()));
     const HANDLE file = CreateFileW(Wide(QStringLiteral("file.txt")), FILE_WRITE_ATTRIBUTES, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     QVERIFY(QDir::setCurrent(hostPath(QStringLiteral("folder"))));

@@ -174,6 +174,9 @@ private:
     // folder, $B the sandbox base.
     bool RunAsFarmAccount(const QString &script);
     void StartAsFarmAccount(QProcess &process, const QString &script);
+    // One run while the farm account's endless script works beside it, ended
+    // after the run: the run may fail, but changes nothing outside the root.
+    void RunUnderAttack(const QString &script, const HostEntries &before);
     HostEntries OutsideRoot() const;
     void VerifyOutsideUnchanged(const HostEntries &before, const RunResult &result,
                                 const QByteArray &sharedName = QByteArray());
@@ -289,6 +292,18 @@ void TestConfinement::StartAsFarmAccount(QProcess &process, const QString &scrip
     process.start(QStringLiteral("setpriv"),
                   {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=") + FarmAccountGroup(),
                    QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+}
+
+void TestConfinement::RunUnderAttack(const QString &script, const HostEntries &before)
+{
+    QProcess attacker;
+    StartAsFarmAccount(attacker, script);
+    QVERIFY(attacker.waitForStarted());
+    const RunResult result = m_program.RunConsole(Root(), Root());
+    attacker.kill();
+    attacker.waitForFinished();
+    QVERIFY2(result.exitCode == 0 || result.exitCode == 255, result.out.right(3000).constData());
+    VerifyOutsideUnchanged(before, result);
 }
 
 bool TestConfinement::RunAsFarmAccount(const QString &script)
@@ -532,17 +547,11 @@ void TestConfinement::partialCopyNameRace()
     const QString partial = QStringLiteral(".wzcopy~%1").arg(Crc32(name.constData(), std::uint64_t(name.size())), 8,
                                                              16, QLatin1Char('0'));
     const HostEntries before = OutsideRoot();
-    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
-        QProcess attacker;
-        StartAsFarmAccount(attacker, QStringLiteral("while :; do ln -sf \"$V/secret.txt\" bin/win64/%1; "
-                                                    "ln -sf \"$B/created\" bin/win64/%1; done 2>/dev/null")
-                                         .arg(partial));
-        QVERIFY(attacker.waitForStarted());
-        const RunResult result = m_program.RunConsole(Root(), Root());
-        attacker.kill();
-        attacker.waitForFinished();
-        QVERIFY2(result.exitCode == 0 || result.exitCode == 255, result.out.right(3000).constData());
-        VerifyOutsideUnchanged(before, result);
+    for (int attempt = 0; attempt < kRaceTries && !QTest::currentTestFailed(); ++attempt) {
+        RunUnderAttack(QStringLiteral("while :; do ln -sf \"$V/secret.txt\" bin/win64/%1; "
+                                      "ln -sf \"$B/created\" bin/win64/%1; done 2>/dev/null")
+                           .arg(partial),
+                       before);
     }
 }
 
@@ -551,19 +560,12 @@ void TestConfinement::cleanerRace()
 {
     WritePackage(false);
     const HostEntries before = OutsideRoot();
-    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
+    for (int attempt = 0; attempt < kRaceTries && !QTest::currentTestFailed(); ++attempt) {
         QVERIFY(RunAsFarmAccount(QStringLiteral("rm -rf update_backup sub/log; mkdir -p update_backup/d/e sub/log/d; "
                                                  "touch update_backup/d/e/f")));
-        QProcess attacker;
-        StartAsFarmAccount(attacker,
-                           QStringLiteral("while :; do for d in update_backup/d sub/log/d update_backup/d/e; do "
-                                          "mv $d $d.x; ln -s \"$V\" $d; rm $d; mv $d.x $d; done; done 2>/dev/null"));
-        QVERIFY(attacker.waitForStarted());
-        const RunResult result = m_program.RunConsole(Root(), Root());
-        attacker.kill();
-        attacker.waitForFinished();
-        QVERIFY2(result.exitCode == 0 || result.exitCode == 255, result.out.right(3000).constData());
-        VerifyOutsideUnchanged(before, result);
+        RunUnderAttack(QStringLiteral("while :; do for d in update_backup/d sub/log/d update_backup/d/e; do "
+                                      "mv $d $d.x; ln -s \"$V\" $d; rm $d; mv $d.x $d; done; done 2>/dev/null"),
+                       before);
     }
 }
 

@@ -109,16 +109,13 @@ void TestInjectedFaults::initTestCase()
 // The program beside its package; null when either cannot be written.
 SetupProgram TestInjectedFaults::ProgramWithPackage(const QString &folder, bool update)
 {
-    PackageBuilder package(m_sandbox.Path(folder));
-    package.SetKey(QStringLiteral("Update"), update ? QStringLiteral("1") : QStringLiteral("0"));
-    package.SetKey(QStringLiteral("thisVersion"), QStringLiteral("9.1.1"));
+    PackageBuilder package = m_sandbox.NewPackage(folder, update, QStringLiteral("9.1.1"));
     package.AddFile(kProgram, kPackagedProgram);
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), kPackagedSettings);
     package.AddFile(kLinuxScript, kPackagedScript);
     if (update)
         package.AddDelete(kOldTool);
-    const SetupProgram program = m_sandbox.CopyProgram(folder);
-    return package.Write() ? program : SetupProgram();
+    return m_sandbox.ProgramWithPackage(package);
 }
 
 // A fresh root for each case.

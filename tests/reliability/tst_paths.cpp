@@ -65,7 +65,7 @@ private slots:
 
 private:
     QString Path(const QString &relative) const { return m_sandbox.Path(relative); }
-    void WritePackage(const QString &folder, bool isUpdate);
+    SetupProgram ProgramWithPackage(const QString &folder, bool isUpdate);
     QStringList StrangeFiles(const QString &root, const char *version);
 
     ProgramSandbox m_sandbox;
@@ -77,22 +77,21 @@ private:
 void TestPaths::initTestCase()
 {
     QVERIFY(m_sandbox.IsValid());
-    m_installer = m_sandbox.CopyProgram(QStringLiteral("install"));
-    m_updater = m_sandbox.CopyProgram(QStringLiteral("update"));
-    QVERIFY2(!m_installer.IsNull() && !m_updater.IsNull(), "the built wzSetup program could not be copied");
-    WritePackage(Path(QStringLiteral("install")), false);
-    WritePackage(Path(QStringLiteral("update")), true);
+    m_installer = ProgramWithPackage(QStringLiteral("install"), false);
+    m_updater = ProgramWithPackage(QStringLiteral("update"), true);
+    QVERIFY2(!m_installer.IsNull() && !m_updater.IsNull(),
+             "the built wzSetup program or its package could not be written");
 }
 
-void TestPaths::WritePackage(const QString &folder, bool isUpdate)
+// The program beside its package; null when either cannot be written.
+SetupProgram TestPaths::ProgramWithPackage(const QString &folder, bool isUpdate)
 {
-    PackageBuilder package(folder);
-    package.SetKey(QStringLiteral("Update"), isUpdate ? QStringLiteral("1") : QStringLiteral("0"));
-    package.SetKey(QStringLiteral("thisVersion"), isUpdate ? QStringLiteral("9.1.1") : QStringLiteral("9.1.0"));
+    const char *version = isUpdate ? "9.1.1" : "9.1.0";
+    PackageBuilder package = m_sandbox.NewPackage(folder, isUpdate, QLatin1String(version));
     package.AddFolder(QStringLiteral("autoload"));
     for (const QString &path : kPackagedPaths)
-        package.AddFile(path, Content(path, isUpdate ? "9.1.1" : "9.1.0"));
-    QVERIFY(package.Write());
+        package.AddFile(path, Content(path, version));
+    return m_sandbox.ProgramWithPackage(package);
 }
 
 // Files of the root that are neither a whole packaged file (of either

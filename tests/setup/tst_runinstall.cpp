@@ -111,10 +111,36 @@ void WriteInstallation(const QString &root)
     WriteTestFile(root + QLatin1String("sub/version.info"), kInstalledVersion.toUtf8() + '\n');
 }
 
-// A folder below the case's temporary folder, created, as a host path ending in '/'.
-QString NewFolder(const QTemporaryDir &dir, const QString &name)
+// What a case starts from in its child: the package of its kind beside the
+// program, and a temporary folder for the root and what lies beside it.
+class CaseFolders
 {
-    const QString folder = QDir(dir.path()).canonicalPath() + QLatin1Char('/') + name + QLatin1Char('/');
+public:
+    // False in the parent, which runs the case in a child, and when the
+    // package cannot be written: the case ends there.
+    bool Prepare(Package kind);
+
+    QString path() const { return m_dir.path(); }
+    // A folder below the temporary folder, created, as a host path ending in '/'.
+    QString NewFolder(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+bool CaseFolders::Prepare(Package kind)
+{
+    if (!InPackageFolder()) {
+        RunCaseInPackageFolder();
+        return false;
+    }
+    return QTest::qVerify(WritePackage(kind), "WritePackage(kind)", "the package could not be written", __FILE__,
+                          __LINE__);
+}
+
+QString CaseFolders::NewFolder(const QString &name) const
+{
+    const QString folder = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/') + name + QLatin1Char('/');
     QDir().mkpath(folder);
     return folder;
 }
@@ -265,26 +291,25 @@ void TestRunInstall::refusals_data()
 
 void TestRunInstall::refusals()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
     QFETCH(bool, update);
     QFETCH(QString, root);
     QFETCH(QString, text);
-    QVERIFY(WritePackage(update ? Package::Update : Package::Fresh));
-    QTemporaryDir dir;
+    CaseFolders folders;
+    if (!folders.Prepare(update ? Package::Update : Package::Fresh))
+        return;
     if (root == QLatin1String("<package>"))
         root = PackageFolder();
     else if (root == QLatin1String("<package by link>")) {
-        root = QDir(dir.path()).canonicalPath() + QLatin1String("/farm");
+        root = QDir(folders.path()).canonicalPath() + QLatin1String("/farm");
         QVERIFY(QFile::link(PackageFolder(), root));
     }
     else if (root == QLatin1String("<missing>"))
-        root = QDir(dir.path()).canonicalPath() + QLatin1String("/missing");
+        root = QDir(folders.path()).canonicalPath() + QLatin1String("/missing");
     else if (root == QLatin1String("<empty>"))
-        root = NewFolder(dir, QStringLiteral("root"));
+        root = folders.NewFolder(QStringLiteral("root"));
     if (root.startsWith(QLatin1Char('/')) && QFileInfo::exists(root))
         QVERIFY(WriteTestFile(root + QLatin1String("/keep.txt"), "customer's"));
-    const TreeSnapshot before = SnapshotTree(dir.path());
+    const TreeSnapshot before = SnapshotTree(folders.path());
     const TreeSnapshot packageBefore = SnapshotTree(PackageFolder());
 
     auto window = OpenSettingsPage();
@@ -299,7 +324,7 @@ void TestRunInstall::refusals()
              text.arg(WindowsFolder(root)), QMessageBox::Ok);
     CheckButtons(*window, Outcome::Stopped);
     QCOMPARE(LogLines(*window), QStringList());
-    QCOMPARE(SnapshotTree(dir.path()), before);
+    QCOMPARE(SnapshotTree(folders.path()), before);
     QCOMPARE(SnapshotTree(PackageFolder()), packageBefore);
 }
 
@@ -323,24 +348,23 @@ void TestRunInstall::pathWarnings_data()
 
 void TestRunInstall::pathWarnings()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
     QFETCH(bool, update);
     QFETCH(QString, name);
     QFETCH(QString, warning);
     QFETCH(int, answer);
     const Package kind = update ? Package::Update : Package::Fresh;
-    QVERIFY(WritePackage(kind));
-    QTemporaryDir dir;
+    CaseFolders folders;
+    if (!folders.Prepare(kind))
+        return;
     bool isLength = false;
     const int length = name.toInt(&isLength);
     if (isLength) {
         // The root as the boxes quote it: the folder, a separator and the name's backslash.
-        const int taken = int(QDir(dir.path()).canonicalPath().size()) + 2;
+        const int taken = int(QDir(folders.path()).canonicalPath().size()) + 2;
         QVERIFY(length > taken);
         name = QString(length - taken, QLatin1Char('r'));
     }
-    const QString root = NewFolder(dir, name);
+    const QString root = folders.NewFolder(name);
     if (isLength)
         QCOMPARE(WindowsFolder(root).size(), length);
     if (update)
@@ -399,16 +423,15 @@ void TestRunInstall::freshInstallation_data()
 
 void TestRunInstall::freshInstallation()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
     QFETCH(bool, withContent);
     QFETCH(int, rightsAnswer);
     QFETCH(int, emptyAnswer);
     QFETCH(bool, rightsChanged);
     QFETCH(bool, emptied);
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QStringList content{QStringLiteral("notes.txt"), QStringLiteral("old/tree/deep.bin")};
     if (withContent) {
@@ -459,11 +482,10 @@ void TestRunInstall::freshInstallation()
 // locked too.
 void TestRunInstall::rightsThatCannotBeChanged()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     const ImmutableFile locked(root);
     if (!locked.IsSet())
         QSKIP("chattr +i is not available here, so no folder keeps its rights");
@@ -493,11 +515,10 @@ void TestRunInstall::rightsThatCannotBeChanged()
 
 void TestRunInstall::updateWithNotes()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Update));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Update))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     ModalAnswerer answerer;
     auto window = UpdateWithNotes(root, answerer);
 
@@ -545,19 +566,18 @@ void TestRunInstall::swappedSummary_data()
 
 void TestRunInstall::swappedSummary()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
     QFETCH(QString, swap);
     QFETCH(bool, shown);
     QFETCH(QString, said);
-    QVERIFY(WritePackage(Package::Update));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
-    const QString outside = dir.path() + QLatin1String("/secret.htm");
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Update))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
+    const QString outside = folders.path() + QLatin1String("/secret.htm");
     QVERIFY(WriteTestFile(outside, "<p>Files NOT updated: outside the root</p>"));
-    const QString picture = dir.path() + QLatin1String("/picture.png");
+    const QString picture = folders.path() + QLatin1String("/picture.png");
     QImage(4, 4, QImage::Format_RGB32).save(picture);
-    const QString styleSheet = dir.path() + QLatin1String("/style.css");
+    const QString styleSheet = folders.path() + QLatin1String("/style.css");
     QVERIFY(WriteTestFile(styleSheet, "body { color: red }"));
     ModalAnswerer answerer;
     auto window = UpdateWithNotes(root, answerer);
@@ -609,9 +629,9 @@ void TestRunInstall::swappedSummary()
 // Only a fresh installation refuses a package folder inside the root.
 void TestRunInstall::updateFromInsideTheRoot()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Update));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Update))
+        return;
     const QString root = PackageFolder() + QLatin1Char('/');
     WriteInstallation(root);
 
@@ -630,11 +650,10 @@ void TestRunInstall::updateFromInsideTheRoot()
 // the update mode and the REMOVED note for a later click in the same window.
 void TestRunInstall::reinstall()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm root"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm root"));
     WriteInstallation(root);
     QVERIFY(WriteTestFile(root + QLatin1String("render_apps/_config/old.ini"), "[old]\r\n"));
     QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
@@ -680,16 +699,15 @@ void TestRunInstall::reinstall()
 // text, the file keeps its rights in "deprecated", and the link stays, said once.
 void TestRunInstall::reinstallOverHostileEntries()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     WriteInstallation(root);
     CWidePath rootPath(WindowsFolder(root));
     QVERIFY(GrantFolderAccess(rootPath));
     const QString config = root + QLatin1String("render_apps/_config/");
-    const QString picture = QDir(dir.path()).canonicalPath() + QLatin1String("/picture.png");
+    const QString picture = QDir(folders.path()).canonicalPath() + QLatin1String("/picture.png");
     QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(picture));
     const QString slashesAsReferences = QString(picture).replace(QLatin1Char('/'), QLatin1String("&#47;"));
     const QString markup = QLatin1String("<img src=") + slashesAsReferences + QLatin1Char('>');
@@ -735,14 +753,13 @@ void TestRunInstall::clientRestart_data()
 
 void TestRunInstall::clientRestart()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
     QFETCH(bool, ticked);
     QFETCH(int, answer);
     QFETCH(QByteArray, command);
-    QVERIFY(WritePackage(Package::UpdateWithPrograms));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::UpdateWithPrograms))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     WriteInstallation(root);
     QVERIFY(QDir().mkpath(root + QLatin1String("autoload")));
     const TreeSnapshot before = SnapshotTree(root);
@@ -777,11 +794,10 @@ void TestRunInstall::clientRestart()
 
 void TestRunInstall::failingRun()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     // The write test needs bin\lx64 beside bin\win64.
     QVERIFY(QDir().mkpath(root + QLatin1String("bin/win64")));
 
@@ -812,12 +828,11 @@ void TestRunInstall::failingRun()
 // show it.
 void TestRunInstall::guardDuringRun()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
-    const QString other = NewFolder(dir, QStringLiteral("other"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
+    const QString other = folders.NewFolder(QStringLiteral("other"));
     WriteInstallation(other);
     const TreeSnapshot otherBefore = SnapshotTree(other);
 
@@ -879,11 +894,10 @@ void TestRunInstall::guardDuringRun()
 // its files; the log says what a real run would have done.
 void TestRunInstall::simulatedFreshInstallation()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QFile::Permissions rights = QFile::permissions(root);
     QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
@@ -923,11 +937,10 @@ void TestRunInstall::simulatedFreshInstallation()
 // nothing.
 void TestRunInstall::heldRootIsRefused()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm"));
     QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
     const TreeSnapshot before = SnapshotTree(root);
     const QFile::Permissions rightsBefore = QFile::permissions(root);
@@ -956,12 +969,11 @@ void TestRunInstall::heldRootIsRefused()
 // leads to, and asks about nothing.
 void TestRunInstall::rootSwappedAfterItsExamination()
 {
-    if (!InPackageFolder())
-        return RunCaseInPackageFolder();
-    QVERIFY(WritePackage(Package::Fresh));
-    QTemporaryDir dir;
-    const QString root = NewFolder(dir, QStringLiteral("farm root"));
-    const QString other = NewFolder(dir, QStringLiteral("other"));
+    CaseFolders folders;
+    if (!folders.Prepare(Package::Fresh))
+        return;
+    const QString root = folders.NewFolder(QStringLiteral("farm root"));
+    const QString other = folders.NewFolder(QStringLiteral("other"));
     QVERIFY(WriteTestFile(other + QLatin1String("notes.txt"), "customer's"));
     QVERIFY(QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const TreeSnapshot otherBefore = SnapshotTree(other);

@@ -1,7 +1,6 @@
 #include "support/programsandbox.h"
 
-#include "support/packagebuilder.h"
-
+#include <QDir>
 #include <QFileInfo>
 
 ProgramSandbox::ProgramSandbox()
@@ -13,4 +12,17 @@ SetupProgram ProgramSandbox::CopyProgram(const QString &folder) const
 {
     const QString program = CopySetupProgram(Path(folder));
     return program.isEmpty() ? SetupProgram() : SetupProgram(program, m_base);
+}
+
+PackageBuilder ProgramSandbox::NewPackage(const QString &folder, bool isUpdate, const QString &version) const
+{
+    PackageBuilder package(Path(folder));
+    package.SetKey(QStringLiteral("Update"), isUpdate ? QStringLiteral("1") : QStringLiteral("0"));
+    package.SetKey(QStringLiteral("thisVersion"), version);
+    return package;
+}
+
+SetupProgram ProgramSandbox::ProgramWithPackage(const PackageBuilder &package) const
+{
+    return package.Write() ? CopyProgram(QDir(m_base).relativeFilePath(package.folder())) : SetupProgram();
 }

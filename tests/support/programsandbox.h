@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/packagebuilder.h"
 #include "support/setupprogram.h"
 
 #include <QString>
@@ -20,6 +21,13 @@ public:
     // A copy of the built program in a folder below the base, which runs from
     // the base; null when it could not be copied.
     SetupProgram CopyProgram(const QString &folder) const;
+
+    // A package of `version` in a folder below the base, an update or a fresh
+    // installation, for the caller to fill.
+    PackageBuilder NewPackage(const QString &folder, bool isUpdate, const QString &version) const;
+    // Writes the package and copies the built program beside it; null when
+    // either cannot be written.
+    SetupProgram ProgramWithPackage(const PackageBuilder &package) const;
 
 private:
     QTemporaryDir m_dir;
