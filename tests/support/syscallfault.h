@@ -7,7 +7,8 @@ class QProcessEnvironment;
 
 // Stops the program just before one of its file-changing system calls, by
 // the library that tests/syscallfaults builds and the run preloads: the
-// process is killed with SIGKILL, or the call fails with the given errno.
+// process is killed with SIGKILL, or the call fails with the given errno, or
+// it pauses until the test lets it go ahead.
 struct SyscallFault
 {
     QString call;           // rename, unlink, mkdir, open, write, stamp or any; empty: no fault

@@ -1,7 +1,8 @@
 // Preloaded into the program by the tests (LD_PRELOAD): stops it just before
 // one of its file-changing system calls, chosen by kind, by a name it acts on
 // and by how many such calls came before. The call never happens; instead the
-// process is killed with SIGKILL, or the call fails with a given errno.
+// process is killed with SIGKILL, or the call fails with a given errno; or it
+// pauses there until the test lets it go ahead.
 //
 //     WZ_FAULT_CALL   rename, unlink, mkdir, open (to create or write), write,
 //                     stamp (times, modes, extended attributes), sync (a
