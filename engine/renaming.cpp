@@ -113,16 +113,34 @@ bool ReplaceByCopy(const QString &path, const QString &copyPath, const QString &
            && ReplaceFileW(file.text, copy.text, backup.text, 0, nullptr, nullptr);
 }
 
+// A free ".upd" name, or empty with the last error set.
+QString UpdNameFor(const QString &path, const QString &stamp)
+{
+    const QString updPath = FreeUpdName(path, stamp);
+    if (updPath.isEmpty())
+        SetLastError(ERROR_ALREADY_EXISTS);
+    return updPath;
+}
+
+// A file with other hard links is not the root's own: another account could
+// give one file of its own many names, and a copy at each would cost the root
+// that file's size as often. It goes aside without a copy, and its name stays
+// free for the package's file or a new dummy. The ".upd" name, or empty with
+// the last error set.
+QString MoveAsideWithoutCopy(const QString &path, const QString &stamp)
+{
+    const QString updPath = UpdNameFor(path, stamp);
+    return !updPath.isEmpty() && MoveName(path, updPath) ? updPath : QString();
+}
+
 // So that the file's name is never empty, where the host allows it; where it
 // refuses (a read-only file, a file system that cannot exchange two names),
 // in two renames. The ".upd" name, or empty with the last error set.
 QString MoveAsideForCopy(const QString &path, const QString &copyPath, const QString &stamp)
 {
-    const QString updPath = FreeUpdName(path, stamp);
-    if (updPath.isEmpty()) {
-        SetLastError(ERROR_ALREADY_EXISTS);
+    const QString updPath = UpdNameFor(path, stamp);
+    if (updPath.isEmpty())
         return QString();
-    }
     if (ReplaceByCopy(path, copyPath, updPath))
         return updPath;
     // Unless the file went aside already, with its copy left beside it.
@@ -175,7 +193,8 @@ QString FileOfListedPath(const QString &path)
 // first and takes the file's place as the file takes its ".upd" name, so that
 // the file is never half-written at its place, and never missing where the
 // host can exchange two names; a run killed between two renames left it
-// under the restore name, from where it goes back first.
+// under the restore name, from where it goes back first. A file that has
+// other hard links (the layer refuses to copy it) only goes aside.
 bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool report)
 {
     bool exists = FileExists(path);
@@ -191,6 +210,8 @@ bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool
     QString updPath;
     if (CopyFilePlain(path, restorePath, -1).isEmpty())
         updPath = MoveAsideForCopy(path, restorePath, updStamp);
+    else if (GetLastError() == ERROR_TOO_MANY_LINKS)
+        updPath = MoveAsideWithoutCopy(path, updStamp);
     if (updPath.isEmpty()) {
         // The reason of the failure, not of the clearing up, is reported.
         const DWORD error = GetLastError();

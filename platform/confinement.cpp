@@ -61,8 +61,9 @@ struct ConfinedRoot
 std::mutex confinementMutex;
 std::unique_ptr<ConfinedRoot> confined;
 
-// By their path relative to the root; only while a KeptFolders lives.
-bool keepingFolders = false;
+// By their path relative to the root; only while a KeptFolders lives, until
+// the outermost one ends.
+int folderKeepers = 0;
 std::map<QByteArray, FileDescriptor> keptFolders;
 
 bool LiesAtOrBelow(const QByteArray &path, const QByteArray &folder)
@@ -104,13 +105,14 @@ bool ConfineToRoot(const QString &root)
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return false;
     }
-    if (!next->folder.isOpen()) {
+    QByteArray resolvedRoot;
+    if (!next->folder.isOpen() || !ResolvedPathOf(next->folder.get(), &resolvedRoot)) {
         SetLastErrorFromErrno(errno, hostRoot.constData());
         return false;
     }
     next->windowsRoot = root;
     next->namedSegments = Segments(hostRoot);
-    next->resolvedSegments = Segments(ResolvedPathOf(next->folder.get()));
+    next->resolvedSegments = Segments(resolvedRoot);
     // Kept folders were reached from the root before.
     keptFolders.clear();
     confined = std::move(next);
@@ -154,14 +156,14 @@ void EndConfinement()
 KeptFolders::KeptFolders()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
-    keepingFolders = true;
+    ++folderKeepers;
 }
 
 KeptFolders::~KeptFolders()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
-    keepingFolders = false;
-    keptFolders.clear();
+    if (--folderKeepers == 0)
+        keptFolders.clear();
 }
 
 QString KeptFolders::MovedFolder() const
@@ -188,7 +190,7 @@ int KeepFolder(const QByteArray &relativeFolder, FileDescriptor &folder)
     std::lock_guard<std::mutex> lock(confinementMutex);
     // A ".." step could name a kept folder by a second path, which dropping
     // by path would miss.
-    if (!confined || !keepingFolders || keptFolders.size() >= kMaxKeptFolders
+    if (!confined || folderKeepers == 0 || keptFolders.size() >= kMaxKeptFolders
         || relativeFolder.split('/').contains(".."))
         return -1;
     const int fd = folder.get();

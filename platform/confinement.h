@@ -39,8 +39,9 @@ void EndConfinement();
 // calls. Should another account move such a folder away meanwhile, the step's
 // later effects land in that folder where it went, never beyond a link; the
 // step asks MovedFolder at its end, so that it is not taken for done. A
-// folder that the run itself removes or renames is dropped at once. No-op
-// where nothing is confined.
+// folder that the run itself removes or renames is dropped at once. One may
+// live within another: the folders stay kept until the outermost one ends.
+// No-op where nothing is confined.
 class KeptFolders
 {
 public:

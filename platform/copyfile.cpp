@@ -52,6 +52,9 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
         return FailWithErrno(EIO);
     if (S_ISDIR(sourceInfo.stx_mode))
         return FailWith(ERROR_ACCESS_DENIED);
+    refusal = HardLinkRefusal(source, from.get(), sourceInfo);
+    if (refusal != ERROR_SUCCESS)
+        return FailWith(refusal);
 
     struct stat targetInfo;
     if (::fstatat(target.folder(), target.name(), &targetInfo, target.StatFlags()) == 0) {

@@ -23,10 +23,13 @@ DWORD TypeRefusal(mode_t mode)
 
 DWORD HardLinkRefusal(const HostLocation &location, int fd)
 {
-    struct stat info;
-    if (!location.IsConfined() || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink <= 1)
+    if (!location.IsConfined())
         return ERROR_SUCCESS;
-    return ERROR_TOO_MANY_LINKS;
+    // A file whose links cannot be counted may have others.
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return location.ErrorFor(errno);
+    return S_ISREG(info.st_mode) && info.st_nlink > 1 ? DWORD(ERROR_TOO_MANY_LINKS) : DWORD(ERROR_SUCCESS);
 }
 
 DWORD HardLinkRefusal(const HostLocation &location, int fd, const struct statx &opened)
@@ -51,9 +54,17 @@ int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD
                             flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | location.OpenFlags(), mode);
     if (fd < 0 || (flags & O_EXCL))
         return fd;
-    if (::statx(fd, "", AT_EMPTY_PATH, kQueriedFields, opened) != 0)
+    // What cannot be told from a pipe or a device is not taken; a statx
+    // that leaves the type out fails as an I/O error.
+    errno = EIO;
+    if (::statx(fd, "", AT_EMPTY_PATH, kQueriedFields, opened) != 0 || !(opened->stx_mask & STATX_TYPE)) {
+        const int error = errno;
+        ::close(fd);
         opened->stx_mask = 0;
-    else if (!IsFileOrFolder(opened->stx_mode)) {
+        errno = error;
+        return -1;
+    }
+    if (!IsFileOrFolder(opened->stx_mode)) {
         ::close(fd);
         *refusal = ERROR_BAD_FILE_TYPE;
         return -1;

@@ -26,7 +26,9 @@ DWORD TypeRefusal(mode_t mode);
 
 // Below the root a name may be a second hard link to a file elsewhere that
 // the farm account could not write itself; such a file is never changed in
-// place. 0, or the refusal for the file behind fd.
+// place. Nor is it copied: it is not the root's own, and a farm account could
+// make one file of its own cost a copy at each of many names. 0, or the
+// refusal for the file behind fd, also the error of a failed fstat.
 DWORD HardLinkRefusal(const HostLocation &location, int fd);
 // The same from what the host reported when fd was opened, where it did.
 DWORD HardLinkRefusal(const HostLocation &location, int fd, const struct statx &opened);
@@ -39,9 +41,9 @@ mode_t ModeTakenOver(mode_t mode);
 
 // Opens without waiting for a pipe's other end, and without a terminal
 // becoming the run's own; the type is checked on the descriptor, whose statx
-// goes to *opened (stx_mask 0 when unknown). A file that an exclusive
-// creation has just made needs no check. -1 with errno set, or with
-// ERROR_BAD_FILE_TYPE in *refusal.
+// goes to *opened: a descriptor whose type cannot be told is closed again. A
+// file that an exclusive creation has just made needs no check (stx_mask 0).
+// -1 with errno set, or with ERROR_BAD_FILE_TYPE in *refusal.
 int OpenFileOrFolder(const HostLocation &location, int flags, mode_t mode, DWORD *refusal, struct statx *opened);
 
 // After OpenFileOrFolder failed: the refusal, or the error of errno.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QList>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -133,12 +134,18 @@ int OpenRootFolder(const QByteArray &absolutePath, QByteArray *unsafeStep)
     return OpenSafely(absolutePath, unsafeStep);
 }
 
-QByteArray ResolvedPathOf(int fd)
+bool ResolvedPathOf(int fd, QByteArray *path)
 {
     QByteArray target(kMaxLinkLength, Qt::Uninitialized);
     const ssize_t length =
         ::readlink(DescriptorPath(fd).constData(), target.data(), static_cast<std::size_t>(target.size()));
-    return length > 0 ? target.left(static_cast<int>(length)) : QByteArray();
+    if (length <= 0 || length >= target.size()) {
+        if (length >= 0)
+            errno = length == 0 ? EIO : ENAMETOOLONG;
+        return false;
+    }
+    *path = target.left(static_cast<int>(length));
+    return true;
 }
 
 bool ExamineRootFolder(const QString &root, RootFolder *folder)
@@ -156,13 +163,14 @@ bool ExamineRootFolder(const QString &root, RootFolder *folder)
         return false;
     }
     struct stat info;
-    if (!opened.isOpen() || ::fstat(opened.get(), &info) != 0) {
+    QByteArray resolvedPath;
+    if (!opened.isOpen() || ::fstat(opened.get(), &info) != 0 || !ResolvedPathOf(opened.get(), &resolvedPath)) {
         SetLastErrorFromErrno(errno, hostRoot.constData());
         return false;
     }
     folder->identity.device = info.st_dev;
     folder->identity.inode = info.st_ino;
-    folder->resolvedPath = WindowsForm(Joined(ResolvedPathOf(opened.get()), QByteArray()));
+    folder->resolvedPath = WindowsForm(Joined(resolvedPath, QByteArray()));
     SetLastError(ERROR_SUCCESS);
     return true;
 }

@@ -43,5 +43,6 @@ bool ExamineRootFolder(const QString &root, RootFolder *folder);
 // host path of the unsafe step in *unsafeStep.
 int OpenRootFolder(const QByteArray &absolutePath, QByteArray *unsafeStep);
 
-// The path that the host reports for an open descriptor's object.
-QByteArray ResolvedPathOf(int fd);
+// The path that the host reports for an open descriptor's object; false with
+// errno set when it reports none.
+bool ResolvedPathOf(int fd, QByteArray *path);

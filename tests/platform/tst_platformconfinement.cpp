@@ -4,6 +4,7 @@
 
 #include "platform/win32.h"
 
+#include "support/failingcalls.h"
 #include "support/packagebuilder.h"
 #include "support/widetext.h"
 #include "support/windowspath.h"
@@ -14,9 +15,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
-#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -35,9 +38,56 @@ bool Opens(const QString &path, DWORD access, DWORD disposition)
     return true;
 }
 
+// A sparse file: two blocks of data far apart, and a hole at its end.
+constexpr qint64 kSparseDataAt = 1024 * 1024;
+constexpr qint64 kSparseSize = 4 * 1024 * 1024;
+constexpr int kSparseBlock = 4096;
+
+bool WriteSparseFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(kSparseBlock, 'a')) == kSparseBlock
+           && file.seek(kSparseDataAt) && file.write(QByteArray(kSparseBlock, 'b')) == kSparseBlock
+           && file.resize(kSparseSize);
+}
+
+// The same content, in no more blocks.
+bool IsSparseCopy(const QString &copy, const QString &source)
+{
+    struct stat copyInfo;
+    struct stat sourceInfo;
+    return ReadTestFile(copy) == ReadTestFile(source) && ::stat(QFile::encodeName(copy).constData(), &copyInfo) == 0
+           && ::stat(QFile::encodeName(source).constData(), &sourceInfo) == 0
+           && copyInfo.st_blocks <= sourceInfo.st_blocks;
+}
+
+FailingCalls Failing(std::initializer_list<long> numbers, int error)
+{
+    FailingCalls calls;
+    for (const long number : numbers)
+        calls.push_back(FailingCall{number, error, FailingCall::When::Always, 0, 0});
+    return calls;
+}
+
+// glibc's fstat is newfstatat on the descriptor with AT_EMPTY_PATH.
+FailingCalls FailingFstat()
+{
+    FailingCalls calls = Failing({SYS_fstat}, EIO);
+    calls.push_back(FailingCall{SYS_newfstatat, EIO, FailingCall::When::ArgumentHasBits, 3, AT_EMPTY_PATH});
+    return calls;
+}
+
+FailingCalls FailingHoleSearch()
+{
+    constexpr unsigned kWhence = 2;
+    return {FailingCall{SYS_lseek, EINVAL, FailingCall::When::ArgumentIs, kWhence, SEEK_DATA},
+            FailingCall{SYS_lseek, EINVAL, FailingCall::When::ArgumentIs, kWhence, SEEK_HOLE}};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(FailingCalls)
 
 class TestPlatformConfinement : public QObject
 {
@@ -51,6 +101,9 @@ private slots:
     void keptFoldersFollowTheRunsOwnChanges();
     void keptFolderMovedOutOfTheRoot();
     void keptFolderReplacedByAnother();
+    void keptFoldersNest();
+    void failingHostCalls_data();
+    void failingHostCalls();
     void linksThemselvesAreHandled();
     void hardLinkedFilesAreNotChangedInPlace_data();
     void hardLinkedFilesAreNotChangedInPlace();
@@ -274,6 +327,74 @@ void TestPlatformConfinement::keptFolderReplacedByAnother()
     QCOMPARE(step.MovedFolder(), RootPath(QStringLiteral("area\\")));
 }
 
+// A step within a step: the inner one's end leaves the outer one's folders kept.
+void TestPlatformConfinement::keptFoldersNest()
+{
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+    const KeptFolders step;
+    QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
+    {
+        const KeptFolders inner;
+        QVERIFY(Opens(RootPath(QStringLiteral("sub\\second.txt")), GENERIC_WRITE, CREATE_NEW));
+    }
+    QVERIFY(QDir().rename(Host(QStringLiteral("root/area")), Host(QStringLiteral("outside/moved"))));
+    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+
+    QCOMPARE(step.MovedFolder(), RootPath(QStringLiteral("area\\")));
+}
+
+// A host call that fails where it never fails for a file: the layer refuses
+// what it could not check, and copies what it could not search for holes.
+// The check runs with the calls failing and tells whether the layer did so.
+void TestPlatformConfinement::failingHostCalls_data()
+{
+    QTest::addColumn<FailingCalls>("calls");
+    QTest::addColumn<Call>("check");
+
+    QTest::newRow("statx of an opened pipe")
+        << Failing({SYS_statx}, EIO)
+        << Call([](const QString &root) { return !Opens(root + QLatin1String("pipe"), GENERIC_READ, OPEN_EXISTING); });
+    QTest::newRow("fstat of a linked file whose stream goes") << FailingFstat() << Call([](const QString &root) {
+        return !DeleteFileW(Wide(root + QLatin1String("shared.txt:Zone.Identifier")));
+    });
+    QTest::newRow("readlink of an examined root")
+        << Failing({SYS_readlink, SYS_readlinkat}, EIO) << Call([](const QString &root) {
+               RootFolder folder;
+               return !ExamineRootFolder(root, &folder);
+           });
+    QTest::newRow("readlink of a root being confined")
+        << Failing({SYS_readlink, SYS_readlinkat}, EIO) << Call([](const QString &root) {
+               EndConfinement();
+               return !ConfineToRoot(root);
+           });
+    QTest::newRow("hole search of a sparse copy") << FailingHoleSearch() << Call([this](const QString &root) {
+        return CopyFileW(Wide(root + QLatin1String("sparse.bin")), Wide(root + QLatin1String("copy.bin")), FALSE)
+               && IsSparseCopy(Host(QStringLiteral("root/copy.bin")), Host(QStringLiteral("root/sparse.bin")));
+    });
+}
+
+void TestPlatformConfinement::failingHostCalls()
+{
+    QFETCH(FailingCalls, calls);
+    QFETCH(Call, check);
+    QCOMPARE(::mkfifo(QFile::encodeName(Host(QStringLiteral("root/pipe"))).constData(), 0666), 0);
+    QCOMPARE(::link(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
+                    QFile::encodeName(Host(QStringLiteral("root/shared.txt"))).constData()),
+             0);
+    QCOMPARE(::setxattr(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
+                        "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
+             0);
+    QVERIFY(WriteSparseFile(Host(QStringLiteral("root/sparse.bin"))));
+    const QByteArray before = Outside();
+
+    const ChildResult result = RunWithFailingCalls(calls, [this, &check]() { return check(RootPath(QString())); });
+
+    if (result == ChildResult::Unsupported)
+        QSKIP("this host cannot make its calls fail on demand (a seccomp filter on x86-64)");
+    QVERIFY(result == ChildResult::Passed);
+    QCOMPARE(Outside(), before);
+}
+
 // A link is described, stamped, renamed and deleted as itself.
 // A name in the root that shares its file with a name outside.
 void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace_data()
@@ -307,6 +428,10 @@ void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace_data()
     }) << true;
     QTest::newRow("remove its stream") << Call([path](const QString &) {
         return bool(DeleteFileW(Wide(path() + QLatin1String(":Zone.Identifier"))));
+    }) << true;
+    // Not the root's own to copy: many names would cost a copy each.
+    QTest::newRow("copy from") << Call([this, path](const QString &) {
+        return bool(CopyFileW(Wide(path()), Wide(RootPath(QStringLiteral("sub\\copy.txt"))), FALSE));
     }) << true;
     QTest::newRow("read") << Call([path](const QString &) { return Opens(path(), GENERIC_READ, OPEN_EXISTING); })
                           << false;

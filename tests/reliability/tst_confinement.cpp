@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -52,6 +53,15 @@ constexpr int kLockWaitMs = 30000;
 // Far more than the few small files a run writes as root, far less than a
 // farm account's sparse file would cost if its holes were written out.
 constexpr qint64 kMaxRootsBytes = 16 * 1024 * 1024;
+// A farm account's file of real data that one copy by root would fit into
+// the bound above and two would not.
+constexpr int kFarmFileMiB = 12;
+// A dummy the farm account grows while root copies it: its data, and its size
+// once grown, far beyond the bound.
+constexpr int kGrownDummyDataMiB = 4;
+constexpr int kGrownDummyMiB = 256;
+// How long a paused run may take to reach its pause on a busy machine.
+constexpr int kPauseWaitMs = 60000;
 const QByteArray kBatchScript = "@echo off\r\nset \"WZ_ROOT=\"\r\nset \"WZ_ROOT_INSTALLER=\"\r\n";
 const QByteArray kShellScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\nsetenv WZ_ROOT_INSTALLER \"\"\n";
 
@@ -158,6 +168,8 @@ private slots:
     void packagedFilesFolderLinkIsRefused();
     void hardLinkedName_data();
     void hardLinkedName();
+    void grownWhileCopied_data();
+    void grownWhileCopied();
     void keptFolderMovedOut();
     void rootOnlyContent_data();
     void rootOnlyContent();
@@ -271,14 +283,19 @@ void TestConfinement::WritePackage(bool fresh, bool withLongName, bool scriptsCh
     package.AddFolder(QStringLiteral("autoload"));
     package.AddFile(QStringLiteral("bin/win64/wzClient.exe"), kNewClient);
     package.AddFile(QStringLiteral("bin/lx64/wzClient"), "ELF new client\n");
+    package.AddFile(QStringLiteral("plugins64/wzRender.dll"), "MZ new plug-in\n");
+    package.AddFile(QStringLiteral("plugins64/libwzRender.so"), "ELF new plug-in\n");
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "[global]\nnew=1\n");
     package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
     package.AddFile(QStringLiteral("win__wzControl.bat"), kBatchScript, scriptsChecked);
     package.AddFile(QStringLiteral("lx__wzControl.sh"), kShellScript, scriptsChecked);
     if (withLongName)
         package.AddFile(LongName(), "a legal name of 250 bytes\n");
-    if (!fresh)
+    if (!fresh) {
         package.AddDelete(QStringLiteral("oldstuff"), true);
+        package.AddDelete(QStringLiteral("bin/win64/wzRetired.exe"));
+        package.AddDelete(QStringLiteral("bin/lx64/wzRetired"));
+    }
     QVERIFY(package.Write());
 }
 
@@ -489,6 +506,16 @@ void TestConfinement::hostileRoot_data()
     QTest::newRow("folders at the temporary names")
         << QStringLiteral("touch bin/lx64/setupRenameTest; mkdir ") + takenNames.join(QLatin1Char(' ')) << false
         << false << 0 << QByteArray() << takenNames;
+
+    // One file of the farm account's under every name that the run moves
+    // aside, program files and dummies: root must not pay a copy for each.
+    QTest::newRow("one file under eight names")
+        << QStringLiteral("mkdir -p plugins64; head -c %1M /dev/zero > farm.bin; "
+                          "for n in bin/win64/wzClient.exe bin/lx64/wzClient plugins64/wzRender.dll "
+                          "plugins64/libwzRender.so bin/win64/wzRetired.exe bin/lx64/wzRetired "
+                          "bin/win64/setupRenameTest.exe bin/lx64/setupRenameTest; do ln -f farm.bin $n; done")
+               .arg(kFarmFileMiB)
+        << false << false << 0 << QByteArray() << QStringList();
 
     // Times and zone streams of files beyond a link.
     QTest::newRow("zone stream and times")
@@ -712,6 +739,49 @@ void TestConfinement::hardLinkedName()
     VerifyOutsideUnchanged(before, result, QByteArrayLiteral("victim/shared.txt"));
     if (dated && Today() != day)
         QSKIP("the day changed during the run, which then wrote another day's summary");
+}
+
+// The farm account grows a dummy sparsely (ftruncate) once the run has opened
+// it to copy it, paused as it opens the copy: the copy must hold no more than
+// the dummy held at its opening, whether the run then fails or goes on.
+void TestConfinement::grownWhileCopied_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Windows write-test dummy") << QStringLiteral("bin/win64/setupRenameTest.exe");
+    QTest::newRow("Linux write-test dummy") << QStringLiteral("bin/lx64/setupRenameTest");
+}
+
+void TestConfinement::grownWhileCopied()
+{
+    QFETCH(QString, name);
+    WritePackage(false);
+    QVERIFY(RunAsFarmAccount(
+        QStringLiteral("mkdir -p bin/lx64; head -c %1M /dev/urandom > '%2'").arg(kGrownDummyDataMiB).arg(name)));
+    const HostEntries before = OutsideRoot();
+    SyscallFault fault;
+    fault.call = QStringLiteral("open");
+    fault.name = TemporaryName(QFileInfo(name).fileName() + QLatin1String(".updrestore"));
+    fault.at = 1;
+    // Outside the sandbox, whose entries must stay as they were.
+    const QTemporaryDir signs;
+    QVERIFY(signs.isValid());
+    fault.pause = signs.filePath(QStringLiteral("copy-opened"));
+
+    QProcess run;
+    m_program.Start(run, SetupProgram::ConsoleArguments(Root()), Root(), fault);
+    const bool paused = fault.WaitUntilPaused(run, kPauseWaitMs);
+    const bool grown = paused && RunAsFarmAccount(QStringLiteral("truncate -s %1M '%2'").arg(kGrownDummyMiB).arg(name));
+    QVERIFY(fault.Resume());
+    const RunResult result = SetupProgram::Finish(run);
+
+    QVERIFY2(paused, result.out.right(3000).constData());
+    QVERIFY(grown);
+    QVERIFY2(result.exitCode == 0 || (result.exitCode == 255 && result.out.contains("ERROR:\n")),
+             result.out.right(3000).constData());
+    VerifyOutsideUnchanged(before, result);
+    const RootsFiles rootsFiles = RootsFilesIn(Root());
+    QVERIFY2(rootsFiles.occupiedBytes < kMaxRootsBytes, QByteArray::number(rootsFiles.occupiedBytes).constData());
 }
 
 // The farm account moves the root's "sub" into a folder of its own as soon as

@@ -31,6 +31,11 @@ RunResult SetupProgram::Run(const QStringList &arguments, const QString &wzRoot,
 {
     QProcess process;
     Start(process, arguments, wzRoot, fault);
+    return Finish(process);
+}
+
+RunResult SetupProgram::Finish(QProcess &process)
+{
     RunResult result;
     if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit) {
         result.exitCode = process.exitCode();

@@ -33,6 +33,8 @@ public:
     RunResult Run(const QStringList &arguments, const QString &wzRoot = QString(),
                   const SyscallFault &fault = SyscallFault()) const;
     RunResult RunConsole(const QString &root, const QString &wzRoot = QString()) const;
+    // Waits for a started run as Run does.
+    static RunResult Finish(QProcess &process);
 
     // A console installation or update into the root.
     static QStringList ConsoleArguments(const QString &root);

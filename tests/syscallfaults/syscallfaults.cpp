@@ -1,7 +1,8 @@
 // Preloaded into the program by the tests (LD_PRELOAD): stops it just before
 // one of its file-changing system calls, chosen by kind, by a name it acts on
 // and by how many such calls came before. The call never happens; instead the
-// process is killed with SIGKILL, or the call fails with a given errno.
+// process is killed with SIGKILL, or the call fails with a given errno; or it
+// pauses there until the test lets it go ahead.
 //
 //     WZ_FAULT_CALL   rename, unlink, mkdir, open (to create or write), write,
 //                     stamp (times, modes, extended attributes), sync (a
@@ -12,6 +13,9 @@
 //     WZ_FAULT_ERRNO  the errno to fail with instead of the kill
 //     WZ_FAULT_AND_LATER  when set, every later matching call fails too
 //     WZ_FAULT_TALLY  a file that gets the number of matching calls at exit
+//     WZ_FAULT_PAUSE  a file: instead of failing, the call creates the sign
+//                     file "<file>.waiting", waits until the file appears,
+//                     and goes ahead, so that a test can act at that point
 //
 // Standard input, output and error are never counted: they change no file.
 // The C library's streams reach the kernel without passing the write calls
@@ -23,7 +27,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <stdio_ext.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,6 +44,9 @@ namespace {
 
 enum class Kind { Rename, Unlink, Mkdir, Open, Write, Stamp, Sync };
 
+// How often a paused call looks for the file that lets it go on.
+constexpr long kPausePollNs = 5 * 1000 * 1000;
+
 struct Fault
 {
     std::string call;
@@ -46,6 +55,7 @@ struct Fault
     int error = 0;
     bool andLater = false;
     const char *tally = nullptr;
+    const char *pause = nullptr;
     std::atomic<long> matched{0};
     bool exiting = false;
 
@@ -56,6 +66,7 @@ struct Fault
         , error(std::atoi(Setting("WZ_FAULT_ERRNO")))
         , andLater(std::getenv("WZ_FAULT_AND_LATER") != nullptr)
         , tally(std::getenv("WZ_FAULT_TALLY"))
+        , pause(std::getenv("WZ_FAULT_PAUSE"))
     {
     }
 
@@ -119,6 +130,18 @@ std::string DescriptorTarget(int fd)
     return length > 0 ? std::string(target, std::size_t(length)) : std::string();
 }
 
+// The sign is made by the system call itself, which no call here counts.
+void PauseUntil(const char *file)
+{
+    const std::string sign = std::string(file) + ".waiting";
+    const long fd = ::syscall(SYS_openat, AT_FDCWD, sign.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(static_cast<int>(fd));
+    const timespec poll{0, kPausePollNs};
+    while (::access(file, F_OK) != 0)
+        ::nanosleep(&poll, nullptr);
+}
+
 // True when the call is to fail with errno set; a kill never returns.
 bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
 {
@@ -130,6 +153,10 @@ bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
     const long count = ++fault.matched;
     if (fault.at <= 0 || count < fault.at || (count > fault.at && !fault.andLater))
         return false;
+    if (fault.pause) {
+        PauseUntil(fault.pause);
+        return false;
+    }
     if (fault.error == 0) {
         ::kill(::getpid(), SIGKILL);
         for (;;)
