@@ -55,6 +55,18 @@ QByteArray LineAt(const QByteArray &content, int *start)
     return line;
 }
 
+// A description cut short, saved as UTF-16 or replaced by binary data would
+// pass for a fresh installation of nothing, which empties the root. Empty
+// when the description can be used.
+QString DescriptionDamage(const QByteArray &description, bool keyLineRead)
+{
+    if (!keyLineRead)
+        return QStringLiteral("its description holds no key line");
+    if (description.contains('\0'))
+        return QStringLiteral("its description holds NUL bytes");
+    return QString();
+}
+
 QStringList ReadEnvPlugins(const QString &listPath)
 {
     QStringList plugins;
@@ -134,27 +146,23 @@ bool wzSetupConsole::Init(const char *executablePath)
     deleteCount = 0;
     copyCount = 0;
     bool keyLineRead = false;
-    bool binaryRead = false;
     std::vector<wzPackageLine> lines;
     for (int start = 0; start < description.size();) {
-        const QByteArray rawLine = LineAt(description, &start);
-        lines.push_back(ParsePackageLine(rawLine));
+        lines.push_back(ParsePackageLine(LineAt(description, &start)));
         keyLineRead = keyLineRead || lines.back().key != wzPackageKey::None;
-        binaryRead = binaryRead || !IsUtf8Text(rawLine);
+    }
+    const QString damage = DescriptionDamage(description, keyLineRead);
+    if (!damage.isEmpty()) {
+        errorText = QLatin1String("Unable to load config file wzs.dat!\nThe package is damaged: ") + damage
+                    + QLatin1String(", please re-download and/or re-extract!\n") + descriptionPath
+                    + QLatin1String(".\n\nInstallation aborted!");
+        return false;
     }
     m_packagedFileVerdicts = CheckListedFiles(packageFolder + QLatin1String("files"), lines);
     for (const wzPackageLine &line : lines) {
         if (!ApplyPackageLine(line))
             return false;
     }
-    // Binary data without a single key line would pass for an empty fresh
-    // installation, which the console road makes by emptying the root.
-    if (binaryRead && !keyLineRead) {
-        errorText = QLatin1String("Unable to load config file wzs.dat!\nThe file holds no package description.\n")
-                    + descriptionPath + QLatin1String(".\n\nInstallation aborted!");
-        return false;
-    }
-
     if (!IsInstallation(root))
         ReadInstalledState(GetEnvVariable(QStringLiteral("WZ_ROOT")));
     return true;

@@ -32,6 +32,17 @@ QByteArray BinaryGarbage()
     return bytes;
 }
 
+// The text as UTF-16 (little-endian, without a byte order mark), as a text
+// editor may save it: every other byte is NUL.
+QByteArray Utf16(const char *text)
+{
+    const QString unicode = QString::fromLatin1(text);
+    QByteArray bytes;
+    for (const QChar character : unicode)
+        bytes += char(character.unicode() & 0xff) + QByteArray(1, char(character.unicode() >> 8));
+    return bytes;
+}
+
 // A Delete line of 1 MiB: folders "a" down to one file, so that the path cut
 // at 500 units names a file that can exist.
 QByteArray MegabyteDeleteLine()
@@ -111,12 +122,25 @@ void TestBadDescriptions::refused_data()
     const QByteArray rootItself = "This update names the installation folder itself, please "
                                   "re-download and/or re-extract!\n\n";
 
-    // Without a key line it would pass for an empty fresh installation, which
-    // empties the root without asking.
-    QTest::newRow("binary garbage") << BinaryGarbage()
-                                    << QByteArray("Unable to load config file wzs.dat!\n"
-                                                  "The file holds no package description.\n<description>.\n\n"
-                                                  "Installation aborted!");
+    // Each would pass for an empty fresh installation, which empties the root
+    // without asking.
+    const auto damaged = [](const char *reason) {
+        return "Unable to load config file wzs.dat!\nThe package is damaged: its description holds " + QByteArray(reason)
+               + ", please re-download and/or re-extract!\n<description>.\n\nInstallation aborted!";
+    };
+    QTest::newRow("binary garbage") << BinaryGarbage() << damaged("no key line");
+    QTest::newRow("empty") << QByteArray() << damaged("no key line");
+    QTest::newRow("blank lines") << QByteArray(" \n\r\n\t\n") << damaged("no key line");
+    QTest::newRow("short garbage with NUL bytes") << QByteArray("garbage<NUL>\1\2") << damaged("no key line");
+    QTest::newRow("UTF-16") << Utf16("Update=1\r\nthisVersion=9.1.1\r\nCopy=0;bin/win64/a.exe\r\n")
+                            << damaged("no key line");
+    // Each line ends at its first NUL byte, so what follows one was never read.
+    QTest::newRow("NUL bytes after key lines")
+        << QByteArray("Update=1<NUL>=0\nDelete=0;bin/win64/old.exe<NUL>/../../../outside/keep.txt\n"
+                      "Copy=0;bin/win64/a.exe<NUL>;1234\nCopy=0;sub/cfg_global/globalconfig.ini\n")
+        << damaged("NUL bytes");
+    QTest::newRow("a fresh installation with a NUL byte") << QByteArray("Update=0\nthisVersion=9.2<NUL>\n")
+                                                           << damaged("NUL bytes");
     QByteArray entries = "Update=1\n";
     for (int i = 0; i <= 10000; ++i)
         entries += "Delete=1;plugins/outdated" + QByteArray::number(i) + '\n';
@@ -159,10 +183,6 @@ void TestBadDescriptions::runsSafely_data()
     // The path cut at 500 units would name a file of the root: it stays.
     QTest::newRow("a 1 MiB line") << "Update=1\n" + MegabyteDeleteLine() + copies
                                   << QByteArray("The path is longer than 500 characters. \n Installation continues...!");
-    // Each line ends at its first NUL byte.
-    QTest::newRow("NUL bytes") << QByteArray("Update=1<NUL>=0\nDelete=0;bin/win64/old.exe<NUL>/../../../outside/keep.txt\n"
-                                             "Copy=0;bin/win64/a.exe<NUL>;1234\nCopy=0;sub/cfg_global/globalconfig.ini\n")
-                               << QByteArray();
     // A leading separator, a drive letter and a server name all stay below the root.
     QTest::newRow("absolute paths") << "Update=1\nDelete=0;<outside>/keep.txt\nDelete=1;<outside>\n"
                                        "Delete=0;C:/outside/keep.txt\nDelete=1;//server/share/outside\n" + copies
