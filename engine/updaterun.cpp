@@ -138,34 +138,26 @@ bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
     if (!FolderExists(ToNativeSeparators(rootDir + QLatin1String("bin/win64"))))
         return true;
 
-    const char *const windowsLine = "This is just a dummy file required for testing write access by the updater";
-    QString path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe"));
-    if (!FileExists(path))
-        AppendDummyLine(path, windowsLine);
-    FirstFailure windowsDummy;
-    windowsDummy.Note(RenameToUpd(path, QString(), false));
-    AppendDummyLine(path, windowsLine);
-    if (windowsDummy.Failed()) {
-        errorText = WriteAccessFailureText(path, windowsDummy.Reason());
+    const auto testDummy = [this](const QString &path, const char *line) {
+        FirstFailure dummy;
+        if (!FileExists(path))
+            dummy.Note(AppendDummyLine(path, line));
+        if (!dummy.Failed())
+            dummy.Note(RenameToUpd(path, QString(), false));
+        dummy.Note(AppendDummyLine(path, line));
+        if (dummy.Failed())
+            errorText = WriteAccessFailureText(path, dummy.Reason());
+        return !dummy.Failed();
+    };
+    if (!testDummy(ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe")),
+                   "This is just a dummy file required for testing write access by the updater")
+        || !testDummy(ToNativeSeparators(rootDir + QLatin1String("bin/lx64/setupRenameTest")),
+                      "This is just a dummy file for testing write access by the updater"))
         return false;
-    }
 
-    const char *const linuxLine = "This is just a dummy file for testing write access by the updater";
-    path = ToNativeSeparators(rootDir + QLatin1String("bin/lx64/setupRenameTest"));
-    FirstFailure linuxDummy;
-    if (!FileExists(path))
-        linuxDummy.Note(AppendDummyLine(path, linuxLine));
-    if (!linuxDummy.Failed())
-        linuxDummy.Note(RenameToUpd(path, QString(), false));
-    linuxDummy.Note(AppendDummyLine(path, linuxLine));
-    if (linuxDummy.Failed()) {
-        errorText = WriteAccessFailureText(path, linuxDummy.Reason());
-        return false;
-    }
-
-    path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe.failed"));
-    if (FileExists(path)) {
-        errorText = WriteAccessFailureText(path, GetLastError());
+    const QString failedMarker = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe.failed"));
+    if (FileExists(failedMarker)) {
+        errorText = WriteAccessFailureText(failedMarker, GetLastError());
         return false;
     }
     return true;

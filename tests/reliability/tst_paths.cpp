@@ -120,7 +120,7 @@ void TestPaths::unusualRoots_data()
 
     const QString writeTestFailure =
         QStringLiteral("ERROR:\nTesting write access failed. Upate cancelled.\n\n"
-                       "Unable to rename/access file '<R>bin\\lx64\\setupRenameTest'\n");
+                       "Unable to rename/access file '<R>bin\\win64\\setupRenameTest.exe'\n");
     QTest::newRow("blanks") << QStringLiteral("farm share/root with blanks") << 0 << QString() << QString();
     QTest::newRow("Latin-1") << QString::fromUtf8("F\xc3\xa5rm/R\xc3\xb6\xc3\xb6t_\xc3\xa9\xc3\xa0\xc3\xb1") << 0
                              << QString() << QString();
