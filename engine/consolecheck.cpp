@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/freshrootnotices.h"
+#include "engine/packageplace.h"
 #include "foundation/diriterator.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
@@ -29,8 +30,15 @@ bool wzSetupConsole::CheckConsoleTarget()
     const QString filesFolder = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
     const QString rootFolder = WithTrailingBackslash(ToNativeSeparators(root));
 
-    // The trailing backslash of the root keeps a sibling like "pk" from matching "pkg".
-    if (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)) {
+    // The trailing backslash of the root keeps a sibling like "pk" from matching
+    // "pkg". Emptying the root would delete the package: the folder that the
+    // root resolves to (the one the run holds) also finds it through ".", ".."
+    // and links.
+    QString resolvedRoot;
+    QString examination;
+    const bool examined = ExamineRoot(rootFolder, &resolvedRoot, &examination);
+    if (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)
+        || (examined && PackageLiesIn(filesFolder, resolvedRoot))) {
         WriteNotice(QStringLiteral("This setup application cannot be placed inside the WZ root folder! "
                                    "Please copy the setup folder into any other folder.\n"));
         return false;
