@@ -64,12 +64,18 @@ bool wzSetupConsole::CheckConsoleTarget()
         WriteNotice(refusal);
         return false;
     }
-    if (isUpdate) {
-        if (IsInstallation(rootFolder))
-            return true;
+    if (isUpdate && !IsInstallation(rootFolder)) {
         WriteNotice(QStringLiteral("'") + rootFolder + QStringLiteral("' is not an Vantreo installation!\n"));
         return false;
     }
+    // Before the root is emptied, and in a simulation as in a run.
+    const QString pathRefusal = PathRefusal(rootFolder);
+    if (!pathRefusal.isEmpty()) {
+        WriteNotice(pathRefusal);
+        return false;
+    }
+    if (isUpdate)
+        return true;
 
     // Only the window changes access rights; the console merely tells what it would do.
     WriteNotice(AccessRightsNotice());

@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/movedaside.h"
 #include "engine/packagecheck.h"
 #include "engine/packagedescription.h"
 #include "foundation/diriterator.h"
@@ -15,6 +16,9 @@
 namespace {
 
 const QLatin1String kDescriptionName("wzs.dat");
+// The longest name a file system takes, in bytes of this host (in UTF-16
+// units on Windows, never more than the bytes).
+constexpr int kMaxNameBytes = 255;
 const QLatin1String kEnvPluginsList("files\\render_apps\\_submitplugins\\UpdateInfo_envPlugins.txt");
 
 const QStringList kClientPrograms = {QStringLiteral("/wzClient"), QStringLiteral("/wzClientconsole"),
@@ -53,6 +57,15 @@ QByteArray LineAt(const QByteArray &content, int *start)
     const QByteArray line = content.mid(*start, end - *start);
     *start = end;
     return line;
+}
+
+// A program file that the renaming passes move aside needs room in its name
+// for the ".upd" name, or every later update fails on it.
+bool LeavesRoomForUpdName(const wzPackageEntry &entry)
+{
+    if (!IsRenamedByPasses(entry) || IsNeverRenamed(entry.path))
+        return true;
+    return FileNameOf(entry.path).toUtf8().size() + kUpdSuffixLength <= kMaxNameBytes;
 }
 
 // A description cut short, saved as UTF-16 or replaced by binary data would
@@ -253,6 +266,12 @@ bool wzSetupConsole::AddEntry(wzPackageKey list, const wzEntryValue &value)
     if (!isCopy)
         return true;
     ClassifyCopyPath(value.path);
+    if (!LeavesRoomForUpdName(entry)) {
+        errorText = QLatin1String("This update holds a program file whose name leaves no room for the \".upd\" name "
+                                  "that a later update moves it aside to, please shorten its name!\n\nFile: ")
+                    + entry.path;
+        return false;
+    }
     return entry.isFolder || AcceptPackagedFile(entry, m_packagedFileVerdicts[static_cast<std::size_t>(count - 1)]);
 }
 

@@ -119,8 +119,9 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
     const bool updateMode = engine.isUpdate;
     QString refusal;
     const bool examined = engine.ExamineRoot(rootFolder, actedFolder, &refusal);
-    if (!updateMode && (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)
-                        || (examined && PackageLiesIn(filesFolder, *actedFolder)))) {
+    if (!updateMode
+        && (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)
+            || (examined && PackageLiesIn(filesFolder, *actedFolder)))) {
         ShowMessageBox(this, QMessageBox::Warning, kFailure,
                        QStringLiteral("This setup application cannot be placed inside the WZ root folder! Please "
                                       "copy the setup to any other temporaly folder."),
@@ -167,6 +168,12 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
         ShowMessageBox(this, QMessageBox::Warning, kFailure,
                        QLatin1Char('\'') + rootFolder + QLatin1String("' is not an existing WZ installation path!"),
                        QMessageBox::Ok);
+        return false;
+    }
+    // Before the access rights and the emptying.
+    const QString pathRefusal = engine.PathRefusal(rootFolder);
+    if (!pathRefusal.isEmpty()) {
+        ShowMessageBox(this, QMessageBox::Warning, kFailure, pathRefusal, QMessageBox::Ok);
         return false;
     }
     return true;

@@ -101,6 +101,13 @@ QStringList StringsOf(const QJsonValue &value)
     return strings;
 }
 
+// A file name of that many bytes, ending as given.
+QString NameOfBytes(int bytes, const char *ending = ".exe")
+{
+    const QString end = QLatin1String(ending);
+    return QString(bytes - end.size(), QLatin1Char('n')) + end;
+}
+
 bool IsRoot()
 {
     return ::geteuid() == 0;
@@ -371,6 +378,18 @@ void TestInit::packageEntries_data()
         << QStringList() << QStringList{Entry(true, QStringLiteral("\\leading"))}
         << QStringList{Entry(false, QStringLiteral("a\\..b\\c")), Entry(false, QStringLiteral("a\\...\\c")),
                        Entry(false, QStringLiteral("a..\\b.."))};
+    // A name of 237 bytes leaves room for its ".upd" name; names that are never moved aside need none.
+    const QString roomyProgram = QStringLiteral("bin/win64/") + NameOfBytes(237);
+    const QString longScript = QStringLiteral("bin/win64/") + NameOfBytes(255, ".py");
+    const QString longOther = QStringLiteral("plugins/image/") + NameOfBytes(255);
+    QTest::newRow("names that need no more room")
+        << QStringList{QStringLiteral("Copy=0;") + roomyProgram, QStringLiteral("Copy=0;") + longScript,
+                       QStringLiteral("Copy=0;") + longOther}
+        << QStringList{roomyProgram, longScript, longOther}
+        << QStringList{Entry(false, QString(roomyProgram).replace(QLatin1Char('/'), QLatin1Char('\\'))),
+                       Entry(false, QString(longScript).replace(QLatin1Char('/'), QLatin1Char('\\'))),
+                       Entry(false, QString(longOther).replace(QLatin1Char('/'), QLatin1Char('\\')))}
+        << QStringList();
 }
 
 void TestInit::packageEntries()
@@ -425,6 +444,18 @@ void TestInit::packageErrors_data()
     QTest::newRow("refused path before a broken file")
         << QStringList{QStringLiteral("Copy=0;../out.exe"), QStringLiteral("Copy=0;bin/a.exe;1234")} << QStringList{a}
         << refused << QStringList();
+
+    // Every later update would fail to move these aside ("Error 206").
+    const QString noRoom = QStringLiteral("This update holds a program file whose name leaves no room for the \".upd\" "
+                                          "name that a later update moves it aside to, please shorten its name!\n\n"
+                                          "File: ");
+    for (const QString &program :
+         {QStringLiteral("bin/win64/") + NameOfBytes(238), QStringLiteral("plugins64/image/") + NameOfBytes(255)}) {
+        const QString stored = QString(program).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        QTest::addRow("no room for the .upd name in %s", qPrintable(program.section(QLatin1Char('/'), 0, 0)))
+            << QStringList{QStringLiteral("Copy=0;") + program} << QStringList{program} << noRoom + stored
+            << QStringList{Entry(false, stored)};
+    }
 
     // The files are checked side by side; the first failure in list order
     // decides all the same, and later failures are never reported.
@@ -494,8 +525,8 @@ void TestInit::damagedDescription()
     const QJsonObject state = RunInit(PlaceProgram(folder));
     QCOMPARE(state.value(QStringLiteral("result")).toBool(true), false);
     QCOMPARE(state.value(QStringLiteral("errorText")).toString(),
-             QLatin1String("Unable to load config file wzs.dat!\nThe package is damaged: its description holds ") + reason
-                 + QLatin1String(", please re-download and/or re-extract!\n") + WindowsPath(folder)
+             QLatin1String("Unable to load config file wzs.dat!\nThe package is damaged: its description holds ")
+                 + reason + QLatin1String(", please re-download and/or re-extract!\n") + WindowsPath(folder)
                  + QLatin1String("\\wzs.dat.\n\nInstallation aborted!"));
     QCOMPARE(StringsOf(state.value(QStringLiteral("copy"))), QStringList());
 }

@@ -147,8 +147,8 @@ void TestUpdateRun::writeAccessFailures_data()
         << kWindowsDummy;
     // Its lines cannot be written, and there is no file to rename.
     QTest::newRow("first dummy is a folder")
-        << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64"), QLatin1String(kWindowsDummy)} << QString() << false
-        << kWindowsDummy;
+        << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64"), QLatin1String(kWindowsDummy)}
+        << QString() << false << kWindowsDummy;
     QTest::newRow("no lx64 folder") << QStringList{QStringLiteral("bin/win64")} << QString() << false << kLinuxDummy;
     QTest::newRow("failed marker") << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64")}
                                    << "bin/win64/setupRenameTest.exe.failed" << false
