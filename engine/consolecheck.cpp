@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/freshrootnotices.h"
+#include "engine/packageplace.h"
 #include "foundation/diriterator.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
@@ -29,8 +30,15 @@ bool wzSetupConsole::CheckConsoleTarget()
     const QString filesFolder = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
     const QString rootFolder = WithTrailingBackslash(ToNativeSeparators(root));
 
-    // The trailing backslash of the root keeps a sibling like "pk" from matching "pkg".
-    if (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)) {
+    // The trailing backslash of the root keeps a sibling like "pk" from matching
+    // "pkg". Emptying the root would delete the package: the folder that the
+    // root resolves to (the one the run holds) also finds it through ".", ".."
+    // and links.
+    QString resolvedRoot;
+    QString examination;
+    const bool examined = ExamineRoot(rootFolder, &resolvedRoot, &examination);
+    if (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)
+        || (examined && PackageLiesIn(filesFolder, resolvedRoot))) {
         WriteNotice(QStringLiteral("This setup application cannot be placed inside the WZ root folder! "
                                    "Please copy the setup folder into any other folder.\n"));
         return false;
@@ -56,12 +64,18 @@ bool wzSetupConsole::CheckConsoleTarget()
         WriteNotice(refusal);
         return false;
     }
-    if (isUpdate) {
-        if (IsInstallation(rootFolder))
-            return true;
+    if (isUpdate && !IsInstallation(rootFolder)) {
         WriteNotice(QStringLiteral("'") + rootFolder + QStringLiteral("' is not an Vantreo installation!\n"));
         return false;
     }
+    // Before the root is emptied, and in a simulation as in a run.
+    const QString pathRefusal = PathRefusal(rootFolder);
+    if (!pathRefusal.isEmpty()) {
+        WriteNotice(pathRefusal);
+        return false;
+    }
+    if (isUpdate)
+        return true;
 
     // Only the window changes access rights; the console merely tells what it would do.
     WriteNotice(AccessRightsNotice());

@@ -78,10 +78,10 @@ QString ClassifyFile(const wzRunValues &run, const QString &path, bool reinstall
     file->helpPage = IsHelpPage(path);
     file->customisable = IsCustomisable(path, reinstall);
     file->unchanged = !file->helpPage && !HasInhouseMark(path);
-    if (file->helpPage || !file->customisable)
+    file->referencePath = ReferenceCopyPath(path, reinstall);
+    if (file->referencePath.isEmpty())
         return QString();
 
-    file->referencePath = OriginalCopyPath(path, kReferenceFolder);
     const QString installed = run.rootDir + path;
     const QString reference = run.rootDir + file->referencePath;
     if (!FileExists(installed))
@@ -215,6 +215,13 @@ QString NotUpdatedItem(const QString &path)
 }
 
 } // namespace
+
+QString ReferenceCopyPath(const QString &path, bool reinstall)
+{
+    if (IsHelpPage(path) || !IsCustomisable(path, reinstall))
+        return QString();
+    return OriginalCopyPath(path, kReferenceFolder);
+}
 
 bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 {

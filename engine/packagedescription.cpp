@@ -3,7 +3,6 @@
 #include "foundation/hostfiles.h"
 
 #include <QStringList>
-#include <QTextCodec>
 
 #include <algorithm>
 
@@ -110,11 +109,4 @@ bool NamesFolderItself(const QString &path)
     const QStringList steps = PathSteps(path);
     return std::all_of(steps.cbegin(), steps.cend(),
                        [](const QString &step) { return step.isEmpty() || step == QLatin1String("."); });
-}
-
-bool IsUtf8Text(const QByteArray &rawLine)
-{
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(rawLine.constData(), rawLine.size(), &state);
-    return state.invalidChars == 0;
 }

@@ -46,6 +46,3 @@ bool HasParentFolderStep(const QString &path);
 // Whether the path names the folder it is relative to itself: empty, or
 // nothing but separators and ".".
 bool NamesFolderItself(const QString &path);
-
-// Whether a raw line is UTF-8 text; binary data is not.
-bool IsUtf8Text(const QByteArray &rawLine);

@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/movedaside.h"
 #include "engine/packagecheck.h"
 #include "engine/packagedescription.h"
 #include "foundation/diriterator.h"
@@ -15,6 +16,9 @@
 namespace {
 
 const QLatin1String kDescriptionName("wzs.dat");
+// The longest name a file system takes, in bytes of this host (in UTF-16
+// units on Windows, never more than the bytes).
+constexpr int kMaxNameBytes = 255;
 const QLatin1String kEnvPluginsList("files\\render_apps\\_submitplugins\\UpdateInfo_envPlugins.txt");
 
 const QStringList kClientPrograms = {QStringLiteral("/wzClient"), QStringLiteral("/wzClientconsole"),
@@ -53,6 +57,27 @@ QByteArray LineAt(const QByteArray &content, int *start)
     const QByteArray line = content.mid(*start, end - *start);
     *start = end;
     return line;
+}
+
+// A program file that the renaming passes move aside needs room in its name
+// for the ".upd" name, or every later update fails on it.
+bool LeavesRoomForUpdName(const wzPackageEntry &entry)
+{
+    if (!IsRenamedByPasses(entry) || IsNeverRenamed(entry.path))
+        return true;
+    return FileNameOf(entry.path).toUtf8().size() + kUpdSuffixLength <= kMaxNameBytes;
+}
+
+// A description cut short, saved as UTF-16 or replaced by binary data would
+// pass for a fresh installation of nothing, which empties the root. Empty
+// when the description can be used.
+QString DescriptionDamage(const QByteArray &description, bool keyLineRead)
+{
+    if (!keyLineRead)
+        return QStringLiteral("its description holds no key line");
+    if (description.contains('\0'))
+        return QStringLiteral("its description holds NUL bytes");
+    return QString();
 }
 
 QStringList ReadEnvPlugins(const QString &listPath)
@@ -134,27 +159,23 @@ bool wzSetupConsole::Init(const char *executablePath)
     deleteCount = 0;
     copyCount = 0;
     bool keyLineRead = false;
-    bool binaryRead = false;
     std::vector<wzPackageLine> lines;
     for (int start = 0; start < description.size();) {
-        const QByteArray rawLine = LineAt(description, &start);
-        lines.push_back(ParsePackageLine(rawLine));
+        lines.push_back(ParsePackageLine(LineAt(description, &start)));
         keyLineRead = keyLineRead || lines.back().key != wzPackageKey::None;
-        binaryRead = binaryRead || !IsUtf8Text(rawLine);
+    }
+    const QString damage = DescriptionDamage(description, keyLineRead);
+    if (!damage.isEmpty()) {
+        errorText = QLatin1String("Unable to load config file wzs.dat!\nThe package is damaged: ") + damage
+                    + QLatin1String(", please re-download and/or re-extract!\n") + descriptionPath
+                    + QLatin1String(".\n\nInstallation aborted!");
+        return false;
     }
     m_packagedFileVerdicts = CheckListedFiles(packageFolder + QLatin1String("files"), lines);
     for (const wzPackageLine &line : lines) {
         if (!ApplyPackageLine(line))
             return false;
     }
-    // Binary data without a single key line would pass for an empty fresh
-    // installation, which the console road makes by emptying the root.
-    if (binaryRead && !keyLineRead) {
-        errorText = QLatin1String("Unable to load config file wzs.dat!\nThe file holds no package description.\n")
-                    + descriptionPath + QLatin1String(".\n\nInstallation aborted!");
-        return false;
-    }
-
     if (!IsInstallation(root))
         ReadInstalledState(GetEnvVariable(QStringLiteral("WZ_ROOT")));
     return true;
@@ -245,6 +266,12 @@ bool wzSetupConsole::AddEntry(wzPackageKey list, const wzEntryValue &value)
     if (!isCopy)
         return true;
     ClassifyCopyPath(value.path);
+    if (!LeavesRoomForUpdName(entry)) {
+        errorText = QLatin1String("This update holds a program file whose name leaves no room for the \".upd\" name "
+                                  "that a later update moves it aside to, please shorten its name!\n\nFile: ")
+                    + entry.path;
+        return false;
+    }
     return entry.isFolder || AcceptPackagedFile(entry, m_packagedFileVerdicts[static_cast<std::size_t>(count - 1)]);
 }
 

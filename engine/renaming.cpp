@@ -1,5 +1,6 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/movedaside.h"
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/filecopy.h"
@@ -23,23 +24,6 @@ const QLatin1String kRestoreSuffix(".updrestore");
 // Far more restore names than anyone takes by chance; a bound, so that no
 // run walks names without end.
 constexpr int kMaxRestoreNames = 10000;
-
-// Earlier ".upd" copies, texts and scripts are never held open by a running program.
-bool IsNeverRenamed(const QString &path)
-{
-    return path.contains(QLatin1String(".upd"), Qt::CaseInsensitive)
-           || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
-           || path.endsWith(QLatin1String(".py"), Qt::CaseInsensitive);
-}
-
-// Only the program folders hold binaries that clients keep loaded.
-bool IsRenamedByPasses(const wzPackageEntry &entry)
-{
-    return !entry.isFolder && !entry.path.endsWith(QLatin1String(".py"))
-           && !entry.path.endsWith(QLatin1String(".pyd"))
-           && (entry.path.startsWith(QLatin1String("bin\\"))
-               || entry.path.startsWith(QLatin1String("plugins64\\")));
-}
 
 bool IsSharedLibrary(const wzPackageEntry &entry)
 {

@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/roothold.h"
+#include "engine/writetest.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
@@ -19,22 +20,14 @@ wzRunValues RunValuesFor(const QString &root, const QString &packageFolder, cons
     return run;
 }
 
-// The dummies are written through an 8-bit path that holds 250 bytes; a longer
-// path would be cut and name some other file, so it is not written at all.
-// Nor is a path with characters that Latin-1 lacks: they would become '?',
-// which Windows refuses in a name and this host would take as one.
 bool AppendDummyLine(const QString &path, const char *line)
 {
-    const QByteArray bytes = path.toLatin1();
-    if (bytes.size() > kMaxAnsiPathLength) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    const DWORD problem = DummyPathProblem(path);
+    if (problem != ERROR_SUCCESS) {
+        SetLastError(problem);
         return false;
     }
-    if (QString::fromLatin1(bytes) != path) {
-        SetLastError(ERROR_INVALID_NAME);
-        return false;
-    }
-    return AppendLineToFile(CAnsiPath(bytes.constData()), CFixedString<5000>(line));
+    return AppendLineToFile(CAnsiPath(path.toLatin1().constData()), CFixedString<5000>(line));
 }
 
 // The first failure of a sequence of calls, with its reason taken at once:
@@ -56,17 +49,6 @@ private:
     bool m_failed = false;
     DWORD m_reason = ERROR_SUCCESS;
 };
-
-QString WriteAccessFailureText(const QString &path, DWORD reason)
-{
-    SetLastError(reason);
-    const CFixedString<250> reasonText = GetLastErrorText();
-    return QStringLiteral("Testing write access failed. Upate cancelled.\n\nUnable to rename/access file '") + path
-           + QStringLiteral("'\n") + QString::fromLatin1(reasonText.text, reasonText.length)
-           + QStringLiteral("\nPlease try to rename the file yourself to verify write access.\n"
-                            "(If write access is only allowed for the admins group, please try to execute "
-                            "this app with admin rights)\n");
-}
 
 } // namespace
 
@@ -97,6 +79,9 @@ bool wzSetupConsole::RunUpdate()
     wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
     wzRootHold hold(*this);
     if (!hold.Take(run.rootDir, &errorText))
+        return false;
+    errorText = PathRefusal(run.rootDir);
+    if (!errorText.isEmpty())
         return false;
     if (!isUpdate)
         run.lxRootText = ConvertSlashes(FreshRootSetting(run.rootDir), kLinuxSlashes);
@@ -138,34 +123,26 @@ bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
     if (!FolderExists(ToNativeSeparators(rootDir + QLatin1String("bin/win64"))))
         return true;
 
-    const char *const windowsLine = "This is just a dummy file required for testing write access by the updater";
-    QString path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe"));
-    if (!FileExists(path))
-        AppendDummyLine(path, windowsLine);
-    FirstFailure windowsDummy;
-    windowsDummy.Note(RenameToUpd(path, QString(), false));
-    AppendDummyLine(path, windowsLine);
-    if (windowsDummy.Failed()) {
-        errorText = WriteAccessFailureText(path, windowsDummy.Reason());
+    const auto testDummy = [this](const QString &path, const char *line) {
+        FirstFailure dummy;
+        if (!FileExists(path))
+            dummy.Note(AppendDummyLine(path, line));
+        if (!dummy.Failed())
+            dummy.Note(RenameToUpd(path, QString(), false));
+        dummy.Note(AppendDummyLine(path, line));
+        if (dummy.Failed())
+            errorText = WriteAccessFailureText(path, dummy.Reason());
+        return !dummy.Failed();
+    };
+    if (!testDummy(ToNativeSeparators(rootDir + kWindowsDummy),
+                   "This is just a dummy file required for testing write access by the updater")
+        || !testDummy(ToNativeSeparators(rootDir + kLinuxDummy),
+                      "This is just a dummy file for testing write access by the updater"))
         return false;
-    }
 
-    const char *const linuxLine = "This is just a dummy file for testing write access by the updater";
-    path = ToNativeSeparators(rootDir + QLatin1String("bin/lx64/setupRenameTest"));
-    FirstFailure linuxDummy;
-    if (!FileExists(path))
-        linuxDummy.Note(AppendDummyLine(path, linuxLine));
-    if (!linuxDummy.Failed())
-        linuxDummy.Note(RenameToUpd(path, QString(), false));
-    linuxDummy.Note(AppendDummyLine(path, linuxLine));
-    if (linuxDummy.Failed()) {
-        errorText = WriteAccessFailureText(path, linuxDummy.Reason());
-        return false;
-    }
-
-    path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe.failed"));
-    if (FileExists(path)) {
-        errorText = WriteAccessFailureText(path, GetLastError());
+    const QString failedMarker = ToNativeSeparators(rootDir + kWindowsDummy + QLatin1String(".failed"));
+    if (FileExists(failedMarker)) {
+        errorText = WriteAccessFailureText(failedMarker, GetLastError());
         return false;
     }
     return true;

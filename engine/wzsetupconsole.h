@@ -76,6 +76,11 @@ public:
     void WriteItemLine(const QString &line) { WriteLogLine(line, true, false); }
     void WriteNotice(const QString &line) { WriteLogLine(line, false, false); }
 
+    // Every path that a run into the root (native separators, trailing
+    // backslash) would refuse as too long, or the write test could not use,
+    // found before anything changes: the refusal, or empty.
+    QString PathRefusal(const QString &rootDir) const;
+
     bool TestWriteAccess(const QString &rootDir);
     bool RenameToUpd(const QString &path, const QString &stamp, bool report);
     bool RenameFolderExecutables(const QString &folder);
@@ -176,3 +181,7 @@ bool IsInstallationRoot(const QString &rootFolder);
 
 // Where the reference copy of a customisable file lives, relative to the root.
 QString OriginalCopyPath(const QString &path, const QString &sub);
+
+// Where the copy step keeps the package's version of a file that the customer
+// may change, relative to the root; empty for every other file.
+QString ReferenceCopyPath(const QString &path, bool reinstall);

@@ -15,9 +15,11 @@ constexpr int FoldedAsciiLetter(int c)
     return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
 }
 
-// Paths handed to the wide Win32 calls hold at most 500 units, long-path
-// prefix included; paths handed to the 8-bit calls at most 250 bytes.
+// Paths handed to the wide Win32 calls hold at most 500 units, not counting
+// the long-path prefix, which takes at most 6 more ("\\?\UNC" in place of
+// one backslash); paths handed to the 8-bit calls at most 250 bytes.
 constexpr int kMaxPathLength = 500;
+constexpr int kLongPathPrefixRoom = 6;
 constexpr int kMaxAnsiPathLength = 250;
 
 // Short 8-bit texts (ANSI code page) held by value without heap memory. Text
@@ -302,5 +304,5 @@ private:
     }
 };
 
-using CWidePath = CFixedWString<kMaxPathLength>;
+using CWidePath = CFixedWString<kMaxPathLength + kLongPathPrefixRoom>;
 using CAnsiPath = CFixedString<kMaxAnsiPathLength>;

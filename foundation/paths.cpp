@@ -28,14 +28,14 @@ bool NeedsLongForm(const CWidePath &path)
     return path.length >= kLongPathThreshold && !path.StartsWithNoCase(kLongPathPrefix);
 }
 
-// The length of the long-path form before it is cut at 500 units.
-int LongFormLength(const CWidePath &path)
+// The length that counts against the limit: a long-path prefix does not.
+int UnprefixedLength(const CWidePath &path)
 {
-    if (!NeedsLongForm(path))
-        return path.length;
-    const int prefixLength = IsNetworkPath(path) ? int(std::strlen(kLongNetworkPrefix)) - 1
-                                                 : int(std::strlen(kLongPathPrefix));
-    return path.length + prefixLength;
+    if (path.StartsWithNoCase(kLongNetworkPrefix))
+        return path.length - (int(std::strlen(kLongNetworkPrefix)) - 1);
+    if (path.StartsWithNoCase(kLongPathPrefix))
+        return path.length - int(std::strlen(kLongPathPrefix));
+    return path.length;
 }
 
 } // namespace
@@ -155,17 +155,19 @@ const WCHAR *LongPathOf(CWidePath &target, const CWidePath &source)
 
 bool ToWidePath(const QString &path, CWidePath &widePath, bool longForm)
 {
-    if (path.size() > kMaxPathLength) {
+    widePath = CWidePath(path);
+    if (widePath.length != path.size() || UnprefixedLength(widePath) > kMaxPathLength) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    widePath = CWidePath(path);
-    return !longForm || ToLongPathChecked(widePath);
+    if (longForm)
+        ToLongPath(widePath);
+    return true;
 }
 
 bool ToLongPathChecked(CWidePath &path)
 {
-    if (LongFormLength(path) > kMaxPathLength) {
+    if (UnprefixedLength(path) > kMaxPathLength) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }

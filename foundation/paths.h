@@ -22,13 +22,14 @@ bool IsShareRoot(QString path);
 
 // A path of 250 units or more is handed to Windows as "\\?\" + path, or
 // "\\?\UNC" + path less its first backslash for a network path; the result is
-// cut at 500 units.
+// cut at the capacity of CWidePath.
 CWidePath CopyWithBackslashes(const CWidePath &path);
 void ToLongPath(CWidePath &path);
 const WCHAR *LongPathOf(CWidePath &target, const CWidePath &source);
 
-// These refuse a path longer than kMaxPathLength units instead of cutting it: false
-// with the last error ERROR_FILENAME_EXCED_RANGE, so that nothing acts on a shortened path.
+// These refuse a path longer than kMaxPathLength units (a long-path prefix not
+// counted) instead of cutting it: false with the last error
+// ERROR_FILENAME_EXCED_RANGE, so that nothing acts on a shortened path.
 bool ToWidePath(const QString &path, CWidePath &widePath, bool longForm = true);
 bool ToLongPathChecked(CWidePath &path);
 

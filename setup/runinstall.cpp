@@ -1,6 +1,7 @@
 #include "setup/wzsetup.h"
 
 #include "engine/freshrootnotices.h"
+#include "engine/packageplace.h"
 #include "engine/roothold.h"
 #include "foundation/accessrights.h"
 #include "foundation/diriterator.h"
@@ -9,7 +10,6 @@
 #include "foundation/paths.h"
 #include "foundation/shared.h"
 #include "setup/localsystem.h"
-#include "platform/hostpath.h"
 #include "setup/messagebox.h"
 
 #include <QScopedValueRollback>
@@ -32,14 +32,6 @@ bool HasEntries(const QString &folder)
 QString HostOfNetworkPath(const QString &rootFolder)
 {
     return rootFolder.mid(2).section(kBackslash, 0, 0);
-}
-
-// Whether the package's files folder, as its path resolves, lies in the folder (Windows form, ending in a backslash).
-bool LiesIn(const QString &filesFolder, const QString &folder)
-{
-    const QString resolved = CanonicalHostPath(filesFolder);
-    return !resolved.isEmpty()
-           && WithTrailingBackslash(ToNativeSeparators(resolved)).startsWith(folder, Qt::CaseInsensitive);
 }
 
 bool IsLocalHost(const QString &host)
@@ -127,8 +119,9 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
     const bool updateMode = engine.isUpdate;
     QString refusal;
     const bool examined = engine.ExamineRoot(rootFolder, actedFolder, &refusal);
-    if (!updateMode && (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)
-                        || (examined && LiesIn(filesFolder, *actedFolder)))) {
+    if (!updateMode
+        && (filesFolder.startsWith(rootFolder, Qt::CaseInsensitive)
+            || (examined && PackageLiesIn(filesFolder, *actedFolder)))) {
         ShowMessageBox(this, QMessageBox::Warning, kFailure,
                        QStringLiteral("This setup application cannot be placed inside the WZ root folder! Please "
                                       "copy the setup to any other temporaly folder."),
@@ -175,6 +168,12 @@ bool wzSetup::AcceptInstallRoot(const QString &filesFolder, const QString &rootF
         ShowMessageBox(this, QMessageBox::Warning, kFailure,
                        QLatin1Char('\'') + rootFolder + QLatin1String("' is not an existing WZ installation path!"),
                        QMessageBox::Ok);
+        return false;
+    }
+    // Before the access rights and the emptying.
+    const QString pathRefusal = engine.PathRefusal(rootFolder);
+    if (!pathRefusal.isEmpty()) {
+        ShowMessageBox(this, QMessageBox::Warning, kFailure, pathRefusal, QMessageBox::Ok);
         return false;
     }
     return true;

@@ -91,6 +91,11 @@ void TestConsoleCheck::refusals_data()
 
     QTest::newRow("package inside root") << "" << false << kInsideRootLine;
     QTest::newRow("package inside root, update") << "" << true << kInsideRootLine;
+    // Named otherwise, the root still resolves to the folder that holds the package.
+    QTest::newRow("package inside root, as <parent>/.") << "." << false << kInsideRootLine;
+    QTest::newRow("package inside root, as pkg/..") << "pkg/.." << false << kInsideRootLine;
+    QTest::newRow("package inside root, through a link to the parent") << "parent-link" << false << kInsideRootLine;
+    QTest::newRow("package inside root, through a link, update") << "parent-link/." << true << kInsideRootLine;
     QTest::newRow("missing folder") << "missing" << false << "Unable to access directory '%R' !";
     QTest::newRow("drive letter") << "C:\\farm" << false << "Unable to access directory 'C:\\farm\\' !";
     QTest::newRow("update without installation") << "farm" << true << "'%R' is not an Vantreo installation!\n";
@@ -103,6 +108,7 @@ void TestConsoleCheck::refusals()
     QFETCH(QString, line);
 
     QVERIFY(QDir().mkpath(Folder(QStringLiteral("farm"))));
+    QVERIFY(QFile::link(m_fixture->dir.path(), Folder(QStringLiteral("parent-link"))));
     const QString hostRoot = root.contains(QLatin1Char(':')) ? root : Folder(root);
     QVERIFY(!Check(hostRoot, isUpdate));
     QCOMPARE(m_fixture->lines, QStringList{QString(line).replace(QLatin1String("%R"), WindowsFolder(hostRoot))});

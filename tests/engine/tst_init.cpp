@@ -101,6 +101,13 @@ QStringList StringsOf(const QJsonValue &value)
     return strings;
 }
 
+// A file name of that many bytes, ending as given.
+QString NameOfBytes(int bytes, const char *ending = ".exe")
+{
+    const QString end = QLatin1String(ending);
+    return QString(bytes - end.size(), QLatin1Char('n')) + end;
+}
+
 bool IsRoot()
 {
     return ::geteuid() == 0;
@@ -121,6 +128,8 @@ private slots:
     void packageEntries();
     void packageErrors_data();
     void packageErrors();
+    void damagedDescription_data();
+    void damagedDescription();
     void packagedLinks_data();
     void packagedLinks();
     void refusesPathsOutsideTheRoot_data();
@@ -243,9 +252,9 @@ void TestInit::descriptionKeys_data()
                                {QStringLiteral("copy"), QStringList()},
                                {QStringLiteral("delete"), QStringList()},
                                {QStringLiteral("updatedSubmitPlugins"), QStringList()}};
-    QTest::newRow("empty description") << QStringList() << allReset;
-    QTest::newRow("blank lines only") << QStringList{QStringLiteral(""), QStringLiteral("   "), QStringLiteral("\t")}
-                                      << allReset;
+    QTest::newRow("a key line and blank lines")
+        << QStringList{QStringLiteral(""), QStringLiteral("Update=0"), QStringLiteral("   "), QStringLiteral("\t")}
+        << allReset;
     QTest::newRow("Update=0") << QStringList{QStringLiteral("Update=0")}
                               << QVariantMap{{QStringLiteral("isUpdate"), false}};
     QTest::newRow("Update=1") << QStringList{QStringLiteral("Update=1")}
@@ -281,20 +290,19 @@ void TestInit::descriptionKeys_data()
         << QVariantMap{{QStringLiteral("thisVersion"), QStringLiteral("9.1 = beta")}};
     QTest::newRow("UTF-8") << QStringList{QString::fromUtf8("thisVersion=9.1 \xc3\xa9t\xc3\xa9")}
                            << QVariantMap{{QStringLiteral("thisVersion"), QString::fromUtf8("9.1 \xc3\xa9t\xc3\xa9")}};
-    QTest::newRow("line ends at a NUL") << QStringList{QStringLiteral("thisVersion=9.1") + QChar(0)
-                                                       + QStringLiteral("junk")}
-                                        << QVariantMap{{QStringLiteral("thisVersion"), QStringLiteral("9.1")}};
     QTest::newRow("CR LF line ends") << QStringList{QStringLiteral("thisVersion=9.1\r"), QStringLiteral("Update=0\r")}
                                      << QVariantMap{{QStringLiteral("thisVersion"), QStringLiteral("9.1")},
                                                     {QStringLiteral("isUpdate"), false}};
     QTest::newRow("UpdateInfo lines skipped")
-        << QStringList{QStringLiteral("Copy=0;render_apps/_submitplugins/UpdateInfo_envPlugins.txt"),
+        << QStringList{QStringLiteral("Update=0"),
+                       QStringLiteral("Copy=0;render_apps/_submitplugins/UpdateInfo_envPlugins.txt"),
                        QStringLiteral("thisVersion=updateinfo"), QStringLiteral("Update=1 # UPDATEINFO")}
         << QVariantMap{{QStringLiteral("copy"), QStringList()},
                        {QStringLiteral("thisVersion"), QStringLiteral("")},
                        {QStringLiteral("isUpdate"), false}};
     QTest::newRow("unknown keys ignored")
-        << QStringList{QStringLiteral("Version=9"), QStringLiteral("# Copy=0;bin/a.exe"), QStringLiteral("Restart=1")}
+        << QStringList{QStringLiteral("Version=9"), QStringLiteral("# Copy=0;bin/a.exe"), QStringLiteral("Restart=1"),
+                       QStringLiteral("Update=0")}
         << allReset;
 }
 
@@ -370,6 +378,18 @@ void TestInit::packageEntries_data()
         << QStringList() << QStringList{Entry(true, QStringLiteral("\\leading"))}
         << QStringList{Entry(false, QStringLiteral("a\\..b\\c")), Entry(false, QStringLiteral("a\\...\\c")),
                        Entry(false, QStringLiteral("a..\\b.."))};
+    // A name of 237 bytes leaves room for its ".upd" name; names that are never moved aside need none.
+    const QString roomyProgram = QStringLiteral("bin/win64/") + NameOfBytes(237);
+    const QString longScript = QStringLiteral("bin/win64/") + NameOfBytes(255, ".py");
+    const QString longOther = QStringLiteral("plugins/image/") + NameOfBytes(255);
+    QTest::newRow("names that need no more room")
+        << QStringList{QStringLiteral("Copy=0;") + roomyProgram, QStringLiteral("Copy=0;") + longScript,
+                       QStringLiteral("Copy=0;") + longOther}
+        << QStringList{roomyProgram, longScript, longOther}
+        << QStringList{Entry(false, QString(roomyProgram).replace(QLatin1Char('/'), QLatin1Char('\\'))),
+                       Entry(false, QString(longScript).replace(QLatin1Char('/'), QLatin1Char('\\'))),
+                       Entry(false, QString(longOther).replace(QLatin1Char('/'), QLatin1Char('\\')))}
+        << QStringList();
 }
 
 void TestInit::packageEntries()
@@ -425,6 +445,18 @@ void TestInit::packageErrors_data()
         << QStringList{QStringLiteral("Copy=0;../out.exe"), QStringLiteral("Copy=0;bin/a.exe;1234")} << QStringList{a}
         << refused << QStringList();
 
+    // Every later update would fail to move these aside ("Error 206").
+    const QString noRoom = QStringLiteral("This update holds a program file whose name leaves no room for the \".upd\" "
+                                          "name that a later update moves it aside to, please shorten its name!\n\n"
+                                          "File: ");
+    for (const QString &program :
+         {QStringLiteral("bin/win64/") + NameOfBytes(238), QStringLiteral("plugins64/image/") + NameOfBytes(255)}) {
+        const QString stored = QString(program).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        QTest::addRow("no room for the .upd name in %s", qPrintable(program.section(QLatin1Char('/'), 0, 0)))
+            << QStringList{QStringLiteral("Copy=0;") + program} << QStringList{program} << noRoom + stored
+            << QStringList{Entry(false, stored)};
+    }
+
     // The files are checked side by side; the first failure in list order
     // decides all the same, and later failures are never reported.
     constexpr int kManyFiles = 40;
@@ -462,6 +494,41 @@ void TestInit::packageErrors()
     QCOMPARE(state.value(QStringLiteral("errorText")).toString(), errorText);
     QCOMPARE(StringsOf(state.value(QStringLiteral("copy"))), copy);
     QCOMPARE(state.value(QStringLiteral("thisVersion")).toString(), QString());
+}
+
+// A description that would pass for a fresh installation of nothing, or whose
+// lines would be read only up to their NUL bytes.
+void TestInit::damagedDescription_data()
+{
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("reason");
+
+    const QString noKeyLine = QStringLiteral("no key line");
+    const QString nulBytes = QStringLiteral("NUL bytes");
+    QTest::newRow("empty") << QByteArray() << noKeyLine;
+    QTest::newRow("blank lines only") << QByteArray("\n   \n\t\r\n") << noKeyLine;
+    QTest::newRow("unknown keys and skipped lines only")
+        << QByteArray("Version=9\n# Copy=0;bin/a.exe\nUpdate=1 # UPDATEINFO\n") << noKeyLine;
+    QTest::newRow("UTF-16") << QByteArray("U\0p\0d\0a\0t\0e\0=\0\x30\0\r\0\n\0", 20) << noKeyLine;
+    QTest::newRow("binary") << QByteArray("garbage\0\1\2", 10) << noKeyLine;
+    QTest::newRow("line ends at a NUL") << QByteArray("thisVersion=9.1\0junk\n", 21) << nulBytes;
+    QTest::newRow("NUL byte on a line of its own") << QByteArray("Update=0\n\0\n", 11) << nulBytes;
+}
+
+void TestInit::damagedDescription()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(QString, reason);
+    const QString folder = NewFolder();
+    QVERIFY(WriteTestFile(folder + QLatin1String("/wzs.dat"), description));
+
+    const QJsonObject state = RunInit(PlaceProgram(folder));
+    QCOMPARE(state.value(QStringLiteral("result")).toBool(true), false);
+    QCOMPARE(state.value(QStringLiteral("errorText")).toString(),
+             QLatin1String("Unable to load config file wzs.dat!\nThe package is damaged: its description holds ")
+                 + reason + QLatin1String(", please re-download and/or re-extract!\n") + WindowsPath(folder)
+                 + QLatin1String("\\wzs.dat.\n\nInstallation aborted!"));
+    QCOMPARE(StringsOf(state.value(QStringLiteral("copy"))), QStringList());
 }
 
 // A link is followed only as far as the package's files folder reaches.

@@ -145,6 +145,10 @@ void TestUpdateRun::writeAccessFailures_data()
     QTest::newRow("first dummy cannot be renamed")
         << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64")} << kWindowsDummy << true
         << kWindowsDummy;
+    // Its lines cannot be written, and there is no file to rename.
+    QTest::newRow("first dummy is a folder")
+        << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64"), QLatin1String(kWindowsDummy)}
+        << QString() << false << kWindowsDummy;
     QTest::newRow("no lx64 folder") << QStringList{QStringLiteral("bin/win64")} << QString() << false << kLinuxDummy;
     QTest::newRow("failed marker") << QStringList{QStringLiteral("bin/win64"), QStringLiteral("bin/lx64")}
                                    << "bin/win64/setupRenameTest.exe.failed" << false
@@ -196,7 +200,7 @@ void TestUpdateRun::writeAccessNeverWritesCutPath()
     const TreeSnapshot before = SnapshotTree(m_root);
 
     QVERIFY(!m_fixture->engine->TestWriteAccess(rootDir));
-    VerifyWriteAccessText(rootDir + QLatin1String("bin\\lx64\\setupRenameTest"));
+    VerifyWriteAccessText(rootDir + QLatin1String("bin\\win64\\setupRenameTest.exe"));
     QCOMPARE(SnapshotTree(m_root), before);
 }
 

@@ -190,7 +190,7 @@ void TestAccessRights::shareRootsAreLeftAlone_data()
 void TestAccessRights::shareRootsAreLeftAlone()
 {
     QFETCH(QString, folder);
-    CFixedWString<500> path(folder);
+    CWidePath path(folder);
     SetLastError(ERROR_ACCESS_DENIED);
     QVERIFY(!GrantFolderAccess(path));
     // The layer would have said ERROR_BAD_NETPATH or ERROR_PATH_NOT_FOUND.
@@ -212,7 +212,7 @@ void TestAccessRights::otherPathsReachTheSystem()
 {
     QFETCH(QString, folder);
     QFETCH(uint, error);
-    CFixedWString<500> path(folder);
+    CWidePath path(folder);
     QVERIFY(!GrantFolderAccess(path));
     QCOMPARE(uint(GetLastError()), error);
 }
@@ -224,7 +224,7 @@ void TestAccessRights::grantOnFolderIsInherited()
     if (!SupportsDefaultAcls(dir.path()))
         QSKIP("The temporary folder's file system has no POSIX ACLs");
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    CFixedWString<500> folder(WindowsFolder(dir.path()));
+    CWidePath folder(WindowsFolder(dir.path()));
     QCOMPARE(folder.ToQString().count(QLatin1Char('\\')), 3);
 
     QVERIFY(GrantFolderAccess(folder));
@@ -251,7 +251,7 @@ void TestAccessRights::longFolderPathInLongForm()
         hostPath += QStringLiteral("/level-%1").arg(hostPath.size());
     QVERIFY(QDir().mkpath(hostPath));
     const QString windowsFolder = WindowsFolder(hostPath);
-    CFixedWString<500> folder(windowsFolder);
+    CWidePath folder(windowsFolder);
 
     QVERIFY(GrantFolderAccess(folder));
     QCOMPARE(folder.ToQString(), QStringLiteral("\\\\?\\") + windowsFolder);

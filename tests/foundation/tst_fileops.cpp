@@ -73,6 +73,8 @@ private slots:
     void longPathReachesFile();
     void pathTooLongIsRefused_data();
     void pathTooLongIsRefused();
+    void pathOf500UnitsWithoutPrefixIsServed_data();
+    void pathOf500UnitsWithoutPrefixIsServed();
 
 private:
     QString hostPath(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
@@ -119,7 +121,7 @@ void TestFileOps::existence()
     QFETCH(bool, isFolder);
     const QString path = windowsPath(name);
     QCOMPARE(FileExists(path), isFile);
-    QCOMPARE(FileExists(CFixedWString<500>(path)), isFile);
+    QCOMPARE(FileExists(CWidePath(path)), isFile);
     QCOMPARE(FolderExists(path), isFolder);
 }
 
@@ -257,7 +259,7 @@ void TestFileOps::timeAndSizeOfFile()
     QCOMPARE(size, std::int64_t(7));
 
     CTimeValue fixedTime;
-    QVERIFY(GetFileTimeAndSize(CFixedWString<500>(windowsPath(QStringLiteral("file.txt"))), &fixedTime));
+    QVERIFY(GetFileTimeAndSize(CWidePath(windowsPath(QStringLiteral("file.txt"))), &fixedTime));
     QCOMPARE(fixedTime.seconds, std::int64_t(1650000000));
     QVERIFY(GetFileTimeAndSize(windowsPath(QStringLiteral("file.txt"))));
 }
@@ -365,7 +367,30 @@ void TestFileOps::pathTooLongIsRefused_data()
     QTest::addColumn<int>("length");
     QTest::newRow("501 units") << 501;
     QTest::newRow("520 units") << 520;
-    QTest::newRow("498 units, 502 in long form") << 498;
+    QTest::newRow("506 units, the long-path prefix's room") << 506;
+}
+
+// The long-path prefix does not count: 498 units are 502 in long form.
+void TestFileOps::pathOf500UnitsWithoutPrefixIsServed_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("497 units") << 497;
+    QTest::newRow("500 units") << 500;
+}
+
+void TestFileOps::pathOf500UnitsWithoutPrefixIsServed()
+{
+    QFETCH(int, length);
+    const QString file = deepPath(length, QStringLiteral("file.txt"));
+    QVERIFY(WriteTestFile(HostPath(file), "long"));
+    QCOMPARE(file.size(), length);
+
+    QVERIFY(FileExists(file));
+    std::int64_t size = 0;
+    QVERIFY(GetFileTimeAndSize(file, nullptr, &size));
+    QCOMPARE(size, std::int64_t(4));
+    QCOMPARE(RemoveFile(file), QString());
+    QVERIFY(!QFileInfo::exists(HostPath(file)));
 }
 
 // A real file and folder stand at the paths, so that only the length refuses them.

@@ -134,9 +134,9 @@ void TestPaths::isShareRoot()
 
 void TestPaths::copyWithBackslashes()
 {
-    CFixedWString<500> path(QStringLiteral("C:/dir/file.txt"));
+    CWidePath path(QStringLiteral("C:/dir/file.txt"));
     path.reserved = 7;
-    const CFixedWString<500> copy = CopyWithBackslashes(path);
+    const CWidePath copy = CopyWithBackslashes(path);
     QCOMPARE(copy.ToQString(), QStringLiteral("C:\\dir\\file.txt"));
     QCOMPARE(int(copy.reserved), 0);
 }
@@ -165,13 +165,13 @@ void TestPaths::longPathForm()
 {
     QFETCH(QString, path);
     QFETCH(QString, longPath);
-    const CFixedWString<500> source(path);
+    const CWidePath source(path);
 
-    CFixedWString<500> inPlace(source);
+    CWidePath inPlace(source);
     ToLongPath(inPlace);
     QCOMPARE(inPlace.ToQString(), longPath);
 
-    CFixedWString<500> target;
+    CWidePath target;
     QCOMPARE(LongPathOf(target, source), static_cast<const WCHAR *>(target.text));
     QCOMPARE(target.ToQString(), longPath);
     QCOMPARE(int(target.text[target.length]), 0);
@@ -184,14 +184,16 @@ void TestPaths::longPathFormMustFit_data()
     QTest::addColumn<bool>("fits");
     QTest::newRow("501 units") << PathOfLength(QStringLiteral("\\srv"), 501) << false << false;
     QTest::newRow("500 units as they are") << PathOfLength(QStringLiteral("\\srv"), 500) << false << true;
-    QTest::newRow("500 units in long form") << PathOfLength(QStringLiteral("\\srv"), 500) << true << false;
-    QTest::newRow("496 units in long form") << PathOfLength(QStringLiteral("\\srv"), 496) << true << true;
-    QTest::newRow("497 units in long form") << PathOfLength(QStringLiteral("\\srv"), 497) << true << false;
-    QTest::newRow("share, 494 units in long form")
-        << PathOfLength(QStringLiteral("\\\\srv\\share"), 494) << true << true;
-    QTest::newRow("share, 495 units in long form")
-        << PathOfLength(QStringLiteral("\\\\srv\\share"), 495) << true << false;
-    QTest::newRow("prefixed, 500 units") << PathOfLength(QStringLiteral("\\\\?\\\\srv"), 500) << true << true;
+    // The long-path prefix does not count against the limit.
+    QTest::newRow("497 units in long form") << PathOfLength(QStringLiteral("\\srv"), 497) << true << true;
+    QTest::newRow("500 units in long form") << PathOfLength(QStringLiteral("\\srv"), 500) << true << true;
+    QTest::newRow("501 units in long form") << PathOfLength(QStringLiteral("\\srv"), 501) << true << false;
+    QTest::newRow("share, 500 units in long form")
+        << PathOfLength(QStringLiteral("\\\\srv\\share"), 500) << true << true;
+    QTest::newRow("share, 501 units in long form")
+        << PathOfLength(QStringLiteral("\\\\srv\\share"), 501) << true << false;
+    QTest::newRow("prefixed, 504 units") << PathOfLength(QStringLiteral("\\\\?\\\\srv"), 504) << true << true;
+    QTest::newRow("prefixed, 505 units") << PathOfLength(QStringLiteral("\\\\?\\\\srv"), 505) << true << false;
 }
 
 void TestPaths::longPathFormMustFit()
@@ -200,13 +202,13 @@ void TestPaths::longPathFormMustFit()
     QFETCH(bool, longForm);
     QFETCH(bool, fits);
     SetLastError(ERROR_SUCCESS);
-    CFixedWString<500> widePath;
+    CWidePath widePath;
     QCOMPARE(ToWidePath(path, widePath, longForm), fits);
     if (!fits) {
         QCOMPARE(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
         return;
     }
-    CFixedWString<500> expected(path);
+    CWidePath expected(path);
     if (longForm)
         ToLongPath(expected);
     QCOMPARE(widePath.ToQString(), expected.ToQString());

@@ -22,6 +22,8 @@ constexpr int kMiB = 1048576;
 const QByteArray kProgram = "MZ new client\n";
 const QByteArray kCustomerSettings = "[global]\nlogDays=90\n";
 const QByteArray kPackageSettings = "[global]\n";
+// 238 bytes: with ".upd", a time stamp and a number beyond the 255 a name may have.
+const QByteArray kLongProgramName = QByteArray(234, 'n') + ".exe";
 
 QByteArray BinaryGarbage()
 {
@@ -29,6 +31,17 @@ QByteArray BinaryGarbage()
     QByteArray bytes(64 * 1024, Qt::Uninitialized);
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// The text as UTF-16 (little-endian, without a byte order mark), as a text
+// editor may save it: every other byte is NUL.
+QByteArray Utf16(const char *text)
+{
+    const QString unicode = QString::fromLatin1(text);
+    QByteArray bytes;
+    for (const QChar character : unicode)
+        bytes += char(character.unicode() & 0xff) + QByteArray(1, char(character.unicode() >> 8));
     return bytes;
 }
 
@@ -74,6 +87,8 @@ void TestBadDescriptions::init()
     m_program = m_sandbox->CopyProgram(QStringLiteral("pkg"));
     QVERIFY2(!m_program.IsNull(), "the built wzSetup program could not be copied");
     QVERIFY(WriteTestFile(Path(QStringLiteral("pkg/files/bin/win64/a.exe")), kProgram));
+    QVERIFY(
+        WriteTestFile(Path(QStringLiteral("pkg/files/bin/win64/") + QString::fromLatin1(kLongProgramName)), kProgram));
     QVERIFY(WriteTestFile(Path(QStringLiteral("pkg/files/sub/cfg_global/globalconfig.ini")), kPackageSettings));
 
     const QList<QPair<QString, QByteArray>> installed = {
@@ -92,6 +107,7 @@ void TestBadDescriptions::init()
 QByteArray TestBadDescriptions::Resolved(QByteArray text) const
 {
     return text.replace("<NUL>", QByteArray(1, '\0'))
+        .replace("<long name>", kLongProgramName)
         .replace("<outside>", Path(QStringLiteral("outside")).toUtf8())
         .replace("<description>", WindowsPath(Path(QStringLiteral("pkg/wzs.dat"))).toUtf8());
 }
@@ -111,12 +127,26 @@ void TestBadDescriptions::refused_data()
     const QByteArray rootItself = "This update names the installation folder itself, please "
                                   "re-download and/or re-extract!\n\n";
 
-    // Without a key line it would pass for an empty fresh installation, which
-    // empties the root without asking.
-    QTest::newRow("binary garbage") << BinaryGarbage()
-                                    << QByteArray("Unable to load config file wzs.dat!\n"
-                                                  "The file holds no package description.\n<description>.\n\n"
-                                                  "Installation aborted!");
+    // Each would pass for an empty fresh installation, which empties the root
+    // without asking.
+    const auto damaged = [](const char *reason) {
+        return "Unable to load config file wzs.dat!\nThe package is damaged: its description holds "
+               + QByteArray(reason)
+               + ", please re-download and/or re-extract!\n<description>.\n\nInstallation aborted!";
+    };
+    QTest::newRow("binary garbage") << BinaryGarbage() << damaged("no key line");
+    QTest::newRow("empty") << QByteArray() << damaged("no key line");
+    QTest::newRow("blank lines") << QByteArray(" \n\r\n\t\n") << damaged("no key line");
+    QTest::newRow("short garbage with NUL bytes") << QByteArray("garbage<NUL>\1\2") << damaged("no key line");
+    QTest::newRow("UTF-16") << Utf16("Update=1\r\nthisVersion=9.1.1\r\nCopy=0;bin/win64/a.exe\r\n")
+                            << damaged("no key line");
+    // Each line ends at its first NUL byte, so what follows one was never read.
+    QTest::newRow("NUL bytes after key lines")
+        << QByteArray("Update=1<NUL>=0\nDelete=0;bin/win64/old.exe<NUL>/../../../outside/keep.txt\n"
+                      "Copy=0;bin/win64/a.exe<NUL>;1234\nCopy=0;sub/cfg_global/globalconfig.ini\n")
+        << damaged("NUL bytes");
+    QTest::newRow("a fresh installation with a NUL byte")
+        << QByteArray("Update=0\nthisVersion=9.2<NUL>\n") << damaged("NUL bytes");
     QByteArray entries = "Update=1\n";
     for (int i = 0; i <= 10000; ++i)
         entries += "Delete=1;plugins/outdated" + QByteArray::number(i) + '\n';
@@ -132,6 +162,11 @@ void TestBadDescriptions::refused_data()
     QTest::newRow("the root itself, empty") << QByteArray("Update=1\nDelete=1;\n") << rootItself + "Delete Path: ";
     QTest::newRow("the root itself, a dot") << QByteArray("Update=1\nDelete=1;./\n")
                                             << rootItself + "Delete Path: .\\";
+    // Every later update would fail to move it aside to its ".upd" name.
+    QTest::newRow("a program file name without room for its .upd name")
+        << QByteArray("Update=1\nCopy=0;bin/win64/<long name>\nCopy=0;sub/cfg_global/globalconfig.ini\n")
+        << QByteArray("This update holds a program file whose name leaves no room for the \".upd\" name that a "
+                      "later update moves it aside to, please shorten its name!\n\nFile: bin\\win64\\<long name>");
     QTest::newRow("the root itself, a separator") << QByteArray("Update=1\nCopy=0;/\n")
                                                   << rootItself + "Copy Path: \\";
 }
@@ -158,11 +193,8 @@ void TestBadDescriptions::runsSafely_data()
     const QByteArray copies = "Copy=0;bin/win64/a.exe\nCopy=0;sub/cfg_global/globalconfig.ini\n";
     // The path cut at 500 units would name a file of the root: it stays.
     QTest::newRow("a 1 MiB line") << "Update=1\n" + MegabyteDeleteLine() + copies
-                                  << QByteArray("The path is longer than 500 characters. \n Installation continues...!");
-    // Each line ends at its first NUL byte.
-    QTest::newRow("NUL bytes") << QByteArray("Update=1<NUL>=0\nDelete=0;bin/win64/old.exe<NUL>/../../../outside/keep.txt\n"
-                                             "Copy=0;bin/win64/a.exe<NUL>;1234\nCopy=0;sub/cfg_global/globalconfig.ini\n")
-                               << QByteArray();
+                                  << QByteArray(
+                                         "The path is longer than 500 characters. \n Installation continues...!");
     // A leading separator, a drive letter and a server name all stay below the root.
     QTest::newRow("absolute paths") << "Update=1\nDelete=0;<outside>/keep.txt\nDelete=1;<outside>\n"
                                        "Delete=0;C:/outside/keep.txt\nDelete=1;//server/share/outside\n" + copies

@@ -118,25 +118,37 @@ void TestPaths::unusualRoots_data()
     QTest::addColumn<QString>("installFailure");  // empty: the installation works
     QTest::addColumn<QString>("updateFailure");   // empty: the update works; "-": no update
 
+    // Refusals before anything changes are the checks' own lines; failures of the run begin with "ERROR:".
     const QString writeTestFailure =
-        QStringLiteral("ERROR:\nTesting write access failed. Upate cancelled.\n\n"
-                       "Unable to rename/access file '<R>bin\\lx64\\setupRenameTest'\n");
+        QStringLiteral("Testing write access failed. Upate cancelled.\n\n"
+                       "Unable to rename/access file '<R>bin\\win64\\setupRenameTest.exe'\n");
+    const QString tooLong = QStringLiteral("The path is longer than 500 characters");
     QTest::newRow("blanks") << QStringLiteral("farm share/root with blanks") << 0 << QString() << QString();
     QTest::newRow("Latin-1") << QString::fromUtf8("F\xc3\xa5rm/R\xc3\xb6\xc3\xb6t_\xc3\xa9\xc3\xa0\xc3\xb1") << 0
                              << QString() << QString();
-    // The write test's dummies go through 8-bit paths, which cannot carry these characters.
-    QTest::newRow("beyond Latin-1")
-        << QString::fromUtf8("\xe5\x86\x9c\xe5\x9c\xba/\xd1\x84\xd0\xb5\xd1\x80\xd0\xbc\xd0\xb0_\xf0\x9f\x90\x84") << 0
-        << QString() << writeTestFailure + GetErrorTextW(ERROR_INVALID_NAME).ToQString();
+    // The write test's dummies go through 8-bit paths, which cannot carry
+    // these characters: every update would fail, so the installation is refused.
+    QTest::newRow("beyond Latin-1") << QString::fromUtf8(
+        "\xe5\x86\x9c\xe5\x9c\xba/\xd1\x84\xd0\xb5\xd1\x80\xd0\xbc\xd0\xb0_\xf0\x9f\x90\x84")
+                                    << 0 << writeTestFailure + GetErrorTextW(ERROR_INVALID_NAME).ToQString()
+                                    << QStringLiteral("-");
     // Their dummies' 8-bit paths would be cut at 250 bytes.
     QTest::newRow("240 units, installed paths beyond 250")
-        << QString() << 240 << QString() << writeTestFailure + GetErrorTextW(ERROR_FILENAME_EXCED_RANGE).ToQString();
-    QTest::newRow("260 units") << QString() << 260 << QString()
-                               << writeTestFailure + GetErrorTextW(ERROR_FILENAME_EXCED_RANGE).ToQString();
+        << QString() << 240 << writeTestFailure + GetErrorTextW(ERROR_FILENAME_EXCED_RANGE).ToQString()
+        << QStringLiteral("-");
+    QTest::newRow("260 units") << QString() << 260
+                               << writeTestFailure + GetErrorTextW(ERROR_FILENAME_EXCED_RANGE).ToQString()
+                               << QStringLiteral("-");
     QTest::newRow("480 units, installed paths beyond 500")
         << QString() << 480
-        << QStringLiteral("ERROR:\nUnable to copy file\n '<F>bin\\win64\\wzClientconsole.exe' =>\n "
-                          "'<R>bin\\win64\\wzClientconsole.exe' !\nThe path is longer than 500 characters. \n Aborting!")
+        << tooLong + QStringLiteral(":\n '<R>bin\\win64\\wzClientconsole.exe' !\nNothing has been changed.\n Aborting!")
+        << QStringLiteral("-");
+    // Every installed path fits, but not the ".upd" name of the program file.
+    QTest::newRow("470 units, moved-aside names beyond 500")
+        << QString() << 470
+        << tooLong
+               + QStringLiteral(" once moved aside to its \".upd\" name:\n '<R>bin\\win64\\wzClientconsole.exe' !\n"
+                                "Nothing has been changed.\n Aborting!")
         << QStringLiteral("-");
     QTest::newRow("510 units") << QString() << 510 << QStringLiteral("Unable to access directory '<R>' !")
                                << QStringLiteral("-");
@@ -172,13 +184,27 @@ void TestPaths::unusualRoots()
             .toLatin1();
     };
 
+    // A fresh installation empties the root, unless it is refused.
+    const QString customerFile = root + QLatin1String("/customer.txt");
+    QVERIFY(WriteTestFile(customerFile, "the customer's"));
+    if (!installFailure.isEmpty()) {
+        QStringList simulation = SetupProgram::ConsoleArguments(root);
+        simulation << QStringLiteral("-simulate");
+        const RunResult simulated = m_installer.Run(simulation);
+        QCOMPARE(simulated.exitCode, 255);
+        QVERIFY2(simulated.out.contains(expectedText(installFailure)), simulated.out.constData());
+        QVERIFY2(!simulated.out.contains("Installation Done."), simulated.out.constData());
+    }
     const RunResult installed = m_installer.RunConsole(root);
     if (installFailure.isEmpty()) {
         QVERIFY2(installed.exitCode == 0 && installed.out.endsWith("\nInstallation Done.\n"), installed.out.constData());
+        QVERIFY(!QFileInfo::exists(customerFile));
     } else {
         QCOMPARE(installed.exitCode, 255);
         QVERIFY2(installed.out.contains(expectedText(installFailure)), installed.out.constData());
         QVERIFY2(!installed.out.contains("Installation Done."), installed.out.constData());
+        QCOMPARE(ReadTestFile(customerFile), QByteArray("the customer's"));
+        QVERIFY(QFile::remove(customerFile));
     }
     QStringList strange = StrangeFiles(root, "9.1.0");
     QVERIFY2(strange.isEmpty(), qPrintable(strange.join(QLatin1String(", "))));

@@ -1,0 +1,11 @@
+#include "engine/packageplace.h"
+
+#include "foundation/paths.h"
+#include "platform/hostpath.h"
+
+bool PackageLiesIn(const QString &filesFolder, const QString &resolvedFolder)
+{
+    const QString resolved = CanonicalHostPath(filesFolder);
+    return !resolved.isEmpty()
+           && WithTrailingBackslash(ToNativeSeparators(resolved)).startsWith(resolvedFolder, Qt::CaseInsensitive);
+}
