@@ -8,8 +8,8 @@
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
 #include "foundation/shared.h"
+#include "platform/win32.h"
 #include "setup/localsystem.h"
-#include "platform/hostpath.h"
 #include "setup/messagebox.h"
 
 #include <QScopedValueRollback>
