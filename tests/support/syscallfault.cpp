@@ -21,4 +21,6 @@ void SyscallFault::AddTo(QProcessEnvironment &environment) const
         environment.insert(QStringLiteral("WZ_FAULT_AND_LATER"), QStringLiteral("1"));
     if (!tally.isEmpty())
         environment.insert(QStringLiteral("WZ_FAULT_TALLY"), tally);
+    if (!pause.isEmpty())
+        environment.insert(QStringLiteral("WZ_FAULT_PAUSE"), pause);
 }

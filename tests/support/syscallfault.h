@@ -15,6 +15,7 @@ struct SyscallFault
     int error = 0;          // 0: the kill
     bool andLater = false;  // every later matching call fails too
     QString tally;          // a file that gets the number of matching calls at exit
+    QString pause;          // a FaultPause's FIFO: the call waits there instead of failing
 
     bool IsNone() const { return call.isEmpty(); }
     void AddTo(QProcessEnvironment &environment) const;

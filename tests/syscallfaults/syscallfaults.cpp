@@ -12,6 +12,8 @@
 //     WZ_FAULT_ERRNO  the errno to fail with instead of the kill
 //     WZ_FAULT_AND_LATER  when set, every later matching call fails too
 //     WZ_FAULT_TALLY  a file that gets the number of matching calls at exit
+//     WZ_FAULT_PAUSE  a FIFO: instead of failing, the call waits there until
+//                     the test lets it go on (see WaitAtPause)
 //
 // Standard input, output and error are never counted: they change no file.
 // The C library's streams reach the kernel without passing the write calls
@@ -46,6 +48,7 @@ struct Fault
     int error = 0;
     bool andLater = false;
     const char *tally = nullptr;
+    const char *pause = nullptr;
     std::atomic<long> matched{0};
     bool exiting = false;
 
@@ -56,6 +59,7 @@ struct Fault
         , error(std::atoi(Setting("WZ_FAULT_ERRNO")))
         , andLater(std::getenv("WZ_FAULT_AND_LATER") != nullptr)
         , tally(std::getenv("WZ_FAULT_TALLY"))
+        , pause(std::getenv("WZ_FAULT_PAUSE"))
     {
     }
 
@@ -119,6 +123,31 @@ std::string DescriptorTarget(int fd)
     return length > 0 ? std::string(target, std::size_t(length)) : std::string();
 }
 
+template <typename Function>
+Function Next(const char *name);
+
+// The pause's handshake on the FIFO: a byte written once the test reads it
+// tells that the program waits; the end of what the test then writes lets it
+// go on. The C library's own calls, not ours, so that nothing is counted.
+void WaitAtPause(const char *fifo)
+{
+    static const auto nextOpen = Next<decltype(&::open)>("open");
+    static const auto nextWrite = Next<decltype(&::write)>("write");
+    const int error = errno;
+    int fd = nextOpen(fifo, O_WRONLY | O_CLOEXEC, 0);
+    if (fd >= 0) {
+        nextWrite(fd, "p", 1);
+        ::close(fd);
+    }
+    fd = nextOpen(fifo, O_RDONLY | O_CLOEXEC, 0);
+    char byte;
+    while (fd >= 0 && ::read(fd, &byte, 1) > 0) {
+    }
+    if (fd >= 0)
+        ::close(fd);
+    errno = error;
+}
+
 // True when the call is to fail with errno set; a kill never returns.
 bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
 {
@@ -130,6 +159,10 @@ bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
     const long count = ++fault.matched;
     if (fault.at <= 0 || count < fault.at || (count > fault.at && !fault.andLater))
         return false;
+    if (fault.pause) {
+        WaitAtPause(fault.pause);
+        return false;
+    }
     if (fault.error == 0) {
         ::kill(::getpid(), SIGKILL);
         for (;;)
