@@ -328,8 +328,8 @@ void TestConfinement::StartAsFarmAccount(QProcess &process, const QString &scrip
 
 void TestConfinement::RunUnderAttack(const QString &attack, const HostEntries &before)
 {
-    // Its errors go to a file beside the sandbox, which a pipe that nobody
-    // reads during the run would stop.
+    // The attack's errors go to a file outside the sandbox: a pipe that
+    // nobody reads during the run would stop the attack once it is full.
     QTemporaryDir errors;
     QVERIFY(errors.isValid());
     const QString errorFile = errors.filePath(QStringLiteral("attack-errors"));
