@@ -3,8 +3,6 @@
 #include "foundation/crc32.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
-#include "platform/confinement.h"
-#include "platform/hostpath.h"
 #include "platform/win32.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "foundation/errortext.h"
-#include "platform/confinement.h"
+#include "platform/win32.h"
 
 namespace {
 

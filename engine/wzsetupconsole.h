@@ -5,7 +5,7 @@
 #include "engine/runsteps.h"
 #include "engine/wzpackageentry.h"
 #include "engine/wzrunvalues.h"
-#include "platform/rootfolder.h"
+#include "platform/win32.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win32types.h"
+#include "platform/win32.h"
 
 #include <QString>
 

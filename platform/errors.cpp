@@ -35,7 +35,7 @@ constexpr ErrnoMapping kErrnoMappings[] = {
     {ENFILE, ERROR_TOO_MANY_OPEN_FILES},  {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
     {EBADF, ERROR_INVALID_HANDLE},        {EXDEV, ERROR_NOT_SAME_DEVICE},
     {ELOOP, ERROR_CANT_RESOLVE_FILENAME}, {EIO, ERROR_IO_DEVICE},
-    {ENOTSUP, ERROR_NOT_SUPPORTED},
+    {ENOTSUP, ERROR_NOT_SUPPORTED},       {EAGAIN, ERROR_RETRY},
 };
 
 struct SystemMessage
@@ -81,6 +81,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
      "The replacement file could not take the name of the replaced file, which has its backup name now."},
     {ERROR_CONNECTION_UNAVAIL, "The remembered connection is not available now."},
+    {ERROR_RETRY, "The path changed while it was followed, at every try; the operation may be tried again."},
     {ERROR_NONE_MAPPED, "No account name could be mapped to a security identifier."},
     {ERROR_CANT_ACCESS_FILE, "The path leads through a symbolic link or out of the installation root."},
     {ERROR_CANT_RESOLVE_FILENAME, "The file name cannot be resolved."},

@@ -8,10 +8,12 @@
 #include <mutex>
 #include <unordered_set>
 
-// A handle is looked up before use, so that a stale handle, or one that another
-// kind of call gave out, fails with ERROR_INVALID_HANDLE instead of touching
-// freed or foreign memory. A handle never closed stays a leak that the leak
-// checker reports.
+// A handle is looked up before use, so that one that is not open here (never
+// given out, given out by another kind of call, or closed) fails with
+// ERROR_INVALID_HANDLE instead of touching freed or foreign memory. A handle
+// is the object's address: a closed one that a later object's address equals
+// names that object, as a reused handle value does on Windows. A handle never
+// closed stays a leak that the leak checker reports.
 template <typename Object>
 class HandleTable
 {

@@ -83,7 +83,8 @@ int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags)
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     for (int attempt = 0;; ++attempt) {
         const long fd = ::syscall(SYS_openat2, folderFd, relativePath.constData(), &how, sizeof how);
-        // The kernel refuses a resolution that a concurrent rename may have misled.
+        // The kernel refuses a resolution that a concurrent rename may have
+        // misled; after the last try the caller gets EAGAIN (ERROR_RETRY).
         if (fd >= 0 || errno != EAGAIN || attempt == kRaceRetries)
             return static_cast<int>(fd);
     }

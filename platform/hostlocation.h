@@ -51,7 +51,8 @@ private:
 
 // Opens relativePath below the folder with no symbolic link on the way, the
 // last name included, and nothing reached outside the folder; -1 with errno
-// set (ENOSYS where the kernel cannot resolve so).
+// set (ENOSYS where the kernel cannot resolve so, EAGAIN when renames
+// elsewhere kept misleading the resolution at every try).
 int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags);
 
 // Whether folderFd is the folder that relativePath names below the root now,

@@ -1,4 +1,4 @@
-#include "platform/confinement.h"
+#include "platform/plainfiles.h"
 
 #include "platform/callresult.h"
 #include "platform/filerules.h"

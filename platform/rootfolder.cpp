@@ -62,8 +62,8 @@ bool ReadLink(int linkFd, QByteArray *target)
     return true;
 }
 
-// One step at a time from the file system's root, as systemd's chase does
-// with CHASE_SAFE, each checked before it is taken.
+// One step at a time from the file system's root, each checked before it is
+// taken, as systemd's chase does with CHASE_SAFE, but by the stricter rule above.
 int OpenSafely(const QByteArray &absolutePath, QByteArray *unsafeStep)
 {
     FileDescriptor current(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));

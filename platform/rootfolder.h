@@ -29,7 +29,7 @@ struct RootFolder
 };
 
 // Resolves the root's own path (Windows form) to the folder it leads to now.
-// When the process runs as root, by the safe rule of systemd-tmpfiles: no
+// When the process runs as root, by our own rule, stricter than systemd's: no
 // link on the way that another account owns, no folder on the way that
 // another account owns, and nothing on the way that another account may
 // rename (an entry of a folder that such an account may write, unless the

@@ -9,6 +9,7 @@
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
 #include "foundation/shared.h"
+#include "platform/win32.h"
 #include "setup/localsystem.h"
 #include "setup/messagebox.h"
 

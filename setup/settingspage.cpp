@@ -3,7 +3,7 @@
 #include "engine/packagedescription.h"
 #include "foundation/paths.h"
 #include "foundation/systemcalls.h"
-#include "platform/hostpath.h"
+#include "platform/win32.h"
 #include "setup/mappeddrive.h"
 #include "setup/messagebox.h"
 

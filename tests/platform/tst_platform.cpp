@@ -78,6 +78,9 @@ void TestPlatform::lastErrorOfMissingFileAndFolder()
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
     SetLastErrorFromErrno(ENOSPC);
     QCOMPARE(GetLastError(), ERROR_DISK_FULL);
+    // What openat2 gives when renames kept misleading every one of its tries.
+    SetLastErrorFromErrno(EAGAIN);
+    QCOMPARE(GetLastError(), ERROR_RETRY);
 }
 
 void TestPlatform::formatMessageGivesOneLine_data()
@@ -87,6 +90,7 @@ void TestPlatform::formatMessageGivesOneLine_data()
     QTest::newRow("file not found") << uint(ERROR_FILE_NOT_FOUND);
     QTest::newRow("sharing violation") << uint(ERROR_SHARING_VIOLATION);
     QTest::newRow("disk full") << uint(ERROR_DISK_FULL);
+    QTest::newRow("retry") << uint(ERROR_RETRY);
 }
 
 void TestPlatform::formatMessageGivesOneLine()

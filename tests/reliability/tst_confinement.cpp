@@ -11,6 +11,7 @@
 #include "support/packagebuilder.h"
 #include "support/processlines.h"
 #include "support/programsandbox.h"
+#include "support/setupprogram.h"
 #include "support/treesnapshot.h"
 #include "support/windowspath.h"
 
@@ -45,11 +46,10 @@ constexpr int kOtherAccountId = 4242;
 // The script race needs its swap to fall between the read and the write of a
 // script, which a few runs reach.
 constexpr int kScriptRaceTries = 12;
-// Files the run copies into a folder after the one at which the farm account
-// moves it away, so that the move falls within the copy step.
-constexpr int kFilesAfterTheMove = 300;
-// How long a farm account's flock may take to start on a busy machine.
-constexpr int kLockWaitMs = 30000;
+// Files the run copies into a folder after the farm account moved it away.
+constexpr int kFilesAfterTheMove = 3;
+// How long a farm account's script may take to start on a busy machine.
+constexpr int kScriptStartMs = 30000;
 // Far more than the few small files a run writes as root, far less than a
 // farm account's sparse file would cost if its holes were written out.
 constexpr qint64 kMaxRootsBytes = 16 * 1024 * 1024;
@@ -61,7 +61,6 @@ constexpr int kFarmFileMiB = 12;
 constexpr int kGrownDummyDataMiB = 4;
 constexpr int kGrownDummyMiB = 256;
 // How long a paused run may take to reach its pause on a busy machine.
-constexpr int kPauseWaitMs = 60000;
 const QByteArray kBatchScript = "@echo off\r\nset \"WZ_ROOT=\"\r\nset \"WZ_ROOT_INSTALLER=\"\r\n";
 const QByteArray kShellScript = "#!/bin/csh\nsetenv WZ_ROOT \"\"\nsetenv WZ_ROOT_INSTALLER \"\"\n";
 
@@ -81,29 +80,47 @@ QString Today()
 
 // The farm account's fastest swap of a control script between a link to target
 // and a regular file with empty placeholders, each in place about half of the
-// time, in a child process that runs until it is killed; its pid, or -1.
+// time, in a child process that runs until it is killed; its pid once it has
+// swapped both ways, or -1 when it could not.
 pid_t StartScriptSwapper(const QByteArray &root, const char *script, const QByteArray &target)
 {
     const passwd *account = ::getpwnam("nobody");
-    if (!account)
+    int swapped[2];
+    if (!account || ::pipe2(swapped, O_CLOEXEC) != 0)
         return -1;
     const uid_t uid = account->pw_uid;
     const gid_t gid = account->pw_gid;
     const QByteArray linkName = QByteArray(script) + ".l";
     const QByteArray fileName = QByteArray(script) + ".f";
     const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
+    if (pid != 0) {
+        ::close(swapped[1]);
+        char byte = 0;
+        const bool acted = pid > 0 && ::read(swapped[0], &byte, 1) == 1;
+        ::close(swapped[0]);
+        if (pid > 0 && !acted)
+            ::waitpid(pid, nullptr, 0);
+        return acted ? pid : -1;
+    }
+    ::close(swapped[0]);
     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::chdir(root.constData()) != 0)
         ::_exit(1);
     const char content[] = "set \"WZ_ROOT=\"\nsetenv WZ_ROOT \"\"\n";
     for (;;) {
         ::unlink(linkName.constData());
-        if (::symlink(target.constData(), linkName.constData()) == 0)
-            ::rename(linkName.constData(), script);
+        const bool linked = ::symlink(target.constData(), linkName.constData()) == 0
+                            && ::rename(linkName.constData(), script) == 0;
         const int fd = ::open(fileName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0 && ::write(fd, content, sizeof content - 1) >= 0 && ::close(fd) == 0)
-            ::rename(fileName.constData(), script);
+        const bool written = fd >= 0 && ::write(fd, content, sizeof content - 1) >= 0 && ::close(fd) == 0
+                             && ::rename(fileName.constData(), script) == 0;
+        // The first round, before the run starts, must swap both ways; later
+        // ones may find the run's names in the way.
+        if (swapped[1] >= 0) {
+            if (!linked || !written || ::write(swapped[1], "s", 1) != 1)
+                ::_exit(1);
+            ::close(swapped[1]);
+            swapped[1] = -1;
+        }
     }
 }
 
@@ -138,6 +155,18 @@ QString TemporaryName(const QString &fileName)
     const QByteArray name = fileName.toUtf8();
     return QStringLiteral(".wzcopy~%1")
         .arg(Crc32(name.constData(), std::uint64_t(name.size())), 8, 16, QLatin1Char('0'));
+}
+
+// For the test's output: each different line once, in the order they came.
+void ShowDistinctLines(const char *heading, const QByteArray &text)
+{
+    QByteArrayList distinct;
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.isEmpty() && !distinct.contains(line))
+            distinct << line;
+    }
+    if (!distinct.isEmpty())
+        qInfo().noquote() << heading << '\n' + distinct.join('\n');
 }
 
 bool RunTool(const QString &program, const QStringList &arguments)
@@ -186,9 +215,10 @@ private:
     // folder, $B the sandbox base.
     bool RunAsFarmAccount(const QString &script);
     void StartAsFarmAccount(QProcess &process, const QString &script);
-    // One run while the farm account's endless script works beside it, ended
-    // after the run: the run may fail, but changes nothing outside the root.
-    void RunUnderAttack(const QString &script, const HostEntries &before);
+    // One run while the farm account does the attack again and again beside
+    // it, from its first round to the run's end: the run may fail, but
+    // changes nothing outside the root. The attack's errors are shown.
+    void RunUnderAttack(const QString &attack, const HostEntries &before);
     HostEntries OutsideRoot() const;
     void VerifyOutsideUnchanged(const HostEntries &before, const RunResult &result,
                                 const QByteArray &sharedName = QByteArray());
@@ -311,14 +341,24 @@ void TestConfinement::StartAsFarmAccount(QProcess &process, const QString &scrip
                    QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), script});
 }
 
-void TestConfinement::RunUnderAttack(const QString &script, const HostEntries &before)
+void TestConfinement::RunUnderAttack(const QString &attack, const HostEntries &before)
 {
+    // The attack's errors go to a file outside the sandbox: a pipe that
+    // nobody reads during the run would stop the attack once it is full.
+    QTemporaryDir errors;
+    QVERIFY(errors.isValid());
+    const QString errorFile = errors.filePath(QStringLiteral("attack-errors"));
     QProcess attacker;
-    StartAsFarmAccount(attacker, script);
+    attacker.setStandardErrorFile(errorFile);
+    StartAsFarmAccount(attacker, QStringLiteral("while :; do %1; [ -n \"$acted\" ] || { acted=1; echo acted; }; done")
+                                     .arg(attack));
     QVERIFY(attacker.waitForStarted());
-    const RunResult result = m_program.RunConsole(Root(), Root());
+    const bool acted = WaitForLine(attacker, "acted", kScriptStartMs);
+    const RunResult result = acted ? m_program.RunConsole(Root(), Root()) : RunResult();
     attacker.kill();
     attacker.waitForFinished();
+    ShowDistinctLines("The farm account's attack failed at times:", ReadTestFile(errorFile));
+    QVERIFY2(acted, "the farm account's attack never went round once");
     QVERIFY2(result.exitCode == 0 || result.exitCode == 255, result.out.right(3000).constData());
     VerifyOutsideUnchanged(before, result);
 }
@@ -575,10 +615,9 @@ void TestConfinement::partialCopyNameRace()
                                                              16, QLatin1Char('0'));
     const HostEntries before = OutsideRoot();
     for (int attempt = 0; attempt < kRaceTries && !QTest::currentTestFailed(); ++attempt) {
-        RunUnderAttack(QStringLiteral("while :; do ln -sf \"$V/secret.txt\" bin/win64/%1; "
-                                      "ln -sf \"$B/created\" bin/win64/%1; done 2>/dev/null")
-                           .arg(partial),
-                       before);
+        RunUnderAttack(
+            QStringLiteral("ln -sf \"$V/secret.txt\" bin/win64/%1; ln -sf \"$B/created\" bin/win64/%1").arg(partial),
+            before);
     }
 }
 
@@ -590,41 +629,37 @@ void TestConfinement::cleanerRace()
     for (int attempt = 0; attempt < kRaceTries && !QTest::currentTestFailed(); ++attempt) {
         QVERIFY(RunAsFarmAccount(QStringLiteral("rm -rf update_backup sub/log; mkdir -p update_backup/d/e sub/log/d; "
                                                  "touch update_backup/d/e/f")));
-        RunUnderAttack(QStringLiteral("while :; do for d in update_backup/d sub/log/d update_backup/d/e; do "
-                                      "mv $d $d.x; ln -s \"$V\" $d; rm $d; mv $d.x $d; done; done 2>/dev/null"),
+        RunUnderAttack(QStringLiteral("for d in update_backup/d sub/log/d update_backup/d/e; do "
+                                      "mv $d $d.x; ln -s \"$V\" $d; rm $d; mv $d.x $d; done"),
                        before);
     }
 }
 
-// The first run pauses in its delete step; a second one started meanwhile is
-// refused and leaves nothing behind.
+// The first run waits before its first change to the root; a second one
+// started meanwhile is refused and leaves nothing behind.
 void TestConfinement::secondRunIsRefused()
 {
     WritePackage(false);
-    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
-        QProcess first;
-        m_program.Start(first, SetupProgram::ConsoleArguments(Root()), Root());
-        QVERIFY(first.waitForStarted());
-        QByteArray firstOutput;
-        while (!firstOutput.contains("Removing folders...") && first.waitForReadyRead(5000))
-            firstOutput += first.readAllStandardOutput();
-        const TreeSnapshot before = SnapshotTree(Root());
-        const RunResult second = m_program.RunConsole(Root(), Root());
-        const TreeSnapshot after = SnapshotTree(Root());
-        first.waitForReadyRead(10);
-        firstOutput += first.readAllStandardOutput();
-        // Only while the first one waits in its delete step is the root still.
-        const bool overlapped = first.state() == QProcess::Running && !firstOutput.contains("Copying new files");
-        QVERIFY(first.waitForFinished(120000));
-        QCOMPARE(first.exitCode(), 0);
-        if (!overlapped)
-            continue;
-        QVERIFY2(second.exitCode == 255, second.out.constData());
-        QVERIFY2(second.out.contains("is locked by another process, which may be another setup"), second.out.constData());
-        QCOMPARE(after, before);
-        return;
-    }
-    QSKIP("the first run went on before the second one ended");
+    SyscallFault firstChange;
+    firstChange.call = QStringLiteral("any");
+    firstChange.at = 1;
+    TreeSnapshot before;
+    TreeSnapshot after;
+    RunResult second;
+    bool paused = false;
+    const RunResult first = m_program.RunPausedAt(
+        SetupProgram::ConsoleArguments(Root()), Root(), firstChange,
+        [&] {
+            before = SnapshotTree(Root());
+            second = m_program.RunConsole(Root(), Root());
+            after = SnapshotTree(Root());
+        },
+        &paused);
+    QVERIFY2(paused, first.out.right(3000).constData());
+    QVERIFY2(first.exitCode == 0, first.out.right(3000).constData());
+    QVERIFY2(second.exitCode == 255, second.out.constData());
+    QVERIFY2(second.out.contains("is locked by another process, which may be another setup"), second.out.constData());
+    QCOMPARE(after, before);
 }
 
 // A simulated run and a real one within the same second both pass the write
@@ -763,17 +798,13 @@ void TestConfinement::grownWhileCopied()
     fault.call = QStringLiteral("open");
     fault.name = TemporaryName(QFileInfo(name).fileName() + QLatin1String(".updrestore"));
     fault.at = 1;
-    // Outside the sandbox, whose entries must stay as they were.
-    const QTemporaryDir signs;
-    QVERIFY(signs.isValid());
-    fault.pause = signs.filePath(QStringLiteral("copy-opened"));
+    bool grown = false;
+    bool paused = false;
 
-    QProcess run;
-    m_program.Start(run, SetupProgram::ConsoleArguments(Root()), Root(), fault);
-    const bool paused = fault.WaitUntilPaused(run, kPauseWaitMs);
-    const bool grown = paused && RunAsFarmAccount(QStringLiteral("truncate -s %1M '%2'").arg(kGrownDummyMiB).arg(name));
-    QVERIFY(fault.Resume());
-    const RunResult result = SetupProgram::Finish(run);
+    const RunResult result = m_program.RunPausedAt(
+        SetupProgram::ConsoleArguments(Root()), Root(), fault,
+        [&] { grown = RunAsFarmAccount(QStringLiteral("truncate -s %1M '%2'").arg(kGrownDummyMiB).arg(name)); },
+        &paused);
 
     QVERIFY2(paused, result.out.right(3000).constData());
     QVERIFY(grown);
@@ -784,10 +815,9 @@ void TestConfinement::grownWhileCopied()
     QVERIFY2(rootsFiles.occupiedBytes < kMaxRootsBytes, QByteArray::number(rootsFiles.occupiedBytes).constData());
 }
 
-// The farm account moves the root's "sub" into a folder of its own as soon as
-// the run has copied the first file into it; what the run copies there later
-// is missing from the root, so the run must not end as a success. The moved
-// version file tells whether the move fell within the copy step.
+// The farm account moves the root's "sub" into a folder of its own once the
+// run has copied the first file into it; what the run copies there later is
+// missing from the root, so the run must not end as a success.
 void TestConfinement::keptFolderMovedOut()
 {
     PackageBuilder package(Path(QStringLiteral("pkg")));
@@ -800,29 +830,30 @@ void TestConfinement::keptFolderMovedOut()
     package.AddFile(QStringLiteral("sub/version.info"), "9.1.1\n");
     QVERIFY(package.Write());
     const QString farm = Path(QStringLiteral("farm"));
+    QVERIFY(QDir().mkpath(farm));
+    QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:"), farm}));
+    // The run waits before the second file takes its place.
+    SyscallFault secondFile;
+    secondFile.call = QStringLiteral("rename");
+    secondFile.name = QStringLiteral("b000.ini");
+    secondFile.at = 1;
+    bool moved = false;
+    bool paused = false;
 
-    for (int attempt = 0; attempt < kRaceTries; ++attempt) {
-        if (attempt > 0) {
-            QVERIFY(RunTool(QStringLiteral("rm"), {QStringLiteral("-rf"), Root(), farm}));
-            InstallFixture();
-        }
-        QVERIFY(QDir().mkpath(farm));
-        QVERIFY(RunTool(QStringLiteral("chown"), {QStringLiteral("nobody:"), farm}));
-        QProcess mover;
-        StartAsFarmAccount(mover, QStringLiteral("while [ ! -e sub/cfg_global/a.ini ]; do :; done; "
-                                                 "mv sub \"$B/farm/\"; cat \"$B/farm/sub/version.info\" > \"$B/farm/seen\""));
-        QVERIFY(mover.waitForStarted());
-        const RunResult result = m_program.RunConsole(Root(), Root());
-        QVERIFY(mover.waitForFinished(30000));
-        if (ReadTestFile(farm + QLatin1String("/seen")) != "9.1.0\n")
-            continue;
-        QVERIFY2(result.exitCode == 255, result.out.right(3000).constData());
-        QVERIFY2(result.out.contains((WindowsFolder(Root()) + QLatin1String("sub\\' was moved out")).toLatin1()),
-                 result.out.right(3000).constData());
-        QVERIFY(!result.out.contains("Installation Done."));
-        return;
-    }
-    QSKIP("the farm account moved the folder only after the copy step");
+    const RunResult result = m_program.RunPausedAt(
+        SetupProgram::ConsoleArguments(Root()), Root(), secondFile,
+        [&] {
+            moved = QFileInfo::exists(Root() + QLatin1String("/sub/cfg_global/a.ini"))
+                    && RunAsFarmAccount(QStringLiteral("mv sub \"$B/farm/\""));
+        },
+        &paused);
+
+    QVERIFY2(paused, result.out.right(3000).constData());
+    QVERIFY(moved);
+    QVERIFY2(result.exitCode == 255, result.out.right(3000).constData());
+    QVERIFY2(result.out.contains((WindowsFolder(Root()) + QLatin1String("sub\\' was moved out")).toLatin1()),
+             result.out.right(3000).constData());
+    QVERIFY(!result.out.contains("Installation Done."));
 }
 
 // A file that only root may read lies in a folder that the farm account may
@@ -880,7 +911,7 @@ void TestConfinement::scriptRace()
                 ::waitpid(swapper, nullptr, 0);
             }
         }
-        QVERIFY(swappers[0] > 0 && swappers[1] > 0);
+        QVERIFY2(swappers[0] > 0 && swappers[1] > 0, "the farm account could not swap a control script both ways");
         QVERIFY2(result.exitCode == 0 || (result.exitCode == 255 && result.out.contains("ERROR:\n")),
                  result.out.right(3000).constData());
         VerifyOutsideUnchanged(before, result);
@@ -897,7 +928,7 @@ void TestConfinement::lockHeldByAnotherAccount()
     // becomes sleep, which keeps it: one process, which a kill ends with its lock.
     StartAsFarmAccount(holder, QStringLiteral("exec 9<. && flock -n 9 && echo locked && exec sleep 60"));
     QVERIFY(holder.waitForStarted());
-    QVERIFY2(WaitForLine(holder, "locked\n", kLockWaitMs), "the farm account's flock did not take the root's lock");
+    QVERIFY2(WaitForLine(holder, "locked\n", kScriptStartMs), "the farm account's flock did not take the root's lock");
     const TreeSnapshot before = SnapshotTree(Root());
 
     const RunResult result = m_program.RunConsole(Root(), Root());

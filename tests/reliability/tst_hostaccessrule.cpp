@@ -3,7 +3,8 @@
 // inside its confined root. This test reads the program's own sources and
 // fails on a call of Qt's or the C library's file functions on a path, or on
 // a host path handed out, anywhere outside platform/; the window's folder
-// dialog is the one place that needs a folder of this host.
+// dialog is the one place that needs a folder of this host. The layer's calls
+// come from platform/win32.h alone, as the system header would bring them.
 
 #include <QDir>
 #include <QDirIterator>
@@ -87,10 +88,23 @@ QRegularExpression PatternOf(const ForbiddenUse &use)
     return QRegularExpression(freeCall ? QLatin1String(kFree) + pattern : pattern);
 }
 
+// Any header of the layer but the one that stands for the system's.
+QStringList LayerHeaders(const QString &file, const QString &source)
+{
+    static const QRegularExpression header(QStringLiteral("^\\s*#\\s*include\\s*\"platform/(?!win32\\.h\")"));
+    QStringList found;
+    const QStringList lines = source.split(QLatin1Char('\n'));
+    for (int index = 0; index < lines.size(); ++index) {
+        if (header.match(lines.at(index)).hasMatch())
+            found << QStringLiteral("%1:%2: a layer header: %3").arg(file).arg(index + 1).arg(lines.at(index));
+    }
+    return found;
+}
+
 // "file:line: use: code" for every forbidden use in the source.
 QStringList Violations(const QString &file, const QString &source)
 {
-    QStringList found;
+    QStringList found = LayerHeaders(file, source);
     const QStringList lines = CodeLines(source);
     for (const ForbiddenUse &use : kForbiddenUses) {
         if (IsExempt(file, use.name))
@@ -140,6 +154,7 @@ void TestHostAccessRule::recognisesHostAccess_data()
     QTest::newRow("stat") << "if (stat(name, &info) == 0)" << true;
     QTest::newRow("ifstream") << "std::ifstream in(name);" << true;
     QTest::newRow("a host path") << "dialog.setDirectory(HostPath(root));" << true;
+    QTest::newRow("a header of the layer") << "#include \"platform/hostpath.h\"" << true;
 
     QTest::newRow("QFile on a descriptor") << "QFile file;\nfile.open(fd, QIODevice::ReadOnly);" << false;
     QTest::newRow("a QString's remove") << "line.remove(QLatin1Char('\\r'));" << false;
@@ -149,6 +164,7 @@ void TestHostAccessRule::recognisesHostAccess_data()
     QTest::newRow("the canonical package folder") << "CanonicalHostPath(folder)" << false;
     QTest::newRow("in a comment") << "// QFile::exists(path) would follow a link" << false;
     QTest::newRow("in a text") << "text = \"rename(a, b)\";" << false;
+    QTest::newRow("the layer's Win32 header") << "#include \"platform/win32.h\"" << false;
 }
 
 void TestHostAccessRule::recognisesHostAccess()

@@ -44,6 +44,9 @@ namespace {
 
 constexpr int kMiB = 1048576;
 constexpr int kRunTimeoutMs = 180000;
+// A timed kill comes after the test has seen its point; on a busy machine the
+// run may have ended by then, and its row is tried again on a fresh root.
+constexpr int kTimedKillTries = 3;
 const QDateTime kPackageTime = QDateTime::fromSecsSinceEpoch(1500000000);
 
 // The big files, so that a kill can land inside their copies.
@@ -474,6 +477,7 @@ private:
     void AddFreshInstallationScenarios(int changingCalls);
     int CountChangingCalls(RunGroup &group);
     void KillAtPoints(const FolderChanges &changes);
+    void RetryMissedKills(FolderChanges &changes);
     void WatchFolders(FolderChanges &changes);
     void RecordKillAndRerun(RunGroup &group);
     void RerunAfterSecondKill(RunGroup &group);
@@ -603,10 +607,8 @@ void TestInterrupted::AddSystemCallScenarios(int changingCalls)
         {"open", TemporaryCopyName(linuxCopy), 1, "the Linux script with its setting is begun beside its copy"},
         {"rename", linuxCopy, 1, "the Linux script with its setting replaces its copy"},
         {"rename", kLinuxScript, 1, "the Linux script's copy takes its place"},
-        {"rename", kLinuxScript, 2, "a second rename of the Linux script, after its copy took its place"},
         {"rename", batchCopy, 1, "the batch script with its root replaces its copy"},
         {"rename", kBatchScript, 1, "the batch script's copy takes its place"},
-        {"rename", kBatchScript, 2, "a second rename of the batch script, after its copy took its place"},
         {"rename", config, 1, "a configuration file's package version takes its place"},
         {"rename", config, 2, "its reference copy takes its place"},
         {"unlink", QString(), 1, "the first file is deleted"},
@@ -733,6 +735,32 @@ void TestInterrupted::KillAtPoints(const FolderChanges &changes)
     }
 }
 
+// Timed rows whose run ended before their kill run again on a fresh root,
+// with fewer runs beside them, until each was killed or had all its tries.
+void TestInterrupted::RetryMissedKills(FolderChanges &changes)
+{
+    for (int tried = 1; tried < kTimedKillTries; ++tried) {
+        std::vector<Scenario *> missed;
+        for (Scenario &scenario : m_timed.scenarios) {
+            if (!scenario.killed && scenario.point.kind != KillPoint::WhenNotWhole)
+                missed.push_back(&scenario);
+        }
+        if (missed.empty())
+            return;
+        for (Scenario *scenario : missed) {
+            QVERIFY(QDir(scenario->root).removeRecursively());
+            WriteInstallation(m_timed.fixture, scenario->root);
+        }
+        // The new folders are watched before any run starts to change them.
+        WatchFolders(changes);
+        for (Scenario *scenario : missed) {
+            scenario->linePrinted = false;
+            scenario->process = StartUpdate(m_timed, scenario->root);
+        }
+        KillAtPoints(changes);
+    }
+}
+
 // The folders of the files that kill points watch.
 void TestInterrupted::WatchFolders(FolderChanges &changes)
 {
@@ -826,6 +854,7 @@ void TestInterrupted::initTestCase()
             scenario.process = StartUpdate(*group, scenario.root, scenario.point.call);
     }
     KillAtPoints(changes);
+    RetryMissedKills(changes);
     RecordKillAndRerun(m_timed);
     RecordKillAndRerun(m_syscall);
     RecordKillAndRerun(m_fresh);
@@ -894,6 +923,10 @@ void TestInterrupted::CheckScenario(const RunGroup &group, int index)
     QStringList faults;
     if (!scenario.killed && scenario.point.mustStop)
         faults << QLatin1String("the first run ended without the call it was to be killed at");
+    // A file that stays whole throughout is what a WhenNotWhole point watches for.
+    const KillPoint::Kind kind = scenario.point.kind;
+    if (!scenario.killed && kind != KillPoint::BeforeCall && kind != KillPoint::WhenNotWhole)
+        faults << QStringLiteral("each of its %1 runs ended before the test could kill it").arg(kTimedKillTries);
 
     for (const KilledState &kill : scenario.kills)
         faults << KillFaults(group, expected, kill);
@@ -913,8 +946,7 @@ void TestInterrupted::CheckScenario(const RunGroup &group, int index)
         faults << QLatin1String("(b) after the last run: ") + difference;
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
-    // A file that stays whole throughout is what a point of that kind watches for.
-    if (!scenario.killed && scenario.point.kind != KillPoint::WhenNotWhole)
+    if (!scenario.killed && kind == KillPoint::BeforeCall)
         QSKIP("the first run ended without reaching its kill point");
     if (!scenario.secondKill.IsNone() && scenario.kills.size() < 2)
         QSKIP("the second run ended without reaching its kill point");

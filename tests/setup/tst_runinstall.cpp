@@ -151,18 +151,51 @@ QStringList LogLines(const wzSetup &window)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-// The window after its update of an installation in root whose configuration
-// the customer changed since the last run put its reference copy, which leaves
-// notes for the summary page; the answerer takes the run's box.
-std::unique_ptr<wzSetup> UpdateWithNotes(const QString &root, ModalAnswerer &answerer)
+// The opening that every case shares: the settings page of a new window with
+// the root entered, and the answerer of the boxes that its clicks show.
+struct SettingsPage
+{
+    explicit SettingsPage(const QString &root);
+
+    // Queues the answers to the boxes that the click shows, in order, and
+    // clicks; false, with the answerer's report as a warning, when an answer
+    // was left or a box came that was not expected.
+    bool Click(QPushButton *button, std::initializer_list<QMessageBox::StandardButton> answers = {});
+    bool ClickInstall(std::initializer_list<QMessageBox::StandardButton> answers = {})
+    {
+        return Click(window->uiInstall.buttonInstall, answers);
+    }
+    bool ClickReinstall(std::initializer_list<QMessageBox::StandardButton> answers = {})
+    {
+        return Click(window->uiInstall.buttonInstall_2, answers);
+    }
+
+    std::unique_ptr<wzSetup> window;
+    ModalAnswerer answerer;
+};
+
+SettingsPage::SettingsPage(const QString &root)
+    : window(OpenSettingsPage())
+{
+    EnterRoot(*window, root);
+}
+
+bool SettingsPage::Click(QPushButton *button, std::initializer_list<QMessageBox::StandardButton> answers)
+{
+    for (const QMessageBox::StandardButton answer : answers)
+        answerer.AnswerBox(answer);
+    button->click();
+    if (!answerer.AllAnswered())
+        qWarning().noquote() << answerer.Report();
+    return answerer.AllAnswered();
+}
+
+// An installation in root whose configuration the customer changed since the
+// last run put its reference copy: its update leaves notes for the summary page.
+void WriteInstallationWithNotes(const QString &root)
 {
     WriteInstallation(root);
     WriteTestFile(root + QLatin1String("sub/cfg_global/wz_original/globalconfig.ini"), "[global]\r\n");
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
-    return window;
 }
 
 QStringList Titles(const ModalAnswerer &answerer)
@@ -312,18 +345,14 @@ void TestRunInstall::refusals()
     const TreeSnapshot before = SnapshotTree(folders.path());
     const TreeSnapshot packageBefore = SnapshotTree(PackageFolder());
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    SettingsPage page(root);
+    QVERIFY(page.ClickInstall({QMessageBox::Ok}));
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(answerer.boxes().size(), 1);
-    CheckBox(answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Failure"),
+    QCOMPARE(page.answerer.boxes().size(), 1);
+    CheckBox(page.answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Failure"),
              text.arg(WindowsFolder(root)), QMessageBox::Ok);
-    CheckButtons(*window, Outcome::Stopped);
-    QCOMPARE(LogLines(*window), QStringList());
+    CheckButtons(*page.window, Outcome::Stopped);
+    QCOMPARE(LogLines(*page.window), QStringList());
     QCOMPARE(SnapshotTree(folders.path()), before);
     QCOMPARE(SnapshotTree(PackageFolder()), packageBefore);
 }
@@ -370,35 +399,32 @@ void TestRunInstall::pathWarnings()
     if (update)
         WriteInstallation(root);
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
+    SettingsPage page(root);
     QStringList titles;
     if (!warning.isEmpty()) {
-        answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+        page.answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
         titles << QStringLiteral("Warning");
     }
     const bool goesOn = warning.isEmpty() || answer == QMessageBox::Ignore;
     if (goesOn && !update) {
-        answerer.AnswerBox(QMessageBox::No);
+        page.answerer.AnswerBox(QMessageBox::No);
         titles << QStringLiteral("Access rights");
     }
     if (goesOn) {
-        answerer.AnswerBox(QMessageBox::Ok);
+        page.answerer.AnswerBox(QMessageBox::Ok);
         titles << QStringLiteral("Done");
     }
-    window->uiInstall.buttonInstall->click();
+    QVERIFY(page.ClickInstall());
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), titles);
+    QCOMPARE(Titles(page.answerer), titles);
     if (!warning.isEmpty()) {
-        CheckBox(answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Warning"), warning,
+        CheckBox(page.answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Warning"), warning,
                  QMessageBox::Ok | QMessageBox::Ignore);
     }
     QCOMPARE(IsInstalled(root, kind), goesOn);
-    QCOMPARE(LogLines(*window).contains(QStringLiteral("Installation Done.")), goesOn);
+    QCOMPARE(LogLines(*page.window).contains(QStringLiteral("Installation Done.")), goesOn);
     if (!goesOn)
-        CheckButtons(*window, Outcome::Stopped);
+        CheckButtons(*page.window, Outcome::Stopped);
 }
 
 void TestRunInstall::freshInstallation_data()
@@ -441,20 +467,16 @@ void TestRunInstall::freshInstallation()
     // Typed without its trailing separator.
     const QString typed = root.chopped(1);
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, typed);
-    ModalAnswerer answerer;
+    SettingsPage page(typed);
     for (int answer : {rightsAnswer, emptyAnswer}) {
         if (answer < 0)
-            answerer.AnswerBoxByKey(static_cast<Qt::Key>(-answer));
+            page.answerer.AnswerBoxByKey(static_cast<Qt::Key>(-answer));
         else if (answer > 0)
-            answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+            page.answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
     }
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    QVERIFY(page.ClickInstall({QMessageBox::Ok}));
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    const QList<ModalBox> boxes = answerer.boxes();
+    const QList<ModalBox> boxes = page.answerer.boxes();
     QCOMPARE(boxes.size(), withContent ? 3 : 2);
     CheckBox(boxes.at(0), QMessageBox::Question, QStringLiteral("Access rights"), kRightsText.arg(WindowsFolder(root)),
              QMessageBox::Apply | QMessageBox::No);
@@ -465,12 +487,12 @@ void TestRunInstall::freshInstallation()
         QCOMPARE(boxes.at(1).defaultButton, QMessageBox::No);
     }
     CheckBox(boxes.constLast(), QMessageBox::Information, QStringLiteral("Done"), kDone, QMessageBox::Ok);
-    CheckButtons(*window, Outcome::Done);
+    CheckButtons(*page.window, Outcome::Done);
 
-    const QStringList lines = LogLines(*window);
+    const QStringList lines = LogLines(*page.window);
     QCOMPARE(lines.contains(QStringLiteral("Access rights changed.")), rightsChanged);
     QCOMPARE(lines.constLast(), QStringLiteral("Installation Done."));
-    QCOMPARE(window->engine.root, typed);
+    QCOMPARE(page.window->engine.root, typed);
     QVERIFY(IsInstalled(root, Package::Fresh));
     // Every account gets full rights, which this host gives to everybody.
     QCOMPARE(QFileInfo(root).permission(QFile::WriteOther), rightsChanged);
@@ -490,27 +512,21 @@ void TestRunInstall::rightsThatCannotBeChanged()
     if (!locked.IsSet())
         QSKIP("chattr +i is not available here, so no folder keeps its rights");
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Apply);
-    answerer.AnswerBox(QMessageBox::Ok);
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    SettingsPage page(root);
+    QVERIFY(page.ClickInstall({QMessageBox::Apply, QMessageBox::Ok, QMessageBox::Ok}));
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Warning"),
-                                            QStringLiteral("Failure")}));
-    const ModalBox warning = answerer.boxes().at(1);
+    QCOMPARE(Titles(page.answerer),
+             (QStringList{QStringLiteral("Access rights"), QStringLiteral("Warning"), QStringLiteral("Failure")}));
+    const ModalBox warning = page.answerer.boxes().at(1);
     QCOMPARE(warning.icon, QMessageBox::Warning);
     QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     const QString prefix = QLatin1String("Unable to change access rights of folder '") + WindowsFolder(root)
                            + QLatin1String("': ");
     QVERIFY2(warning.text.startsWith(prefix + QLatin1String("Error 5: ")), qPrintable(warning.text));
-    const QStringList lines = LogLines(*window);
+    const QStringList lines = LogLines(*page.window);
     QVERIFY(!lines.contains(QStringLiteral("Access rights changed.")));
     QVERIFY(lines.contains(QStringLiteral("Copying new files...")));
-    CheckButtons(*window, Outcome::Failed);
+    CheckButtons(*page.window, Outcome::Failed);
 }
 
 void TestRunInstall::updateWithNotes()
@@ -519,29 +535,31 @@ void TestRunInstall::updateWithNotes()
     if (!folders.Prepare(Package::Update))
         return;
     const QString root = folders.NewFolder(QStringLiteral("farm"));
-    ModalAnswerer answerer;
-    auto window = UpdateWithNotes(root, answerer);
+    WriteInstallationWithNotes(root);
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(answerer.boxes().size(), 1);
-    CheckBox(answerer.boxes().at(0), QMessageBox::Information, QStringLiteral("Done"),
+    SettingsPage page(root);
+    QVERIFY(page.ClickInstall({QMessageBox::Ok}));
+
+    QCOMPARE(page.answerer.boxes().size(), 1);
+    CheckBox(page.answerer.boxes().at(0), QMessageBox::Information, QStringLiteral("Done"),
              kDoneWithNotes + kNotUpdatedNote + kPluginsNote, QMessageBox::Ok);
-    CheckButtons(*window, Outcome::DoneWithNotes);
-    QCOMPARE(LogLines(*window).constLast(), QStringLiteral("Installation Done."));
-    QCOMPARE(ReadTestFile(root + QLatin1String("sub/cfg_global/globalconfig.ini")), QByteArray("[global]\r\nold=1\r\n"));
+    CheckButtons(*page.window, Outcome::DoneWithNotes);
+    QCOMPARE(LogLines(*page.window).constLast(), QStringLiteral("Installation Done."));
+    QCOMPARE(ReadTestFile(root + QLatin1String("sub/cfg_global/globalconfig.ini")),
+             QByteArray("[global]\r\nold=1\r\n"));
     QCOMPARE(ReadTestFile(root + QLatin1String("sub/cfg_global/wz_original/globalconfig.ini")),
              QByteArray("[global]\r\nnew=1\r\n"));
     QCOMPARE(ReadTestFile(root + QLatin1String("bin/win64/wzControl.exe")), "control " + kVersion.toUtf8());
-    const QString summaryFile = window->engine.summaryFile;
+    const QString summaryFile = page.window->engine.summaryFile;
     QVERIFY(summaryFile.startsWith(WindowsFolder(root) + QLatin1String("UpdateInfo_")));
     QVERIFY(QFileInfo::exists(HostPath(summaryFile)));
 
-    window->ui.buttonContinue->click();
-    const QString summary = window->uiSummary.textSummary->toPlainText();
+    page.window->ui.buttonContinue->click();
+    const QString summary = page.window->uiSummary.textSummary->toPlainText();
     QVERIFY2(summary.contains(QStringLiteral("Files NOT updated")), qPrintable(summary));
     QVERIFY(summary.contains(QStringLiteral("Not updated: sub\\cfg_global\\globalconfig.ini")));
     QVERIFY(summary.contains(QStringLiteral("wzSubmission plugins updated")));
-    QVERIFY(window->ui.buttonContinue->isHidden());
+    QVERIFY(page.window->ui.buttonContinue->isHidden());
 }
 
 // Any account may change the root between the run and the click on Continue:
@@ -579,10 +597,10 @@ void TestRunInstall::swappedSummary()
     QImage(4, 4, QImage::Format_RGB32).save(picture);
     const QString styleSheet = folders.path() + QLatin1String("/style.css");
     QVERIFY(WriteTestFile(styleSheet, "body { color: red }"));
-    ModalAnswerer answerer;
-    auto window = UpdateWithNotes(root, answerer);
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    const QString summaryFile = HostPath(window->engine.summaryFile);
+    WriteInstallationWithNotes(root);
+    SettingsPage page(root);
+    QVERIFY(page.ClickInstall({QMessageBox::Ok}));
+    const QString summaryFile = HostPath(page.window->engine.summaryFile);
     QVERIFY(QFileInfo(summaryFile).isFile());
 
     if (swap == QLatin1String("link") || swap == QLatin1String("huge") || swap == QLatin1String("fifo"))
@@ -608,22 +626,22 @@ void TestRunInstall::swappedSummary()
     if (swap == QLatin1String("locked"))
         QCOMPARE(::flock(rootLock, LOCK_EX | LOCK_NB), 0);
 
-    window->ui.buttonContinue->click();
+    page.window->ui.buttonContinue->click();
     ::close(rootLock);
-    const QString summary = window->uiSummary.textSummary->toPlainText();
+    const QString summary = page.window->uiSummary.textSummary->toPlainText();
     QCOMPARE(summary.contains(QStringLiteral("Files NOT updated")), shown);
     QVERIFY(!summary.contains(QStringLiteral("outside the root")));
     if (!said.isEmpty()) {
         QVERIFY2(summary.startsWith(QLatin1String("The update summary cannot be shown.\n\n")), qPrintable(summary));
         QVERIFY2(summary.contains(said), qPrintable(summary));
     }
-    const QTextDocument *document = window->uiSummary.textSummary->document();
+    const QTextDocument *document = page.window->uiSummary.textSummary->document();
     QVERIFY(document->resource(QTextDocument::ImageResource, QUrl(picture)).isNull());
     QVERIFY(document->resource(QTextDocument::StyleSheetResource, QUrl(styleSheet)).isNull());
-    QVERIFY(window->ui.buttonContinue->isHidden());
-    QVERIFY(window->ui.buttonClose->isEnabled());
+    QVERIFY(page.window->ui.buttonContinue->isHidden());
+    QVERIFY(page.window->ui.buttonClose->isEnabled());
     // The page took the root only for its reading.
-    QVERIFY(!window->engine.HoldsRoot());
+    QVERIFY(!page.window->engine.HoldsRoot());
 }
 
 // Only a fresh installation refuses a package folder inside the root.
@@ -635,14 +653,10 @@ void TestRunInstall::updateFromInsideTheRoot()
     const QString root = PackageFolder() + QLatin1Char('/');
     WriteInstallation(root);
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    SettingsPage page(root);
+    QVERIFY(page.ClickInstall({QMessageBox::Ok}));
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Done")});
+    QCOMPARE(Titles(page.answerer), QStringList{QStringLiteral("Done")});
     QVERIFY(IsInstalled(root, Package::Update));
 }
 
@@ -658,40 +672,31 @@ void TestRunInstall::reinstall()
     QVERIFY(WriteTestFile(root + QLatin1String("render_apps/_config/old.ini"), "[old]\r\n"));
     QVERIFY(WriteTestFile(root + QLatin1String("notes.txt"), "customer's"));
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    QVERIFY(!window->uiInstall.buttonInstall_2->isHidden());
-    {
-        ModalAnswerer answerer;
-        answerer.AnswerBox(QMessageBox::Ok);
-        window->uiInstall.buttonInstall_2->click();
+    SettingsPage page(root);
+    QVERIFY(!page.window->uiInstall.buttonInstall_2->isHidden());
+    QVERIFY(page.ClickReinstall({QMessageBox::Ok}));
 
-        // No blank warning, no access rights, no emptying: the root is an installation.
-        QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-        QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Done")});
-        QCOMPARE(answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
-    }
-    CheckButtons(*window, Outcome::DoneWithNotes);
-    QVERIFY(window->engine.reinstall);
-    QVERIFY(window->engine.isUpdate);
-    QVERIFY(LogLines(*window).contains(QStringLiteral("      1/  1 Moving render_apps\\_config/old.ini")));
+    // No blank warning, no access rights, no emptying: the root is an installation.
+    QCOMPARE(Titles(page.answerer), QStringList{QStringLiteral("Done")});
+    QCOMPARE(page.answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
+    CheckButtons(*page.window, Outcome::DoneWithNotes);
+    QVERIFY(page.window->engine.reinstall);
+    QVERIFY(page.window->engine.isUpdate);
+    QVERIFY(LogLines(*page.window).contains(QStringLiteral("      1/  1 Moving render_apps\\_config/old.ini")));
     QVERIFY(!QFileInfo::exists(root + QLatin1String("render_apps/_config/old.ini")));
     QCOMPARE(ReadTestFile(root + QLatin1String("render_apps/_config/deprecated/old.ini")), QByteArray("[old]\r\n"));
     QVERIFY(QFileInfo::exists(root + QLatin1String("notes.txt")));
     QVERIFY(IsInstalled(root, Package::Fresh));
 
     // The install button now updates, and the note of the earlier run stays.
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Done")});
-    QCOMPARE(answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
-    QVERIFY(!window->engine.reinstall);
-    QCOMPARE(CountOf(LogLines(*window), QStringLiteral("Installation Done.")), 2);
+    QVERIFY(page.ClickInstall({QMessageBox::Ok}));
+    QCOMPARE(Titles(page.answerer), (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}));
+    QCOMPARE(page.answerer.boxes().at(1).text, kDoneWithNotes + kRemovedNote);
+    QVERIFY(!page.window->engine.reinstall);
+    QCOMPARE(CountOf(LogLines(*page.window), QStringLiteral("Installation Done.")), 2);
 
-    window->ui.buttonContinue->click();
-    QVERIFY(window->uiSummary.textSummary->toPlainText().contains(QStringLiteral("Files removed")));
+    page.window->ui.buttonContinue->click();
+    QVERIFY(page.window->uiSummary.textSummary->toPlainText().contains(QStringLiteral("Files removed")));
 }
 
 // What another account put into a configuration folder: a name that is
@@ -716,28 +721,26 @@ void TestRunInstall::reinstallOverHostileEntries()
     QVERIFY(QFile::setPermissions(config + QLatin1String("license.key"), QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QFile::link(config + QLatin1String("maya.ini"), config + QLatin1String("odd.lnk")));
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall_2->click();
+    SettingsPage page(root);
+    QVERIFY(page.ClickReinstall({QMessageBox::Ok}));
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
+    QCOMPARE(page.answerer.boxes().at(0).text, kDoneWithNotes + kRemovedNote);
     const QString moved = config + QLatin1String("deprecated/license.key");
     QCOMPARE(ReadTestFile(moved), QByteArray("licence"));
     QCOMPARE(QFile::permissions(moved), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QVERIFY(QFileInfo(config + QLatin1String("odd.lnk")).isSymLink());
-    QCOMPARE(CountOf(LogLines(*window), QStringLiteral("'render_apps\\_config/odd.lnk' is no regular file and stays "
+    QCOMPARE(
+        CountOf(LogLines(*page.window), QStringLiteral("'render_apps\\_config/odd.lnk' is no regular file and stays "
                                                        "where it is.")),
-             1);
+        1);
 
-    window->ui.buttonContinue->click();
-    const QString summary = window->uiSummary.textSummary->toPlainText();
+    page.window->ui.buttonContinue->click();
+    const QString summary = page.window->uiSummary.textSummary->toPlainText();
     QVERIFY2(summary.contains(QLatin1String("render_apps\\_config/") + markup), qPrintable(summary));
     QVERIFY(!summary.contains(QStringLiteral("odd.lnk")));
     QCOMPARE(summary.count(QStringLiteral("license.key")), 1);
-    QVERIFY(window->uiSummary.textSummary->document()->resource(QTextDocument::ImageResource, QUrl(picture)).isNull());
+    QVERIFY(
+        page.window->uiSummary.textSummary->document()->resource(QTextDocument::ImageResource, QUrl(picture)).isNull());
 }
 
 void TestRunInstall::clientRestart_data()
@@ -764,31 +767,28 @@ void TestRunInstall::clientRestart()
     QVERIFY(QDir().mkpath(root + QLatin1String("autoload")));
     const TreeSnapshot before = SnapshotTree(root);
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    QVERIFY(window->uiInstall.checkClients->isChecked());
-    window->uiInstall.checkClients->setChecked(ticked);
-    ModalAnswerer answerer;
+    SettingsPage page(root);
+    QVERIFY(page.window->uiInstall.checkClients->isChecked());
+    page.window->uiInstall.checkClients->setChecked(ticked);
     if (!ticked)
-        answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+        page.answerer.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
     const bool runs = answer != QMessageBox::Abort;
     if (runs)
-        answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+        page.answerer.AnswerBox(QMessageBox::Ok);
+    QVERIFY(page.ClickInstall());
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
     if (!ticked) {
-        CheckBox(answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Warning"), kRestartText,
+        CheckBox(page.answerer.boxes().at(0), QMessageBox::Warning, QStringLiteral("Warning"), kRestartText,
                  QMessageBox::Abort | QMessageBox::Ignore);
     }
     QCOMPARE(ReadTestFile(root + QLatin1String("autoload/setup.cmd")), command);
     if (runs) {
         QVERIFY(IsInstalled(root, Package::UpdateWithPrograms));
-        CheckButtons(*window, Outcome::Done);
+        CheckButtons(*page.window, Outcome::Done);
     } else {
         QCOMPARE(SnapshotTree(root), before);
-        QCOMPARE(LogLines(*window), QStringList());
-        CheckButtons(*window, Outcome::StoppedAtRestart);
+        QCOMPARE(LogLines(*page.window), QStringList());
+        CheckButtons(*page.window, Outcome::StoppedAtRestart);
     }
 }
 
@@ -801,25 +801,19 @@ void TestRunInstall::failingRun()
     // The write test needs bin\lx64 beside bin\win64.
     QVERIFY(QDir().mkpath(root + QLatin1String("bin/win64")));
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::No);
-    answerer.AnswerBox(QMessageBox::No);
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    SettingsPage page(root);
+    QVERIFY(page.ClickInstall({QMessageBox::No, QMessageBox::No, QMessageBox::Ok}));
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Empty Folder"),
-                                            QStringLiteral("Failure")}));
-    const ModalBox failure = answerer.boxes().at(2);
-    CheckBox(failure, QMessageBox::Warning, QStringLiteral("Failure"), window->engine.errorText, QMessageBox::Ok);
+    QCOMPARE(Titles(page.answerer),
+             (QStringList{QStringLiteral("Access rights"), QStringLiteral("Empty Folder"), QStringLiteral("Failure")}));
+    const ModalBox failure = page.answerer.boxes().at(2);
+    CheckBox(failure, QMessageBox::Warning, QStringLiteral("Failure"), page.window->engine.errorText, QMessageBox::Ok);
     const QString expectedStart = QLatin1String("Testing write access failed. Upate cancelled.\n\nUnable to "
                                                 "rename/access file '")
                                   + WindowsFolder(root) + QLatin1String("bin\\lx64\\setupRenameTest'\n");
     QVERIFY2(failure.text.startsWith(expectedStart), qPrintable(failure.text));
-    CheckButtons(*window, Outcome::Failed);
-    QVERIFY(!LogLines(*window).contains(QStringLiteral("Installation Done.")));
+    CheckButtons(*page.window, Outcome::Failed);
+    QVERIFY(!LogLines(*page.window).contains(QStringLiteral("Installation Done.")));
     QVERIFY(!QFileInfo::exists(root + QLatin1String("bin/win64/wzControl.exe")));
 }
 
@@ -836,9 +830,8 @@ void TestRunInstall::guardDuringRun()
     WriteInstallation(other);
     const TreeSnapshot otherBefore = SnapshotTree(other);
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    wzSetup *setup = window.get();
+    SettingsPage page(root);
+    wzSetup *setup = page.window.get();
     const QList<QWidget *> ignored{setup->uiInstall.editWZRoot, setup->uiInstall.buttonBrowse,
                                    setup->uiInstall.buttonInstall_2, setup->ui.buttonContinue,
                                    setup->ui.buttonClose};
@@ -865,29 +858,26 @@ void TestRunInstall::guardDuringRun()
         setup->ui.buttonClose->click();
         closed = setup->close();
     });
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::No);
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    const bool answered = page.ClickInstall({QMessageBox::No, QMessageBox::Ok});
 
     QVERIFY(fired);
     QCOMPARE(enabledDuringRun, QStringList());
     QCOMPARE(fieldDuringRun, root);
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Done")}));
+    QVERIFY(answered);
+    QCOMPARE(Titles(page.answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Done")}));
     QVERIFY(!closed);
-    QVERIFY(window->isVisible());
-    QCOMPARE(window->step, 4);
-    QVERIFY(window->editLog);
-    QCOMPARE(CountOf(LogLines(*window), QStringLiteral("Installation Done.")), 1);
-    QVERIFY(window->engine.installedVersion.isEmpty());
-    QVERIFY(window->uiInstall.buttonInstall_2->isHidden());
-    QCOMPARE(window->uiInstall.editWZRoot->text(), root);
+    QVERIFY(page.window->isVisible());
+    QCOMPARE(page.window->step, 4);
+    QVERIFY(page.window->editLog);
+    QCOMPARE(CountOf(LogLines(*page.window), QStringLiteral("Installation Done.")), 1);
+    QVERIFY(page.window->engine.installedVersion.isEmpty());
+    QVERIFY(page.window->uiInstall.buttonInstall_2->isHidden());
+    QCOMPARE(page.window->uiInstall.editWZRoot->text(), root);
     QVERIFY(IsInstalled(root, Package::Fresh));
     QCOMPARE(SnapshotTree(other), otherBefore);
-    CheckButtons(*window, Outcome::Done);
+    CheckButtons(*page.window, Outcome::Done);
 
-    QVERIFY(window->close());
+    QVERIFY(page.window->close());
 }
 
 // A simulation asks its questions but changes neither the folder's rights nor
@@ -911,26 +901,20 @@ void TestRunInstall::simulatedFreshInstallation()
     };
     const TreeSnapshot before = files();
 
-    auto window = OpenSettingsPage();
-    window->engine.simulate = true;
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Apply);
-    answerer.AnswerBox(QMessageBox::Ok);
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    SettingsPage page(root);
+    page.window->engine.simulate = true;
+    QVERIFY(page.ClickInstall({QMessageBox::Apply, QMessageBox::Ok, QMessageBox::Ok}));
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Access rights"), QStringLiteral("Empty Folder"),
-                                            QStringLiteral("Done")}));
+    QCOMPARE(Titles(page.answerer),
+             (QStringList{QStringLiteral("Access rights"), QStringLiteral("Empty Folder"), QStringLiteral("Done")}));
     QCOMPARE(files(), before);
     QCOMPARE(QFile::permissions(root), rights);
-    const QString log = window->uiInstall.editLog->toPlainText();
+    const QString log = page.window->uiInstall.editLog->toPlainText();
     QVERIFY2(log.contains(AccessRightsNotice()), qPrintable(log));
     QVERIFY2(log.contains(EmptyRootNotice(WindowsFolder(root))), qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("Access rights changed.")));
-    QCOMPARE(LogLines(*window).constLast(), QStringLiteral("Installation Done."));
-    CheckButtons(*window, Outcome::Done);
+    QCOMPARE(LogLines(*page.window).constLast(), QStringLiteral("Installation Done."));
+    CheckButtons(*page.window, Outcome::Done);
 }
 
 // Another process holds the root's lock: the window asks nothing and changes
@@ -948,20 +932,18 @@ void TestRunInstall::heldRootIsRefused()
     QVERIFY(folder >= 0);
     QCOMPARE(::flock(folder, LOCK_EX | LOCK_NB), 0);
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    SettingsPage page(root);
+    const bool answered = page.ClickInstall({QMessageBox::Ok});
     ::close(folder);
 
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), QStringList{QStringLiteral("Failure")});
-    QVERIFY2(answerer.boxes().at(0).text.contains(WindowsFolder(root)), qPrintable(answerer.boxes().at(0).text));
+    QVERIFY(answered);
+    QCOMPARE(Titles(page.answerer), QStringList{QStringLiteral("Failure")});
+    QVERIFY2(page.answerer.boxes().at(0).text.contains(WindowsFolder(root)),
+             qPrintable(page.answerer.boxes().at(0).text));
     QCOMPARE(SnapshotTree(root), before);
     QCOMPARE(QFile::permissions(root), rightsBefore);
-    QCOMPARE(LogLines(*window), QStringList());
-    CheckButtons(*window, Outcome::Stopped);
+    QCOMPARE(LogLines(*page.window), QStringList());
+    CheckButtons(*page.window, Outcome::Stopped);
 }
 
 // The root's path leads elsewhere once the window has examined it (here while
@@ -979,27 +961,24 @@ void TestRunInstall::rootSwappedAfterItsExamination()
     const TreeSnapshot otherBefore = SnapshotTree(other);
     const QFile::Permissions rightsBefore = QFile::permissions(other);
 
-    auto window = OpenSettingsPage();
-    EnterRoot(*window, root);
-    ModalAnswerer answerer;
+    SettingsPage page(root);
     bool swapped = false;
-    answerer.AnswerBoxAfter(QMessageBox::Ignore, [&] {
+    page.answerer.AnswerBoxAfter(QMessageBox::Ignore, [&] {
         swapped = QDir().rename(root, root.chopped(1) + QLatin1String(".old")) && QFile::link(other, root.chopped(1));
     });
-    answerer.AnswerBox(QMessageBox::Ok);
-    window->uiInstall.buttonInstall->click();
+    const bool answered = page.ClickInstall({QMessageBox::Ok});
 
     QVERIFY(swapped);
-    QVERIFY2(answerer.AllAnswered(), qPrintable(answerer.Report()));
-    QCOMPARE(Titles(answerer), (QStringList{QStringLiteral("Warning"), QStringLiteral("Failure")}));
-    QCOMPARE(answerer.boxes().at(1).text,
+    QVERIFY(answered);
+    QCOMPARE(Titles(page.answerer), (QStringList{QStringLiteral("Warning"), QStringLiteral("Failure")}));
+    QCOMPARE(page.answerer.boxes().at(1).text,
              QLatin1String("The installation folder '") + WindowsFolder(root) + QLatin1String("' now leads to '")
                  + WindowsFolder(other)
                  + QLatin1String("', which is not the folder that was examined. Nothing has been changed there.\n"));
     QCOMPARE(SnapshotTree(other), otherBefore);
     QCOMPARE(QFile::permissions(other), rightsBefore);
-    QCOMPARE(LogLines(*window), QStringList());
-    CheckButtons(*window, Outcome::Stopped);
+    QCOMPARE(LogLines(*page.window), QStringList());
+    CheckButtons(*page.window, Outcome::Stopped);
 }
 
 QTEST_MAIN(TestRunInstall)

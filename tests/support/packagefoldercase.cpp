@@ -24,6 +24,20 @@ bool PlaceProgram(const QString &program)
            || QFile::copy(original, program);
 }
 
+// The reason after "SKIP   : Test::function(row) " in the child's output;
+// empty when the case ran to its end.
+QByteArray SkipReason(const QByteArray &output)
+{
+    const QByteArray tag = QTest::currentDataTag() ? QByteArray(QTest::currentDataTag()) : QByteArray();
+    const QByteArray skipped = QByteArray("::") + QTest::currentTestFunction() + '(' + tag + ") ";
+    for (const QByteArray &line : output.split('\n')) {
+        const int at = line.indexOf(skipped);
+        if (line.startsWith("SKIP   : ") && at >= 0)
+            return line.mid(at + skipped.size());
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 bool InPackageFolder()
@@ -68,4 +82,8 @@ void RunCaseInPackageFolder()
         qWarning().noquote() << "The case failed in its package folder:\n" << output;
     QVERIFY2(ended, "the case did not end in time");
     QVERIFY(passed);
+    // A case skipped in the child never reached its check.
+    const QByteArray skipped = SkipReason(output);
+    if (!skipped.isEmpty())
+        QSKIP(skipped.constData());
 }

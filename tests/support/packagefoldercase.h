@@ -16,7 +16,8 @@
 //     }
 //
 // The child inherits the environment without WZ_ROOT; the parent fails the
-// case, with the child's output, when the child fails or does not end.
+// case, with the child's output, when the child fails or does not end, and
+// skips it, with the child's reason, when the child skipped it.
 
 // True in the child, where the case runs.
 bool InPackageFolder();

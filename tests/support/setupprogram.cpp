@@ -1,10 +1,26 @@
 #include "support/setupprogram.h"
 
+#include "support/faultpause.h"
+
 #include <QProcess>
 
 namespace {
 
 constexpr int kRunTimeoutMs = 120000;
+
+RunResult Finish(QProcess &process)
+{
+    RunResult result;
+    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+    } else {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
 
 } // namespace
 
@@ -34,18 +50,19 @@ RunResult SetupProgram::Run(const QStringList &arguments, const QString &wzRoot,
     return Finish(process);
 }
 
-RunResult SetupProgram::Finish(QProcess &process)
+RunResult SetupProgram::RunPausedAt(const QStringList &arguments, const QString &wzRoot, SyscallFault fault,
+                                    const std::function<void()> &meanwhile, bool *paused) const
 {
-    RunResult result;
-    if (process.waitForFinished(kRunTimeoutMs) && process.exitStatus() == QProcess::NormalExit) {
-        result.exitCode = process.exitCode();
-    } else {
-        process.kill();
-        process.waitForFinished();
+    FaultPause pause;
+    fault.pause = pause.Fifo();
+    QProcess process;
+    Start(process, arguments, wzRoot, fault);
+    *paused = pause.IsValid() && process.waitForStarted() && pause.WaitUntilPaused(process.processId(), kRunTimeoutMs);
+    if (*paused) {
+        meanwhile();
+        pause.Resume();
     }
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return Finish(process);
 }
 
 RunResult SetupProgram::RunConsole(const QString &root, const QString &wzRoot) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 
 // How a run of the program ended.
@@ -33,8 +35,11 @@ public:
     RunResult Run(const QStringList &arguments, const QString &wzRoot = QString(),
                   const SyscallFault &fault = SyscallFault()) const;
     RunResult RunConsole(const QString &root, const QString &wzRoot = QString()) const;
-    // Waits for a started run as Run does.
-    static RunResult Finish(QProcess &process);
+    // A run held at the fault's call (its kind, name and count; the call
+    // then happens) while `meanwhile` acts, and then to its end; *paused is
+    // false when the run ended without reaching that call.
+    RunResult RunPausedAt(const QStringList &arguments, const QString &wzRoot, SyscallFault fault,
+                          const std::function<void()> &meanwhile, bool *paused) const;
 
     // A console installation or update into the root.
     static QStringList ConsoleArguments(const QString &root);

@@ -1,17 +1,6 @@
 #include "support/syscallfault.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
-
-namespace {
-
-// How often the waiting test looks for the sign, while it also watches the process end.
-constexpr int kSignPollMs = 5;
-
-}  // namespace
 
 void SyscallFault::AddTo(QProcessEnvironment &environment) const
 {
@@ -34,21 +23,4 @@ void SyscallFault::AddTo(QProcessEnvironment &environment) const
         environment.insert(QStringLiteral("WZ_FAULT_TALLY"), tally);
     if (!pause.isEmpty())
         environment.insert(QStringLiteral("WZ_FAULT_PAUSE"), pause);
-}
-
-bool SyscallFault::WaitUntilPaused(QProcess &process, int timeoutMs) const
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(PauseSign())) {
-        if (waited.hasExpired(timeoutMs) || process.waitForFinished(kSignPollMs))
-            return false;
-    }
-    return true;
-}
-
-bool SyscallFault::Resume() const
-{
-    QFile file(pause);
-    return file.open(QIODevice::WriteOnly);
 }

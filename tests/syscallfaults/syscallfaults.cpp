@@ -1,8 +1,7 @@
 // Preloaded into the program by the tests (LD_PRELOAD): stops it just before
 // one of its file-changing system calls, chosen by kind, by a name it acts on
 // and by how many such calls came before. The call never happens; instead the
-// process is killed with SIGKILL, or the call fails with a given errno; or it
-// pauses there until the test lets it go ahead.
+// process is killed with SIGKILL, or the call fails with a given errno.
 //
 //     WZ_FAULT_CALL   rename, unlink, mkdir, open (to create or write), write,
 //                     stamp (times, modes, extended attributes), sync (a
@@ -13,9 +12,8 @@
 //     WZ_FAULT_ERRNO  the errno to fail with instead of the kill
 //     WZ_FAULT_AND_LATER  when set, every later matching call fails too
 //     WZ_FAULT_TALLY  a file that gets the number of matching calls at exit
-//     WZ_FAULT_PAUSE  a file: instead of failing, the call creates the sign
-//                     file "<file>.waiting", waits until the file appears,
-//                     and goes ahead, so that a test can act at that point
+//     WZ_FAULT_PAUSE  a FIFO: instead of failing, the call waits there until
+//                     the test lets it go on (see WaitAtPause)
 //
 // Standard input, output and error are never counted: they change no file.
 // The C library's streams reach the kernel without passing the write calls
@@ -27,9 +25,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <stdio_ext.h>
-#include <sys/syscall.h>
 #include <sys/uio.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,9 +39,6 @@
 namespace {
 
 enum class Kind { Rename, Unlink, Mkdir, Open, Write, Stamp, Sync };
-
-// How often a paused call looks for the file that lets it go on.
-constexpr long kPausePollNs = 5 * 1000 * 1000;
 
 struct Fault
 {
@@ -130,16 +123,29 @@ std::string DescriptorTarget(int fd)
     return length > 0 ? std::string(target, std::size_t(length)) : std::string();
 }
 
-// The sign is made by the system call itself, which no call here counts.
-void PauseUntil(const char *file)
+template <typename Function>
+Function Next(const char *name);
+
+// The pause's handshake on the FIFO: a byte written once the test reads it
+// tells that the program waits; the end of what the test then writes lets it
+// go on. The C library's own calls, not ours, so that nothing is counted.
+void WaitAtPause(const char *fifo)
 {
-    const std::string sign = std::string(file) + ".waiting";
-    const long fd = ::syscall(SYS_openat, AT_FDCWD, sign.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    static const auto nextOpen = Next<decltype(&::open)>("open");
+    static const auto nextWrite = Next<decltype(&::write)>("write");
+    const int error = errno;
+    int fd = nextOpen(fifo, O_WRONLY | O_CLOEXEC, 0);
+    if (fd >= 0) {
+        nextWrite(fd, "p", 1);
+        ::close(fd);
+    }
+    fd = nextOpen(fifo, O_RDONLY | O_CLOEXEC, 0);
+    char byte;
+    while (fd >= 0 && ::read(fd, &byte, 1) > 0) {
+    }
     if (fd >= 0)
-        ::close(static_cast<int>(fd));
-    const timespec poll{0, kPausePollNs};
-    while (::access(file, F_OK) != 0)
-        ::nanosleep(&poll, nullptr);
+        ::close(fd);
+    errno = error;
 }
 
 // True when the call is to fail with errno set; a kill never returns.
@@ -154,7 +160,7 @@ bool Stops(Kind kind, const char *path, const char *otherPath = nullptr)
     if (fault.at <= 0 || count < fault.at || (count > fault.at && !fault.andLater))
         return false;
     if (fault.pause) {
-        PauseUntil(fault.pause);
+        WaitAtPause(fault.pause);
         return false;
     }
     if (fault.error == 0) {
