@@ -78,6 +78,9 @@ void TestPlatform::lastErrorOfMissingFileAndFolder()
     QCOMPARE(GetLastError(), ERROR_PATH_NOT_FOUND);
     SetLastErrorFromErrno(ENOSPC);
     QCOMPARE(GetLastError(), ERROR_DISK_FULL);
+    // A read-only file system is a write-protected medium, not a refusal of access.
+    SetLastErrorFromErrno(EROFS);
+    QCOMPARE(GetLastError(), ERROR_WRITE_PROTECT);
 }
 
 void TestPlatform::formatMessageGivesOneLine_data()
@@ -87,6 +90,7 @@ void TestPlatform::formatMessageGivesOneLine_data()
     QTest::newRow("file not found") << uint(ERROR_FILE_NOT_FOUND);
     QTest::newRow("sharing violation") << uint(ERROR_SHARING_VIOLATION);
     QTest::newRow("disk full") << uint(ERROR_DISK_FULL);
+    QTest::newRow("write-protected") << uint(ERROR_WRITE_PROTECT);
 }
 
 void TestPlatform::formatMessageGivesOneLine()
