@@ -5,6 +5,7 @@
 #include "foundation/resources.h"
 #include "setup/messagebox.h"
 #include "setup/selfcontaineddocument.h"
+#include "setup/summaryview.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,8 +18,6 @@ const char kAgreementResource[] = ":/internal_files/ReleaseInfos/EULA.htm";
 
 // The information page: the first of these beside the package description.
 const char *const kInformationPages[] = {"wzs.htm", "info_update.htm", "info_install.htm"};
-
-const QLatin1String kNoSummaryText("The update summary cannot be shown.\n\n");
 
 enum Page { kStartPage, kAgreementPage, kInformationPage, kSettingsPage, kSummaryPage };
 
@@ -138,11 +137,11 @@ void wzSetup::ShowSummary()
     uiSummary.textSummary->setDocument(new SelfContainedDocument(uiSummary.textSummary));
     QByteArray summary;
     QString reason;
-    if (engine.ReadSummaryFile(&summary, &reason))
-        // The engine writes the summary as Latin-1.
-        uiSummary.textSummary->setHtml(QString::fromLatin1(UpToFirstNul(summary)));
+    const SummaryView view = engine.ReadSummaryFile(&summary, &reason) ? ViewOfSummary(summary) : NoSummary(reason);
+    if (view.formatted)
+        uiSummary.textSummary->setHtml(view.text);
     else
-        uiSummary.textSummary->setPlainText(kNoSummaryText + reason);
+        uiSummary.textSummary->setPlainText(view.text);
 }
 
 void wzSetup::DeleteChildWidgets(QWidget *widget)
