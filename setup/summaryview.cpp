@@ -5,6 +5,8 @@
 
 #include <QStringRef>
 
+#include <algorithm>
+
 namespace {
 
 // Measured with the page's font: plain text of this size lays out in a quarter
@@ -13,8 +15,10 @@ namespace {
 constexpr int kMostShownBytes = 4 * 1024 * 1024;
 constexpr int kMostFormattedBytes = 256 * 1024;
 constexpr int kMostFormattedElements = 2000;
-// One paragraph costs time with the square of its length. The program's
-// longest lines hold an escaped path of at most 500 characters.
+// Each line of plain text is a paragraph of its own, and a long paragraph
+// costs time with the square of its length. The program's longest lines hold
+// an escaped path of at most 500 characters.
+constexpr int kMostLines = 100000;
 constexpr int kMostLineCharacters = 4096;
 
 const QLatin1String kNoSummaryText("The update summary cannot be shown.\n\n");
@@ -116,15 +120,24 @@ Markup MarkupOf(const QString &html)
                                                                                          : Markup::Plain;
 }
 
-bool HasLongLine(const QString &text)
+// Empty when the text has few enough lines, each short enough, to lay out at once.
+QString LineProblem(const QString &text)
 {
-    int lineStart = 0;
-    for (int lineEnd = text.indexOf(QLatin1Char('\n')); lineEnd >= 0;
-         lineStart = lineEnd + 1, lineEnd = text.indexOf(QLatin1Char('\n'), lineStart)) {
-        if (lineEnd - lineStart > kMostLineCharacters)
-            return true;
+    int lines = 0;
+    int longest = 0;
+    for (int lineStart = 0; lineStart <= text.size(); ++lines) {
+        int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        longest = std::max(longest, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
     }
-    return text.size() - lineStart > kMostLineCharacters;
+    if (lines > kMostLines)
+        return QStringLiteral("It has more than the %1 lines that this page shows.").arg(kMostLines);
+    if (longest > kMostLineCharacters)
+        return QStringLiteral("It has a line longer than the %1 characters that this page shows.")
+            .arg(kMostLineCharacters);
+    return QString();
 }
 
 } // namespace
@@ -138,9 +151,9 @@ SummaryView ViewOfSummary(const QByteArray &content)
                              .arg(kMostShownBytes));
     // The engine writes the summary as Latin-1, its lines ended by CR LF.
     const QString text = QString::fromLatin1(shown).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (HasLongLine(text))
-        return NoSummary(QStringLiteral("It has a line longer than the %1 characters that this page shows.")
-                             .arg(kMostLineCharacters));
+    const QString lineProblem = LineProblem(text);
+    if (!lineProblem.isEmpty())
+        return NoSummary(lineProblem);
     switch (MarkupOf(text)) {
     case Markup::Plain:
         return {true, text};

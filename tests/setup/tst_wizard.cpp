@@ -323,6 +323,8 @@ void TestWizard::summaryPage_data()
     QTest::newRow("6 MiB") << sixMebibytes << kNoSummary
                            << QStringLiteral("It holds %1 bytes, more than the 4194304").arg(sixMebibytes.size());
     QTest::newRow("tables nested 30 deep") << NestedTables(30) << kForeignSummary << QStringLiteral("deep");
+    QTest::newRow("200,000 empty lines") << QByteArray("\r\n").repeated(200000) << kNoSummary
+                                         << QStringLiteral("It has more than the 100000 lines");
     QTest::newRow("a line of 1 MiB") << QByteArray(1024 * 1024, 'x') << kNoSummary
                                      << QStringLiteral("It has a line longer than the 4096 characters");
 }
