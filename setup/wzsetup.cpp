@@ -6,6 +6,7 @@
 #include "setup/messagebox.h"
 #include "setup/selfcontaineddocument.h"
 #include "setup/summaryview.h"
+#include "setup/windowfit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -42,11 +43,8 @@ wzSetup::wzSetup(const QString &root, const char *executablePath, QWidget *paren
     engine.logToStdout = false;
     connect(&engine, SIGNAL(WriteLogSignal(const QString &)), this, SLOT(WriteLog(const QString &)));
 
-    if (const QScreen *screen = this->screen()) {
-        const QPoint centre = screen->geometry().center();
-        const QRect frame = frameGeometry();
-        move(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2);
-    }
+    if (const QScreen *screen = this->screen())
+        PlaceInside(screen->availableGeometry());
 }
 
 wzSetup::~wzSetup() = default;
@@ -142,6 +140,13 @@ void wzSetup::ShowSummary()
         uiSummary.textSummary->setHtml(view.text);
     else
         uiSummary.textSummary->setPlainText(view.text);
+}
+
+void wzSetup::PlaceInside(const QRect &available)
+{
+    // The allowance is in the screen's pixels, the window's sizes are scaled.
+    const QSizeF frameAllowance = QSizeF(kFrameAllowance) / devicePixelRatioF();
+    move(FramePosition(available, size() + frameAllowance.toSize()));
 }
 
 void wzSetup::DeleteChildWidgets(QWidget *widget)

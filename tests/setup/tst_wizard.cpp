@@ -125,9 +125,10 @@ void TestWizard::pageSequence()
     QCOMPARE(window->ui.widget_pages->objectName(), QStringLiteral("widget_pages"));
     QCOMPARE(window->ui.widget_pages->findChild<QLabel *>(QStringLiteral("label")), window->uiStart.label);
     QVERIFY(window->ui.widget_border->isHidden());
-    // Centred on the whole screen in its design size.
-    const QPoint centre = window->screen()->geometry().center();
-    QCOMPARE(window->pos(), QPoint(centre.x() - 1024 / 2, centre.y() - 733 / 2));
+    // In its design size, larger than the offscreen screen: at the top left of
+    // its available area, so that the title bar can be reached.
+    QCOMPARE(window->size(), QSize(1024, 733));
+    QCOMPARE(window->pos(), window->screen()->availableGeometry().topLeft());
     QCOMPARE(window->step, 1);
     QCOMPARE(window->currentPage, 0);
     // No log view yet: the line goes nowhere.
