@@ -40,7 +40,7 @@ ScreenSpace ProbePrimaryScreen(int argc, char **argv)
     ScreenSpace space;
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         space.available = screen->availableGeometry();
-        space.dpi = screen->logicalDotsPerInch();
+        space.dpi = screen->logicalDotsPerInchX();
     }
     return space;
 }

@@ -29,7 +29,7 @@ ScreenSpace ProbePrimaryScreen(int argc, char **argv);
 // The window's scale on the screen: its DPI over 96, but never more than the
 // scale at which the window with its frame fits the available area (a screen
 // too small for the window at 96 DPI draws it as at 96 DPI); a scale within a
-// few percent of 1 is 1, so that the window is drawn pixel for pixel.
+// few percent of 1 is 1, so that the window keeps its size to the pixel.
 qreal WindowScale(const ScreenSpace &screen);
 
 // Where a window frame of the size goes: its top left corner, the frame

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QGuiApplication>
 
+#include <cmath>
+
 namespace {
 
 // DejaVu Sans from fonts-dejavu-core (any sans-serif where it is missing), at
@@ -17,37 +19,49 @@ namespace {
 const char kDialogFontFamily[] = "DejaVu Sans";
 constexpr qreal kDialogFontPointSize = 7.5;
 
-const char kScreenFactorsVariable[] = "QT_SCREEN_SCALE_FACTORS";
-const char kDpiAdjustmentVariable[] = "QT_DPI_ADJUSTMENT_POLICY";
-const QByteArray kDontAdjustDpi("DontAdjustDpi");
-constexpr int kFactorDigits = 6;
+const char kScaleFactorVariable[] = "QT_SCALE_FACTOR";
+constexpr int kLayoutDpi = 96;
+// Enough digits to give back the same double.
+constexpr int kExactDigits = 17;
+constexpr int kFactorSearchSteps = 8;
+
+// Qt scales the window by its own factor for the screen, the DPI over 96
+// (which keeps the fonts at 96 DPI), times the global factor: the one that
+// gives the scale, exactly where a double can, so that a window at scale 1
+// keeps its size to the pixel.
+qreal GlobalFactor(qreal screenFactor, qreal scale)
+{
+    qreal factor = scale / screenFactor;
+    for (int step = 0; step < kFactorSearchSteps && factor * screenFactor != scale; ++step)
+        factor = std::nextafter(factor, factor * screenFactor < scale ? 2 * factor : 0);
+    return factor;
+}
 
 } // namespace
 
-void ApplyWindowScale(qreal scale)
+void ScaleWindowFor(const ScreenSpace &screen)
 {
-    // The probe of the screen ran unscaled.
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, false);
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    // Fonts and the style's lengths as at 96 DPI, whatever the factor: Qt
-    // would otherwise make up for a factor below the DPI with a larger DPI.
-    qputenv(kDpiAdjustmentVariable, kDontAdjustDpi);
-    if (scale == 1) {
-        // Qt takes no screen factor of 1 from its environment; its own factor,
-        // the DPI over 96 rounded down, is 1 (below 192 DPI).
-        qunsetenv(kScreenFactorsVariable);
-        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    const qreal scale = WindowScale(screen);
+    // Unscaled, Qt takes the DPI as a whole number: the window is drawn pixel
+    // for pixel as at 96 DPI (with Qt's scaling on, its text would not be).
+    const bool asAt96Dpi = scale == 1 && qRound(screen.dpi) == kLayoutDpi;
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, asAt96Dpi);
+    if (asAt96Dpi)
         return;
-    }
-    // The first screen that Qt lists is the primary one.
-    qputenv(kScreenFactorsVariable, QByteArray::number(scale, 'g', kFactorDigits));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // Rounded, 120 DPI would get no scale and 144 DPI twice the size.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    const qreal factor = GlobalFactor(screen.dpi / kLayoutDpi, scale);
+    bool given = false;
+    const qreal desktopFactor = qEnvironmentVariable(kScaleFactorVariable).toDouble(&given);
+    qputenv(kScaleFactorVariable,
+            QByteArray::number(given && desktopFactor > 0 ? factor * desktopFactor : factor, 'g', kExactDigits));
 }
 
 void PrepareWindowScaling(int argc, char **argv)
 {
-    ApplyWindowScale(WindowScale(ProbePrimaryScreen(argc, argv)));
+    ScaleWindowFor(ProbePrimaryScreen(argc, argv));
 }
 
 void InstallWindowLook()

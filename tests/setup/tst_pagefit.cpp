@@ -380,7 +380,7 @@ int main(int argc, char **argv)
 {
     ScreenSpace screen = ProbePrimaryScreen(argc, argv);
     screen.available = QRect(QPoint(), CaseScreen());
-    ApplyWindowScale(WindowScale(screen));
+    ScaleWindowFor(screen);
     QApplication application(argc, argv);
     TestPageFit test;
     return QTest::qExec(&test, argc, argv);
