@@ -231,6 +231,8 @@ private slots:
     void everyPageFits();
     void windowFitsTheScreen_data();
     void windowFitsTheScreen();
+    void scaleOfTheScreen_data();
+    void scaleOfTheScreen();
 };
 
 void TestPageFit::initTestCase()
@@ -374,6 +376,26 @@ void TestPageFit::windowFitsTheScreen()
                                                             .arg(placed.x())
                                                             .arg(placed.y())));
     }
+}
+
+void TestPageFit::scaleOfTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<qreal>("scale");
+
+    QTest::newRow("an X server's 96.11 DPI") << QSize(1366, 768) << qreal(96.11) << qreal(1);
+    QTest::newRow("98 DPI") << QSize(1920, 1200) << qreal(98) << qreal(1);
+    QTest::newRow("144 DPI on 1366 x 768") << QSize(1366, 768) << qreal(144) << qreal(1);
+    QTest::newRow("120 DPI on a screen smaller than the window") << QSize(800, 600) << qreal(120) << qreal(1);
+}
+
+void TestPageFit::scaleOfTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(qreal, dpi);
+    QFETCH(qreal, scale);
+    QCOMPARE(WindowScale({QRect(QPoint(), screen), dpi}), scale);
 }
 
 int main(int argc, char **argv)
