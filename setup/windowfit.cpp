@@ -14,7 +14,6 @@ const QSize kFrameAllowance(8, 32);
 
 namespace {
 
-constexpr qreal kLayoutDpi = 96;
 // Xvfb, for one, reports 96.11 DPI; a scale that close to 1 only blurs.
 constexpr qreal kUnscaledTolerance = 0.05;
 // At a fractional scale Qt rounds the window's position in both directions.
@@ -47,7 +46,7 @@ ScreenSpace ProbePrimaryScreen(int argc, char **argv)
 
 qreal WindowScale(const ScreenSpace &screen)
 {
-    const qreal scale = std::min(screen.dpi / kLayoutDpi, std::max(FitScale(screen.available), qreal(1)));
+    const qreal scale = std::min(screen.dpi / kWindowLayoutDpi, std::max(FitScale(screen.available), qreal(1)));
     return std::abs(scale - 1) <= kUnscaledTolerance ? 1 : scale;
 }
 

@@ -13,7 +13,8 @@ struct ScreenSpace
     qreal dpi = 96;
 };
 
-// The wizard's size as its forms lay it out at 96 DPI.
+// The DPI that the wizard's forms are laid out for, and its size there.
+constexpr int kWindowLayoutDpi = 96;
 extern const QSize kWindowLayoutSize;
 
 // Room for the frame that a window manager puts around the window (title bar

@@ -20,7 +20,6 @@ const char kDialogFontFamily[] = "DejaVu Sans";
 constexpr qreal kDialogFontPointSize = 7.5;
 
 const char kScaleFactorVariable[] = "QT_SCALE_FACTOR";
-constexpr int kLayoutDpi = 96;
 // Enough digits to give back the same double.
 constexpr int kExactDigits = 17;
 constexpr int kFactorSearchSteps = 8;
@@ -45,14 +44,14 @@ void ScaleWindowFor(const ScreenSpace &screen)
     const qreal scale = WindowScale(screen);
     // Unscaled, Qt takes the DPI as a whole number: the window is drawn pixel
     // for pixel as at 96 DPI (with Qt's scaling on, its text would not be).
-    const bool asAt96Dpi = scale == 1 && qRound(screen.dpi) == kLayoutDpi;
+    const bool asAt96Dpi = scale == 1 && qRound(screen.dpi) == kWindowLayoutDpi;
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, asAt96Dpi);
     if (asAt96Dpi)
         return;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     // Rounded, 120 DPI would get no scale and 144 DPI twice the size.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    const qreal factor = GlobalFactor(screen.dpi / kLayoutDpi, scale);
+    const qreal factor = GlobalFactor(screen.dpi / kWindowLayoutDpi, scale);
     bool given = false;
     const qreal desktopFactor = qEnvironmentVariable(kScaleFactorVariable).toDouble(&given);
     qputenv(kScaleFactorVariable,

@@ -36,6 +36,7 @@ public:
     // screen, in the window's coordinates: centred, or at its top left where
     // the frame is larger (windowfit.h).
     void PlaceInside(const QRect &available);
+
     // Builds the page that `step` names; see the step table in wzsetup.cpp.
     void ShowNextPage();
     void ShowSummary();
