@@ -9,15 +9,16 @@
 
 namespace {
 
-// Measured with the page's font: plain text of this size lays out in a quarter
-// of a second, and so do this many elements of the summary's own markup. A
-// list item per file makes the layout of a longer list grow with its square.
+// Measured with the page's font: 4 MiB of plain text in short lines lays out
+// in a quarter of a second, and so do 2000 elements of the summary's own
+// markup in 256 KiB. A list's layout grows with the square of its items:
+// 20,000 take 16 seconds.
 constexpr int kMostShownBytes = 4 * 1024 * 1024;
 constexpr int kMostFormattedBytes = 256 * 1024;
 constexpr int kMostFormattedElements = 2000;
-// Each line of plain text is a paragraph of its own, and a long paragraph
-// costs time with the square of its length. The program's longest lines hold
-// an escaped path of at most 500 characters.
+// Each line of plain text is a paragraph of its own (4 million empty lines take
+// 11 seconds), and a line of a megabyte takes one. The program's longest lines
+// hold an escaped path of at most 500 characters.
 constexpr int kMostLines = 100000;
 constexpr int kMostLineCharacters = 4096;
 

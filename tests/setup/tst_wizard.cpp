@@ -11,9 +11,7 @@
 #include "support/wizarddriver.h"
 
 #include <QFile>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -358,19 +356,19 @@ void TestWizard::summaryPage()
 }
 
 // The page's document refuses every resource, and a picture whose name Qt
-// would otherwise open itself stays unread: drawn, it is nothing.
+// would otherwise open itself stays unread: shown, it is nothing.
 void TestWizard::summaryDocumentDrawsNoPicture()
 {
     QTemporaryDir dir;
     const QString fifo = dir.path() + QLatin1String("/fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
-    SelfContainedDocument document;
-    document.setHtml(QStringLiteral("before<img src=\"%1\">after").arg(fifo));
-    QImage image(200, 100, QImage::Format_RGB32);
-    QPainter painter(&image);
-    document.drawContents(&painter);
-    painter.end();
-    QCOMPARE(document.toPlainText(), QStringLiteral("before\uFFFCafter"));
+    QTextEdit view;
+    view.setDocument(new SelfContainedDocument(&view));
+    view.setHtml(QStringLiteral("before<img src=\"%1\">after").arg(fifo));
+    view.show();
+    QCoreApplication::processEvents();
+    view.grab();
+    QCOMPARE(view.toPlainText(), QStringLiteral("before\uFFFCafter"));
 }
 
 QTEST_MAIN(TestWizard)
