@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/roothold.h"
+#include "engine/summarytext.h"
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/partialfile.h"
@@ -8,8 +9,6 @@
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/timevalue.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -50,17 +49,6 @@ QString Head(const QString &dateTime, const QString &installedVersion, const QSt
            + installedVersion.toHtmlEscaped() + QLatin1String("</td></tr>\n<tr><td>Applied update: </td><td> ")
            + versionFrom.toHtmlEscaped() + QLatin1String(" to ") + version.toHtmlEscaped()
            + QLatin1String("</td></tr>\n</table><br><br>\n\n");
-}
-
-// The summary as the log shows it: without tags, its escaped characters as themselves.
-QString PlainText(const QString &html)
-{
-    return QString(html)
-        .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
-        .replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
 QString Section(const QLatin1String &intro, const QString &items)
@@ -154,7 +142,7 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
         summaryHtml += Section(kNotUpdatedIntro, notUpdatedHtml);
     summaryHtml += QLatin1String("</body>\n</html>\n");
 
-    WriteNotice(PlainText(summaryHtml));
+    WriteNotice(SummaryPlainText(summaryHtml));
 
     if (!isUpdate && !reinstall)
         return;

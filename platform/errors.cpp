@@ -26,7 +26,7 @@ struct ErrnoMapping
 
 constexpr ErrnoMapping kErrnoMappings[] = {
     {EACCES, ERROR_ACCESS_DENIED},        {EPERM, ERROR_ACCESS_DENIED},
-    {EROFS, ERROR_ACCESS_DENIED},         {EEXIST, ERROR_ALREADY_EXISTS},
+    {EROFS, ERROR_WRITE_PROTECT},         {EEXIST, ERROR_ALREADY_EXISTS},
     {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},     {EBUSY, ERROR_SHARING_VIOLATION},
     {ETXTBSY, ERROR_SHARING_VIOLATION},   {ENOSPC, ERROR_DISK_FULL},
     {EDQUOT, ERROR_DISK_FULL},            {EINVAL, ERROR_INVALID_PARAMETER},
@@ -55,6 +55,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_NOT_ENOUGH_MEMORY, "There is not enough memory for this operation."},
     {ERROR_NOT_SAME_DEVICE, "The file cannot be moved to another disk."},
     {ERROR_NO_MORE_FILES, "There are no more files."},
+    {ERROR_WRITE_PROTECT, "The medium is read-only."},
     {ERROR_SHARING_VIOLATION, "The file is in use by another process."},
     {ERROR_LOCK_VIOLATION, "Another process has locked the file."},
     {ERROR_NOT_SUPPORTED, "The request is not supported."},

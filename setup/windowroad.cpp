@@ -7,7 +7,7 @@
 
 int RunWindowRoad(int &argc, char **argv, const wzCommandLine &commandLine)
 {
-    PrepareWindowScaling();
+    PrepareWindowScaling(argc, argv);
     auto *application = new QApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Korvelix"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("korvelix.com"));

@@ -5,6 +5,8 @@
 #include "foundation/resources.h"
 #include "setup/messagebox.h"
 #include "setup/selfcontaineddocument.h"
+#include "setup/summaryview.h"
+#include "setup/windowfit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,8 +19,6 @@ const char kAgreementResource[] = ":/internal_files/ReleaseInfos/EULA.htm";
 
 // The information page: the first of these beside the package description.
 const char *const kInformationPages[] = {"wzs.htm", "info_update.htm", "info_install.htm"};
-
-const QLatin1String kNoSummaryText("The update summary cannot be shown.\n\n");
 
 enum Page { kStartPage, kAgreementPage, kInformationPage, kSettingsPage, kSummaryPage };
 
@@ -43,11 +43,8 @@ wzSetup::wzSetup(const QString &root, const char *executablePath, QWidget *paren
     engine.logToStdout = false;
     connect(&engine, SIGNAL(WriteLogSignal(const QString &)), this, SLOT(WriteLog(const QString &)));
 
-    if (const QScreen *screen = this->screen()) {
-        const QPoint centre = screen->geometry().center();
-        const QRect frame = frameGeometry();
-        move(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2);
-    }
+    if (const QScreen *screen = this->screen())
+        PlaceInside(screen->availableGeometry());
 }
 
 wzSetup::~wzSetup() = default;
@@ -138,11 +135,18 @@ void wzSetup::ShowSummary()
     uiSummary.textSummary->setDocument(new SelfContainedDocument(uiSummary.textSummary));
     QByteArray summary;
     QString reason;
-    if (engine.ReadSummaryFile(&summary, &reason))
-        // The engine writes the summary as Latin-1.
-        uiSummary.textSummary->setHtml(QString::fromLatin1(UpToFirstNul(summary)));
+    const SummaryView view = engine.ReadSummaryFile(&summary, &reason) ? ViewOfSummary(summary) : NoSummary(reason);
+    if (view.formatted)
+        uiSummary.textSummary->setHtml(view.text);
     else
-        uiSummary.textSummary->setPlainText(kNoSummaryText + reason);
+        uiSummary.textSummary->setPlainText(view.text);
+}
+
+void wzSetup::PlaceInside(const QRect &available)
+{
+    // The allowance is in the screen's pixels, the window's sizes are scaled.
+    const QSizeF frameAllowance = QSizeF(kFrameAllowance) / devicePixelRatioF();
+    move(FramePosition(available, size() + frameAllowance.toSize()));
 }
 
 void wzSetup::DeleteChildWidgets(QWidget *widget)

@@ -32,6 +32,11 @@ public:
             Qt::WindowFlags flags = Qt::WindowFlags());
     ~wzSetup() override;
 
+    // Moves the window so that its frame lies inside the available area of a
+    // screen, in the window's coordinates: centred, or at its top left where
+    // the frame is larger (windowfit.h).
+    void PlaceInside(const QRect &available);
+
     // Builds the page that `step` names; see the step table in wzsetup.cpp.
     void ShowNextPage();
     void ShowSummary();

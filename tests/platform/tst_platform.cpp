@@ -81,6 +81,9 @@ void TestPlatform::lastErrorOfMissingFileAndFolder()
     // What openat2 gives when renames kept misleading every one of its tries.
     SetLastErrorFromErrno(EAGAIN);
     QCOMPARE(GetLastError(), ERROR_RETRY);
+    // A read-only file system is a write-protected medium, not a refusal of access.
+    SetLastErrorFromErrno(EROFS);
+    QCOMPARE(GetLastError(), ERROR_WRITE_PROTECT);
 }
 
 void TestPlatform::formatMessageGivesOneLine_data()
@@ -91,6 +94,7 @@ void TestPlatform::formatMessageGivesOneLine_data()
     QTest::newRow("sharing violation") << uint(ERROR_SHARING_VIOLATION);
     QTest::newRow("disk full") << uint(ERROR_DISK_FULL);
     QTest::newRow("retry") << uint(ERROR_RETRY);
+    QTest::newRow("write-protected") << uint(ERROR_WRITE_PROTECT);
 }
 
 void TestPlatform::formatMessageGivesOneLine()

@@ -6,6 +6,7 @@
 // (see packagefoldercase.h), which takes its DPI from QT_FONT_DPI as the
 // program would; this program sets the window's scale as the program does.
 
+#include "setup/windowfit.h"
 #include "setup/windowlook.h"
 #include "setup/wzsetup.h"
 #include "support/modalanswerer.h"
@@ -29,6 +30,10 @@ const QSize kRightsButtonSize(150, 30);
 constexpr int kLayoutDpi = 96;
 const int kDpis[] = {kLayoutDpi, 120, 144};
 const char kFontDpiVariable[] = "QT_FONT_DPI";
+// The screen of a case, "<width>x<height>", for the child's scale.
+const char kScreenVariable[] = "WZ_TEST_SCREEN";
+// Room for the window at every scale that the page cases check.
+const QSize kRoomyScreen(2560, 1600);
 const QString kInstalledVersion = QStringLiteral("9.1.0");
 
 // A widget that shows a text, with the rectangle it may show it in, in
@@ -193,6 +198,13 @@ QString MakeEmptyFolder(const QTemporaryDir &dir)
     return root;
 }
 
+// The case's screen, as the parent named it in the environment.
+QSize CaseScreen()
+{
+    const QStringList size = qEnvironmentVariable(kScreenVariable).split(QLatin1Char('x'));
+    return size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : kRoomyScreen;
+}
+
 // Runs the installation or update into the root, answering No to the
 // access rights and Ok to the result box.
 bool Run(wzSetup &window, bool fresh)
@@ -217,6 +229,10 @@ private slots:
     void initTestCase();
     void everyPageFits_data();
     void everyPageFits();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+    void scaleOfTheScreen_data();
+    void scaleOfTheScreen();
 };
 
 void TestPageFit::initTestCase()
@@ -309,9 +325,84 @@ void TestPageFit::everyPageFits()
     QCOMPARE(window->devicePixelRatioF(), qreal(dpi) / kLayoutDpi);
 }
 
+void TestPageFit::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("unscaled"); // drawn pixel for pixel as at 96 DPI
+
+    QTest::newRow("1366 x 768 at 96 DPI") << QSize(1366, 768) << 96 << true;
+    QTest::newRow("1366 x 768 at 101 DPI") << QSize(1366, 768) << 101 << true;
+    QTest::newRow("1366 x 768 at 120 DPI") << QSize(1366, 768) << 120 << true;
+    QTest::newRow("1920 x 1080 at 144 DPI") << QSize(1920, 1080) << 144 << false;
+}
+
+// On every page the window with room for its frame fits the screen, and
+// placed on it by the window's own rule its frame lies inside.
+void TestPageFit::windowFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, dpi);
+    if (!InPackageFolder()) {
+        qputenv(kFontDpiVariable, QByteArray::number(dpi));
+        qputenv(kScreenVariable, QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toLatin1());
+        return RunCaseInPackageFolder();
+    }
+    QFETCH(bool, unscaled);
+    QVERIFY(WriteWizardPackage(Installation()));
+    std::unique_ptr<wzSetup> window = OpenWizard();
+    const qreal scale = window->devicePixelRatioF();
+    QCOMPARE(scale == 1, unscaled);
+    QVERIFY(scale <= qreal(dpi) / kLayoutDpi);
+    const QRect available(QPoint(), screen);
+    for (int page = 0; page <= 4; ++page) {
+        if (page == 2)
+            window->uiEula.checkAccept->setChecked(true);
+        if (page == 4)
+            window->ui.buttonContinue->setEnabled(true);
+        if (page > 0)
+            window->ui.buttonContinue->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->currentPage, page);
+        // The frame as a window manager draws it, with the room the window leaves for it.
+        const QSize frame = (QSizeF(window->size()) * scale).toSize() + kFrameAllowance;
+        window->PlaceInside(QRect(QPoint(), (QSizeF(screen) / scale).toSize()));
+        QCoreApplication::processEvents();
+        const QRect placed((QPointF(window->frameGeometry().topLeft()) * scale).toPoint(), frame);
+        QVERIFY2(available.contains(placed), qPrintable(QStringLiteral("page %1: frame %2 x %3 at %4, %5")
+                                                            .arg(page)
+                                                            .arg(frame.width())
+                                                            .arg(frame.height())
+                                                            .arg(placed.x())
+                                                            .arg(placed.y())));
+    }
+}
+
+void TestPageFit::scaleOfTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<qreal>("scale");
+
+    QTest::newRow("an X server's 96.11 DPI") << QSize(1366, 768) << qreal(96.11) << qreal(1);
+    QTest::newRow("98 DPI") << QSize(1920, 1200) << qreal(98) << qreal(1);
+    QTest::newRow("144 DPI on 1366 x 768") << QSize(1366, 768) << qreal(144) << qreal(1);
+    QTest::newRow("120 DPI on a screen smaller than the window") << QSize(800, 600) << qreal(120) << qreal(1);
+}
+
+void TestPageFit::scaleOfTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(qreal, dpi);
+    QFETCH(qreal, scale);
+    QCOMPARE(WindowScale({QRect(QPoint(), screen), dpi}), scale);
+}
+
 int main(int argc, char **argv)
 {
-    PrepareWindowScaling();
+    ScreenSpace screen = ProbePrimaryScreen(argc, argv);
+    screen.available = QRect(QPoint(), CaseScreen());
+    ScaleWindowFor(screen);
     QApplication application(argc, argv);
     TestPageFit test;
     return QTest::qExec(&test, argc, argv);

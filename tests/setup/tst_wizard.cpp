@@ -3,6 +3,7 @@
 // own, which the case writes before the window reads it.
 
 #include "foundation/paths.h"
+#include "setup/selfcontaineddocument.h"
 #include "setup/wzsetup.h"
 #include "support/modalanswerer.h"
 #include "support/packagebuilder.h"
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +63,28 @@ void GoToPage(wzSetup &window, int page)
     QCoreApplication::processEvents();
 }
 
+const QString kNoSummary = QStringLiteral("The update summary cannot be shown.\n\n");
+const QString kLongSummary = QStringLiteral("This update summary is too long to be shown formatted");
+const QString kForeignSummary = QStringLiteral("This update summary holds markup that this program does not write");
+
+// A summary shaped as the engine writes it, with `items` files moved aside.
+QByteArray ProgramSummary(int items)
+{
+    QByteArray summary = "<!DOCTYPE html>\r\n<html>\r\n<body>\r\n<br>\r\n### Dec 12. 10:00.00 ###\r\n\r\n"
+                         "<table border=\"0\">\r\n<tr><td>Installed WZ version was:</td><td> 9.1.0</td></tr>\r\n"
+                         "</table><br><br>\r\n\r\n<hr>\r\n<h2>IMPORTANT ------ Files removed ------ IMPORTANT</h2>"
+                         "\r\n<hr>\r\n<ul style=\"list-style-type:square\">\r\n";
+    for (int item = 0; item < items; ++item)
+        summary += "    <li> render_apps\\_config/deprecated/file" + QByteArray::number(item) + ".cfg</li>\r\n";
+    return summary + "</ul><br><br>\r\n\r\n</body>\r\n</html>\r\n";
+}
+
+QByteArray NestedTables(int depth)
+{
+    return QByteArray("<table border=\"0\"><tr><td>").repeated(depth) + "deep"
+           + QByteArray("</td></tr></table>").repeated(depth);
+}
+
 } // namespace
 
 class TestWizard : public QObject
@@ -77,6 +102,9 @@ private slots:
     void versionCaption();
     void closeOnEveryPage_data();
     void closeOnEveryPage();
+    void summaryPage_data();
+    void summaryPage();
+    void summaryDocumentDrawsNoPicture();
 };
 
 void TestWizard::initTestCase()
@@ -95,9 +123,10 @@ void TestWizard::pageSequence()
     QCOMPARE(window->ui.widget_pages->objectName(), QStringLiteral("widget_pages"));
     QCOMPARE(window->ui.widget_pages->findChild<QLabel *>(QStringLiteral("label")), window->uiStart.label);
     QVERIFY(window->ui.widget_border->isHidden());
-    // Centred on the whole screen in its design size.
-    const QPoint centre = window->screen()->geometry().center();
-    QCOMPARE(window->pos(), QPoint(centre.x() - 1024 / 2, centre.y() - 733 / 2));
+    // In its design size, larger than the offscreen screen: at the top left of
+    // its available area, so that the title bar can be reached.
+    QCOMPARE(window->size(), QSize(1024, 733));
+    QCOMPARE(window->pos(), window->screen()->availableGeometry().topLeft());
     QCOMPARE(window->step, 1);
     QCOMPARE(window->currentPage, 0);
     // No log view yet: the line goes nowhere.
@@ -276,6 +305,70 @@ void TestWizard::closeOnEveryPage()
 
     window->ui.buttonClose->click();
     QVERIFY(!window->isVisible());
+}
+
+void TestWizard::summaryPage_data()
+{
+    QTest::addColumn<QByteArray>("summary"); // "%1" stands for a FIFO in the root
+    QTest::addColumn<QString>("begins");     // the page's text
+    QTest::addColumn<QString>("holds");
+
+    const QByteArray picture = "<img src=\"%1\">";
+    const QByteArray sixMebibytes = ProgramSummary(6 * 1024 * 1024 / 48);
+    QTest::newRow("picture naming a FIFO")
+        << ProgramSummary(3) + picture << kForeignSummary << QStringLiteral("<img src=\"/");
+    QTest::newRow("20,000 items") << ProgramSummary(20000) << kLongSummary
+                                  << QStringLiteral("render_apps\\_config/deprecated/file19999.cfg");
+    QTest::newRow("6 MiB") << sixMebibytes << kNoSummary
+                           << QStringLiteral("It holds %1 bytes, more than the 4194304").arg(sixMebibytes.size());
+    QTest::newRow("tables nested 30 deep") << NestedTables(30) << kForeignSummary << QStringLiteral("deep");
+    QTest::newRow("200,000 empty lines") << QByteArray("\r\n").repeated(200000) << kNoSummary
+                                         << QStringLiteral("It has more than the 100000 lines");
+    QTest::newRow("a line of 1 MiB") << QByteArray(1024 * 1024, 'x') << kNoSummary
+                                     << QStringLiteral("It has a line longer than the 4096 characters");
+}
+
+// Whatever another account made of the summary, the page shows it, or says at
+// once why not, and opens nothing that it names.
+void TestWizard::summaryPage()
+{
+    if (!InPackageFolder())
+        return RunCaseInPackageFolder();
+    QFETCH(QByteArray, summary);
+    QFETCH(QString, begins);
+    QFETCH(QString, holds);
+    QVERIFY(WritePackage(QStringLiteral("9.1.0")));
+    QTemporaryDir root;
+    const QString fifo = root.path() + QLatin1String("/fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QString file = root.path() + QLatin1String("/UpdateInfo_26-12-12.htm");
+    QVERIFY(WriteTestFile(file, summary.replace("%1", QFile::encodeName(fifo))));
+    auto window = OpenWizard();
+    GoToPage(*window, 3);
+    window->engine.root = ToNativeSeparators(root.path());
+    window->engine.summaryFile = ToNativeSeparators(file);
+    window->ui.buttonContinue->setEnabled(true);
+    window->ui.buttonContinue->click();
+    QCoreApplication::processEvents();
+
+    const QString text = window->uiSummary.textSummary->toPlainText();
+    QVERIFY2(text.startsWith(begins) && text.contains(holds), qPrintable(text.left(300)));
+}
+
+// The page's document refuses every resource, and a picture whose name Qt
+// would otherwise open itself stays unread: shown, it is nothing.
+void TestWizard::summaryDocumentDrawsNoPicture()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + QLatin1String("/fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    QTextEdit view;
+    view.setDocument(new SelfContainedDocument(&view));
+    view.setHtml(QStringLiteral("before<img src=\"%1\">after").arg(fifo));
+    view.show();
+    QCoreApplication::processEvents();
+    view.grab();
+    QCOMPARE(view.toPlainText(), QStringLiteral("before\uFFFCafter"));
 }
 
 QTEST_MAIN(TestWizard)

@@ -115,7 +115,7 @@ bool Update(PagePictures &pictures, const QString &root)
 
 int main(int argc, char **argv)
 {
-    PrepareWindowScaling();
+    PrepareWindowScaling(argc, argv);
     QApplication application(argc, argv);
     SetUpWizardApplication();
     const QStringList arguments = QCoreApplication::arguments();
