@@ -1,7 +1,7 @@
 #include "engine/packageplace.h"
 
 #include "foundation/paths.h"
-#include "platform/hostpath.h"
+#include "platform/win32.h"
 
 bool PackageLiesIn(const QString &filesFolder, const QString &resolvedFolder)
 {
