@@ -28,11 +28,12 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
 }
 
 // Works on the raw bytes, so line ends and encoding stay as they are.
-QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script)
+QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script,
+                            const QByteArray &lxRootText)
 {
     if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
         return FilledPlaceholders(script, kBatchPlaceholders, run.winRootText.toLatin1());
-    return FilledPlaceholders(script, kShellPlaceholders, run.lxRootText.toLatin1());
+    return FilledPlaceholders(script, kShellPlaceholders, lxRootText);
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -59,14 +60,26 @@ bool HasRootSettings(const QString &path)
                || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
 }
 
-QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file)
+// The new script takes the installed script's rights (the copy's when there
+// is none), and carries a setting only when no more accounts may read it than
+// may read the file the setting came from.
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file, QString *notice)
 {
-    QByteArray original;
-    if (ReadWholeFile(file, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
-        const QByteArray filled = WithRootSettings(run, path, original);
-        if (filled == original || WriteFileSafely(file, filled))
-            return QString();
-    }
+    const Rewriting fill = [&](const QByteArray &script, FileReaders newReaders, QByteArray *filled) {
+        QByteArray lxRootText = run.lxRootText.toLatin1();
+        if (!lxRootText.isEmpty() && script.contains(kShellPlaceholders[0])
+            && LetsMoreRead(newReaders, run.lxRootSource.readers)) {
+            lxRootText.clear();
+            *notice = QLatin1String("The Linux root setting from '") + run.lxRootSource.file
+                      + QLatin1String("' is left out of '") + run.rootDir + path
+                      + QLatin1String("': more accounts may read that script than may read the file the setting "
+                                      "came from.");
+        }
+        *filled = WithRootSettings(run, path, script, lxRootText);
+        return *filled != script;
+    };
+    if (RewriteFileSafely(file, run.rootDir + path, kMaxStateFileBytes, fill))
+        return QString();
     return QLatin1String("Unable to fill in the root settings of the control script\n '") + run.rootDir + path
            + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
 }
@@ -75,7 +88,13 @@ QString FillRootSettings(const wzRunValues &run, const QString &path, const QStr
 // customer keeps gets them here.
 QString wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
-    return HasRootSettings(path) ? FillRootSettings(run, path, run.rootDir + path) : QString();
+    if (!HasRootSettings(path))
+        return QString();
+    QString notice;
+    const QString error = FillRootSettings(run, path, run.rootDir + path, &notice);
+    if (!notice.isEmpty())
+        WriteNotice(notice);
+    return error;
 }
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)

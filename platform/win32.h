@@ -15,3 +15,4 @@
 #include "platform/streamcopy.h"
 #include "platform/hostpath.h"
 #include "platform/confinement.h"
+#include "platform/ownfile.h"
