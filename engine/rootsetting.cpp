@@ -1,6 +1,7 @@
 #include "engine/rootsetting.h"
 
 #include "foundation/hostfiles.h"
+#include "foundation/paths.h"
 
 #include <QList>
 
@@ -35,8 +36,10 @@ QString LinuxRootSetting(const QByteArray &script)
 
 bool IsPlainRootSetting(const QString &setting)
 {
+    // Judged as the scripts get it: with forward slashes.
+    const QString scriptText = ConvertSlashes(setting, kLinuxSlashes);
     for (const char *character = kShellActive; *character; ++character) {
-        if (setting.contains(QLatin1Char(*character)))
+        if (scriptText.contains(QLatin1Char(*character)))
             return false;
     }
     return true;

@@ -10,7 +10,7 @@ QString LinuxRootSetting(const QByteArray &script);
 
 // Whether a setting is plain text that a shell does not expand inside double
 // quotes, so that a script may carry it: no backquote, '$', '"', '\', '!'
-// or line break.
+// or line break once its backslashes are the script's forward slashes.
 bool IsPlainRootSetting(const QString &setting);
 
 // The notice for a setting that is not plain text, naming its file.

@@ -46,8 +46,8 @@ private slots:
     void rewriteOnAFullDisk();
     void readingStopsAtItsBound_data();
     void readingStopsAtItsBound();
-    void publicReadingNeedsEveryonesRight_data();
-    void publicReadingNeedsEveryonesRight();
+    void readingTellsWhoMayRead_data();
+    void readingTellsWhoMayRead();
     void factsOfNames_data();
     void factsOfNames();
 
@@ -237,33 +237,39 @@ void TestHostFiles::readingStopsAtItsBound()
     }
 }
 
-void TestHostFiles::publicReadingNeedsEveryonesRight_data()
+void TestHostFiles::readingTellsWhoMayRead_data()
 {
     QTest::addColumn<int>("permissions");
-    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("everyone");
+    QTest::addColumn<bool>("ownPrivate");
 
     const int owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-    QTest::newRow("every account") << (owner | QFile::ReadGroup | QFile::ReadOther) << true;
-    QTest::newRow("owner only") << owner << false;
-    QTest::newRow("owner and group") << (owner | QFile::ReadGroup) << false;
-    QTest::newRow("all but the group") << (owner | QFile::ReadOther) << false;
+    QTest::newRow("every account") << (owner | QFile::ReadGroup | QFile::ReadOther) << true << true;
+    QTest::newRow("owner only") << owner << false << true;
+    QTest::newRow("owner and group") << (owner | QFile::ReadGroup) << false << true;
+    QTest::newRow("all but the group") << (owner | QFile::ReadOther) << false << true;
+    QTest::newRow("group may write") << (owner | QFile::ReadGroup | QFile::WriteGroup) << false << false;
+    QTest::newRow("others may write") << (owner | QFile::ReadOther | QFile::WriteOther) << false << false;
 }
 
-// What the installed state tells goes into files that every account may
-// read; a licence key that only root may read must not.
-void TestHostFiles::publicReadingNeedsEveryonesRight()
+// What the installed state tells goes only into files that no more accounts
+// may read: a licence key that only root may read tells so, and is read.
+void TestHostFiles::readingTellsWhoMayRead()
 {
     QFETCH(int, permissions);
-    QFETCH(bool, read);
+    QFETCH(bool, everyone);
+    QFETCH(bool, ownPrivate);
     QVERIFY(WriteTestFile(Host(QStringLiteral("root/version.info")), kOld));
     QVERIFY(QFile::setPermissions(Host(QStringLiteral("root/version.info")), QFile::Permissions(permissions)));
 
     QByteArray content;
-    QCOMPARE(ReadPublicFile(Windows(QStringLiteral("root/version.info")), &content, kMaxStateFileBytes), read);
+    ReadFacts facts;
+    QVERIFY(ReadFileWithFacts(Windows(QStringLiteral("root/version.info")), &content, kMaxStateFileBytes, &facts));
 
-    QCOMPARE(content, read ? kOld : QByteArray());
-    if (!read)
-        QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
+    QCOMPARE(content, kOld);
+    QCOMPARE(LetsMoreRead(kEveryone, facts.readers), !everyone);
+    QCOMPARE(facts.readers, FileReaders(permissions) & kEveryone);
+    QCOMPARE(facts.ownPrivate, ownPrivate);
 }
 
 void TestHostFiles::factsOfNames_data()
