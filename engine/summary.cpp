@@ -164,11 +164,12 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
         return Head(DateTimeText(now), quoted ? installedVersion : QString(), thisVersionFrom, thisVersion) + sections
                + QLatin1String("</body>\n</html>\n");
     };
-    const QString leftOut = QLatin1String("the installed version, as not every account may read its file '")
-                            + installedVersionSource.file + QLatin1String("'.");
+    const QString versionFile = installedVersionSource.file;
     summaryHtml = html(kEveryone);
     if (LetsMoreRead(kEveryone, installedVersionSource.readers))
-        WriteNotice(QLatin1String("The log shows no ") + leftOut);
+        WriteNotice(QLatin1String("The log does not show the installed version: not every account may read its "
+                                  "file '")
+                    + versionFile + QLatin1String("'."));
     WriteNotice(PlainText(summaryHtml));
 
     if (!isUpdate && !reinstall)
@@ -183,7 +184,10 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
         WriteNotice(QLatin1String("Unable to write the update summary '") + summaryFile + QLatin1String("' : ")
                     + GetErrorTextW(kLastErrorCode).ToQString());
     else if (LetsMoreRead(summaryReaders, installedVersionSource.readers))
-        WriteNotice(QLatin1String("The update summary '") + summaryFile + QLatin1String("' holds no ") + leftOut);
+        WriteNotice(QLatin1String("The update summary '") + summaryFile
+                    + QLatin1String("' does not show the installed version: more accounts may read it than may read "
+                                    "its file '")
+                    + versionFile + QLatin1String("'."));
 }
 
 void wzSetupConsole::RemoveLeftPartialSummaries(const QString &rootDir)
