@@ -58,7 +58,9 @@ bool wzSetupConsole::KeepRootSetting(const QString &rootFolder, const QString &s
         *newContent = LinuxRootSettingLine(setting);
         return *kept;
     };
-    if (!RewriteFileSafely(keeper, rootFolder + kLinuxScriptName, kMaxStateFileBytes, keepSetting))
+    // A later run takes it only as a file that no other account may have written.
+    if (!RewriteFileSafely(keeper, rootFolder + kLinuxScriptName, kMaxStateFileBytes, keepSetting,
+                           OtherWriters::None))
         return false;
     if (!*kept)
         WriteNotice(QLatin1String("The Linux root setting from '") + source.file + QLatin1String("' is not kept in '")

@@ -102,6 +102,18 @@ FileReaders NewFileReaders(int fd)
     return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ? ReadersOf(file) : kEveryone;
 }
 
+// Before anything is written into it; false with the last error set.
+bool KeepOthersFromWriting(int fd)
+{
+    const QFileDevice::Permissions othersWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+        && ((file.permissions() & othersWrite) == 0 || file.setPermissions(file.permissions() & ~othersWrite)))
+        return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
 bool IsMissing()
 {
     const DWORD error = GetLastError();
@@ -150,7 +162,7 @@ bool WriteFileSafely(const QString &path, const QByteArray &content)
 }
 
 bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes,
-                       const Rewriting &rewrite)
+                       const Rewriting &rewrite, OtherWriters writers)
 {
     const QString target = ToNativeSeparators(path);
     CWidePath targetPath;
@@ -171,6 +183,11 @@ bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int6
     PartialFile partial;
     if (!CreatePartialFile(target, createNew, &partial))
         return false;
+    if (writers == OtherWriters::None && !KeepOthersFromWriting(fd)) {
+        _close(fd);
+        RemoveKeepingLastError(partial.path);
+        return false;
+    }
     QByteArray content;
     QByteArray newContent;
     bool read = !source.IsOpen();

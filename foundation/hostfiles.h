@@ -64,13 +64,17 @@ bool WriteFileSafely(const QString &path, const QByteArray &content);
 // read; false when the file is to stay as it is.
 using Rewriting = std::function<bool(const QByteArray &content, FileReaders newReaders, QByteArray *newContent)>;
 
+// Whether a file written anew lets other accounts write it as its model does,
+// or lets none but its owner write it (a file that a later run trusts).
+enum class OtherWriters { AsTheModel, None };
+
 // The same for content that depends on the file's own: the new file takes the
 // read, write and execute bits of the opening that was read, or of
 // rightsFrom when that file exists (a file that takes rightsFrom's place);
 // a missing file is written anew with the host's rights for new files.
 // False with the last error set.
 bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes,
-                       const Rewriting &rewrite);
+                       const Rewriting &rewrite, OtherWriters writers = OtherWriters::AsTheModel);
 
 // What a name is, with links followed where the host follows them (outside a
 // confined root); isLink tells whether the name itself is one. Below a

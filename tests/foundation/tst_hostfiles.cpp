@@ -38,6 +38,8 @@ private slots:
     void rewriteReplacesAndKeepsTheMode();
     void rewriteTakesOverPermissionsOnly_data();
     void rewriteTakesOverPermissionsOnly();
+    void rewriteTakesTheRightsOfTheOpeningRead_data();
+    void rewriteTakesTheRightsOfTheOpeningRead();
     void rewriteOfASparseFileCopiesNothing();
     void rewriteRefusesALinkAtTheName();
     void rewriteTakesTheNameOfAHardLink();
@@ -113,6 +115,57 @@ void TestHostFiles::rewriteTakesOverPermissionsOnly()
 
     QCOMPARE(ReadTestFile(Host(QStringLiteral("root/run.sh"))), kNew);
     QCOMPARE(uint(ModeOf(Host(QStringLiteral("root/run.sh")))), newMode);
+}
+
+// A rewrite that depends on the old content: the new file's rights are those
+// of the file read, or of the file whose place it takes, never wider for
+// others' writing when a later run is to trust it; the rewrite learns who may
+// read it.
+void TestHostFiles::rewriteTakesTheRightsOfTheOpeningRead_data()
+{
+    QTest::addColumn<uint>("oldMode");
+    QTest::addColumn<int>("rightsFromMode");  // -1: the file itself
+    QTest::addColumn<bool>("othersWrite");
+    QTest::addColumn<uint>("newMode");
+    QTest::newRow("umask 027") << 0640u << -1 << true << 0640u;
+    QTest::newRow("only the owner") << 0600u << -1 << true << 0600u;
+    QTest::newRow("from the file it replaces") << 0644u << 0640 << true << 0640u;
+    QTest::newRow("others may write, kept from it") << 0666u << -1 << false << 0644u;
+}
+
+void TestHostFiles::rewriteTakesTheRightsOfTheOpeningRead()
+{
+    QFETCH(uint, oldMode);
+    QFETCH(int, rightsFromMode);
+    QFETCH(bool, othersWrite);
+    QFETCH(uint, newMode);
+    const QString file = Host(QStringLiteral("root/run.sh"));
+    QVERIFY(WriteTestFile(file, kOld));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(oldMode)), 0);
+    QString rightsFrom = Windows(QStringLiteral("root/run.sh"));
+    if (rightsFromMode >= 0) {
+        QVERIFY(WriteTestFile(Host(QStringLiteral("root/installed.sh")), kOld));
+        QCOMPARE(::chmod(QFile::encodeName(Host(QStringLiteral("root/installed.sh"))).constData(),
+                         mode_t(rightsFromMode)),
+                 0);
+        rightsFrom = Windows(QStringLiteral("root/installed.sh"));
+    }
+
+    FileReaders readers;
+    const Rewriting append = [&](const QByteArray &content, FileReaders newReaders, QByteArray *newContent) {
+        readers = newReaders;
+        *newContent = content + kNew;
+        return true;
+    };
+    QVERIFY(RewriteFileSafely(Windows(QStringLiteral("root/run.sh")), rightsFrom, kMaxStateFileBytes, append,
+                              othersWrite ? OtherWriters::AsTheModel : OtherWriters::None));
+
+    QCOMPARE(ReadTestFile(file), kOld + kNew);
+    QCOMPARE(uint(ModeOf(file)), newMode);
+    FileReaders expected;
+    expected.setFlag(QFile::ReadGroup, newMode & S_IRGRP);
+    expected.setFlag(QFile::ReadOther, newMode & S_IROTH);
+    QCOMPARE(readers, expected);
 }
 
 // A sparse file far larger than the disk: its content is not copied only to
