@@ -271,7 +271,8 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     // the customer changed and was never updated.
     if (error.isEmpty() && !file.referencePath.isEmpty())
         error = RenewReferenceCopy(run, entry.path, file.referencePath);
-    if (error.isEmpty())
+    // A script that the copy installed was filled before it took its place.
+    if (error.isEmpty() && keepCustomerVersion)
         error = FillScriptPlaceholders(run, entry.path);
     return error;
 }

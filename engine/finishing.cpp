@@ -84,8 +84,7 @@ QString FillRootSettings(const wzRunValues &run, const QString &path, const QStr
            + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
 }
 
-// A script that the copy step installed has its settings already; one the
-// customer keeps gets them here.
+// A script that the customer keeps gets its settings here.
 QString wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
     if (!HasRootSettings(path))
