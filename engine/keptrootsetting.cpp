@@ -53,13 +53,14 @@ bool wzSetupConsole::KeepRootSetting(const QString &rootFolder, const QString &s
                                      bool *kept)
 {
     const QString keeper = rootFolder + kKeptRootSettingName;
+    // What another account may have left at the name is not read.
     const Rewriting keepSetting = [&](const QByteArray &, FileReaders newReaders, QByteArray *newContent) {
         *kept = !LetsMoreRead(newReaders, source.readers);
         *newContent = LinuxRootSettingLine(setting);
         return *kept;
     };
     // A later run takes it only as a file that no other account may have written.
-    if (!RewriteFileSafely(keeper, rootFolder + kLinuxScriptName, kMaxStateFileBytes, keepSetting,
+    if (!RewriteFileSafely(keeper, rootFolder + kLinuxScriptName, kContentNotRead, keepSetting,
                            OtherWriters::None))
         return false;
     if (!*kept)

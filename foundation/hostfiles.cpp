@@ -190,7 +190,7 @@ bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int6
     }
     QByteArray content;
     QByteArray newContent;
-    bool read = !source.IsOpen();
+    bool read = !source.IsOpen() || maxBytes == kContentNotRead;
     if (!read) {
         const int sourceFd = source.TakeDescriptor();
         read = sourceFd >= 0 && ReadDescriptor(sourceFd, &content, LineEnds::AsStored, maxBytes, nullptr);

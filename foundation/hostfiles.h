@@ -72,7 +72,9 @@ enum class OtherWriters { AsTheModel, None };
 // read, write and execute bits of the opening that was read, or of
 // rightsFrom when that file exists (a file that takes rightsFrom's place);
 // a missing file is written anew with the host's rights for new files.
-// False with the last error set.
+// With maxBytes kContentNotRead the old content is not read (the rewrite gets
+// it empty). False with the last error set.
+constexpr std::int64_t kContentNotRead = 0;
 bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes,
                        const Rewriting &rewrite, OtherWriters writers = OtherWriters::AsTheModel);
 
