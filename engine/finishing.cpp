@@ -27,6 +27,16 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
     return bytes;
 }
 
+template <std::size_t N>
+bool HasPlaceholder(const QByteArray &bytes, const char *const (&placeholders)[N])
+{
+    for (const char *placeholder : placeholders) {
+        if (bytes.contains(placeholder))
+            return true;
+    }
+    return false;
+}
+
 // Works on the raw bytes, so line ends and encoding stay as they are.
 QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script,
                             const QByteArray &lxRootText)
@@ -67,7 +77,7 @@ QString FillRootSettings(const wzRunValues &run, const QString &path, const QStr
 {
     const Rewriting fill = [&](const QByteArray &script, FileReaders newReaders, QByteArray *filled) {
         QByteArray lxRootText = run.lxRootText.toLatin1();
-        if (!lxRootText.isEmpty() && script.contains(kShellPlaceholders[0])
+        if (!lxRootText.isEmpty() && HasPlaceholder(script, kShellPlaceholders)
             && LetsMoreRead(newReaders, run.lxRootSource.readers)) {
             lxRootText.clear();
             *notice = QLatin1String("The Linux root setting from '") + run.lxRootSource.file
