@@ -1,5 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/rootsetting.h"
+
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
@@ -61,24 +63,21 @@ QString WriteRestartCommandFile(const QString &path, QLatin1String command)
     return WriteFileSafely(path, content) ? QString() : GetErrorTextW(kLastErrorCode).ToQString();
 }
 
-} // namespace
-
-bool HasRootSettings(const QString &path)
+// The filled script takes the rights of rightsFrom (the copy's when there is
+// none); a setting that would show to more accounts there than may read the
+// file it came from is either tried again (*tooWide) or left out with a notice.
+Rewriting RootSettingsFill(const wzRunValues &run, const QString &path, bool mayTryAgain, bool *tooWide,
+                           QString *notice)
 {
-    return !path.contains(QLatin1Char('\\'))
-           && (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive)
-               || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
-}
-
-// The new script takes the installed script's rights (the copy's when there
-// is none), and carries a setting only when no more accounts may read it than
-// may read the file the setting came from.
-QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file, QString *notice)
-{
-    const Rewriting fill = [&](const QByteArray &script, FileReaders newReaders, QByteArray *filled) {
+    return [&run, path, mayTryAgain, tooWide, notice](const QByteArray &script, FileReaders newReaders,
+                                                      QByteArray *filled) {
         QByteArray lxRootText = run.lxRootText.toLatin1();
         if (!lxRootText.isEmpty() && HasPlaceholder(script, kShellPlaceholders)
             && LetsMoreRead(newReaders, run.lxRootSource.readers)) {
+            if (mayTryAgain) {
+                *tooWide = true;
+                return false;
+            }
             lxRootText.clear();
             *notice = QLatin1String("The Linux root setting from '") + run.lxRootSource.file
                       + QLatin1String("' is left out of '") + run.rootDir + path
@@ -88,7 +87,29 @@ QString FillRootSettings(const wzRunValues &run, const QString &path, const QStr
         *filled = WithRootSettings(run, path, script, lxRootText);
         return *filled != script;
     };
-    if (RewriteFileSafely(file, run.rootDir + path, kMaxStateFileBytes, fill))
+}
+
+} // namespace
+
+bool HasRootSettings(const QString &path)
+{
+    return !path.contains(QLatin1Char('\\'))
+           && (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive)
+               || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
+}
+
+// The new script takes the installed script's rights, or else the copy's;
+// where the copy's would show the setting to more accounts than may read the
+// file it came from, the kept setting's, which took that file's rights.
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file, QString *notice)
+{
+    bool tooWide = false;
+    bool filled = RewriteFileSafely(file, run.rootDir + path, kMaxStateFileBytes,
+                                    RootSettingsFill(run, path, true, &tooWide, notice));
+    if (filled && tooWide)
+        filled = RewriteFileSafely(file, run.rootDir + kKeptRootSettingName, kMaxStateFileBytes,
+                                   RootSettingsFill(run, path, false, &tooWide, notice));
+    if (filled)
         return QString();
     return QLatin1String("Unable to fill in the root settings of the control script\n '") + run.rootDir + path
            + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");

@@ -172,6 +172,11 @@ bool FileToRead::IsOpen() const
     return m_file != INVALID_HANDLE_VALUE;
 }
 
+bool FileToRead::IsOwnPrivate() const
+{
+    return IsOpen() && IsOwnPrivateFile(m_file);
+}
+
 int FileToRead::CreateLike(const QString &path) const
 {
     const OpeningCall call = CallFor(FileOpening::CreateNew);

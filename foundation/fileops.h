@@ -59,6 +59,8 @@ public:
     // False with the last error set.
     bool Open(const QString &path);
     bool IsOpen() const;
+    // Whether it is the running account's own (see IsOwnPrivateFile).
+    bool IsOwnPrivate() const;
     // As CreateFileLike, with this file as the model.
     int CreateLike(const QString &path) const;
     // The run-time library descriptor to read it through, handed over once;

@@ -172,7 +172,8 @@ bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int6
     if (!source.Open(target) && !IsMissing())
         return false;
     FileToRead otherModel;
-    const bool otherRights = rightsFrom != path && otherModel.Open(ToNativeSeparators(rightsFrom));
+    const bool otherRights =
+        rightsFrom != path && otherModel.Open(ToNativeSeparators(rightsFrom)) && otherModel.IsOwnPrivate();
     const FileToRead &model = otherRights ? otherModel : source;
     // Created before the content is read, as the model's rights are those of the opening read.
     int fd = -1;

@@ -70,8 +70,10 @@ enum class OtherWriters { AsTheModel, None };
 
 // The same for content that depends on the file's own: the new file takes the
 // read, write and execute bits of the opening that was read, or of
-// rightsFrom when that file exists (a file that takes rightsFrom's place);
-// a missing file is written anew with the host's rights for new files.
+// rightsFrom (a file whose place it takes) when that file exists and is the
+// running account's own, as IsOwnPrivateFile tells, so that another
+// account's file at that name gives it no rights; a missing file is written
+// anew with the host's rights for new files.
 // With maxBytes kContentNotRead the old content is not read (the rewrite gets
 // it empty). False with the last error set.
 constexpr std::int64_t kContentNotRead = 0;

@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -188,23 +189,32 @@ void TestFinishing::rootSettingByWhoMayRead_data()
 {
     QTest::addColumn<int>("settingReaders");
     QTest::addColumn<int>("installedMode");  // 0: no installed script
+    QTest::addColumn<bool>("installedForeign");  // the installed script belongs to another account
+    QTest::addColumn<int>("keptMode");       // 0: no kept root setting
     QTest::addColumn<int>("umask");
     QTest::addColumn<bool>("carried");
     QTest::addColumn<uint>("newMode");
 
-    QTest::newRow("group, umask 027") << int(QFile::ReadGroup) << 0 << 027 << true << 0640u;
-    QTest::newRow("group, umask 022") << int(QFile::ReadGroup) << 0 << 022 << false << 0644u;
-    QTest::newRow("group, installed script 640") << int(QFile::ReadGroup) << 0640 << 022 << true << 0640u;
-    QTest::newRow("owner only, installed script 600") << 0 << 0600 << 022 << true << 0600u;
+    const int group = QFile::ReadGroup;
+    QTest::newRow("group, umask 027") << group << 0 << false << 0 << 027 << true << 0640u;
+    QTest::newRow("group, umask 022") << group << 0 << false << 0 << 022 << false << 0644u;
+    QTest::newRow("group, umask 022, kept setting 640") << group << 0 << false << 0640 << 022 << true << 0640u;
+    QTest::newRow("group, installed script 640") << group << 0640 << false << 0 << 022 << true << 0640u;
+    QTest::newRow("group, another account's script 640") << group << 0640 << true << 0 << 022 << false << 0644u;
+    QTest::newRow("owner only, installed script 600") << 0 << 0600 << false << 0 << 022 << true << 0600u;
 }
 
 void TestFinishing::rootSettingByWhoMayRead()
 {
     QFETCH(int, settingReaders);
     QFETCH(int, installedMode);
+    QFETCH(bool, installedForeign);
+    QFETCH(int, keptMode);
     QFETCH(int, umask);
     QFETCH(bool, carried);
     QFETCH(uint, newMode);
+    if (installedForeign && ::geteuid() != 0)
+        QSKIP("only root can give the script to another account");
     RunFixture fixture;
     fixture.engine->lxRootSetting = QStringLiteral("/mnt/farm");
     fixture.engine->lxRootSettingSource = {QStringLiteral("\\old\\lx__wzControl.sh"), FileReaders(settingReaders)};
@@ -213,6 +223,13 @@ void TestFinishing::rootSettingByWhoMayRead()
     if (installedMode != 0) {
         fixture.Install(QStringLiteral("lx__wzControl.sh"), kShellScript);
         QCOMPARE(::chmod(QFile::encodeName(installed).constData(), mode_t(installedMode)), 0);
+        if (installedForeign)
+            QCOMPARE(::chown(QFile::encodeName(installed).constData(), 65534, 65534), 0);
+    }
+    if (keptMode != 0) {
+        const QString kept = fixture.InstalledPath(QStringLiteral("lx__wzControl.sh.wzkept~"));
+        fixture.Install(QStringLiteral("lx__wzControl.sh.wzkept~"), "setenv WZ_ROOT \"/mnt/farm\"\n");
+        QCOMPARE(::chmod(QFile::encodeName(kept).constData(), mode_t(keptMode)), 0);
     }
 
     const mode_t previous = ::umask(mode_t(umask));
