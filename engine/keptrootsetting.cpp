@@ -20,8 +20,8 @@ bool wzSetupConsole::HasOwnKeptRootSetting(const QString &rootFolder)
         return false;
     QByteArray kept;
     ReadFacts facts;
-    const bool own = ReadFileWithFacts(rootFolder + kKeptRootSettingName, &kept, kMaxStateFileBytes, &facts)
-                     && facts.ownPrivate;
+    const bool own =
+        ReadFileWithFacts(rootFolder + kKeptRootSettingName, &kept, kMaxStateFileBytes, &facts) && facts.ownPrivate;
     EndConfinement();
     return own;
 }
@@ -60,8 +60,7 @@ bool wzSetupConsole::KeepRootSetting(const QString &rootFolder, const QString &s
         return *kept;
     };
     // A later run takes it only as a file that no other account may have written.
-    if (!RewriteFileSafely(keeper, rootFolder + kLinuxScriptName, kContentNotRead, keepSetting,
-                           OtherWriters::None))
+    if (!RewriteFileSafely(keeper, rootFolder + kLinuxScriptName, kContentNotRead, keepSetting, OtherWriters::None))
         return false;
     if (!*kept)
         WriteNotice(QLatin1String("The Linux root setting from '") + source.file + QLatin1String("' is not kept in '")
@@ -93,7 +92,7 @@ bool wzSetupConsole::ForgetKeptRootSetting(const QString &rootDir)
     const QString error = RemoveFile(keeper);
     if (error.isEmpty())
         return true;
-    errorText = QLatin1String("Unable to remove the kept Linux root setting '") + keeper + QLatin1String("' !\n")
-                + error;
+    errorText =
+        QLatin1String("Unable to remove the kept Linux root setting '") + keeper + QLatin1String("' !\n") + error;
     return false;
 }

@@ -161,8 +161,8 @@ bool WriteFileSafely(const QString &path, const QByteArray &content)
     return false;
 }
 
-bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes,
-                       const Rewriting &rewrite, OtherWriters writers)
+bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes, const Rewriting &rewrite,
+                       OtherWriters writers)
 {
     const QString target = ToNativeSeparators(path);
     CWidePath targetPath;

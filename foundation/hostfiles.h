@@ -77,8 +77,8 @@ enum class OtherWriters { AsTheModel, None };
 // With maxBytes kContentNotRead the old content is not read (the rewrite gets
 // it empty). False with the last error set.
 constexpr std::int64_t kContentNotRead = 0;
-bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes,
-                       const Rewriting &rewrite, OtherWriters writers = OtherWriters::AsTheModel);
+bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes, const Rewriting &rewrite,
+                       OtherWriters writers = OtherWriters::AsTheModel);
 
 // What a name is, with links followed where the host follows them (outside a
 // confined root); isLink tells whether the name itself is one. Below a

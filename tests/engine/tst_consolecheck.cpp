@@ -19,9 +19,9 @@ const QString kInsideRootLine = QStringLiteral(
     "This setup application cannot be placed inside the WZ root folder! Please copy the setup folder into any "
     "other folder.\n");
 // Neither -wzRoot nor WZ_ROOT gave a root.
-const QString kNoRootLine = QStringLiteral(
-    "No WZ root folder is given: neither -wzRoot nor the environment variable WZ_ROOT names a Vantreo "
-    "installation. Please start the setup with -wzRoot <path>.\n");
+const QString kNoRootLine =
+    QStringLiteral("No WZ root folder is given: neither -wzRoot nor the environment variable WZ_ROOT names a Vantreo "
+                   "installation. Please start the setup with -wzRoot <path>.\n");
 const QString kNoRoot = QStringLiteral("<none>");
 const QString kBlanksLine = QStringLiteral(
     "It is recommended to have no spaces in the path to WZ!\n\n(A plugin or render config could have problems)\n");

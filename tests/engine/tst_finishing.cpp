@@ -188,9 +188,9 @@ void TestFinishing::scriptPlaceholders()
 void TestFinishing::rootSettingByWhoMayRead_data()
 {
     QTest::addColumn<int>("settingReaders");
-    QTest::addColumn<int>("installedMode");  // 0: no installed script
+    QTest::addColumn<int>("installedMode");      // 0: no installed script
     QTest::addColumn<bool>("installedForeign");  // the installed script belongs to another account
-    QTest::addColumn<int>("keptMode");       // 0: no kept root setting
+    QTest::addColumn<int>("keptMode");           // 0: no kept root setting
     QTest::addColumn<int>("umask");
     QTest::addColumn<bool>("carried");
     QTest::addColumn<uint>("newMode");

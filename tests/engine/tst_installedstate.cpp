@@ -252,7 +252,8 @@ void TestInstalledState::keptSettingOfThisAccountMarksTheRoot()
 
     if (::geteuid() != 0)
         QSKIP("only root can give the keeper to another account");
-    const QString keeper = QString(m_root).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1String("lx__wzControl.sh.wzkept~");
+    const QString keeper =
+        QString(m_root).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1String("lx__wzControl.sh.wzkept~");
     QCOMPARE(::chown(QFile::encodeName(keeper).constData(), 65534, 65534), 0);
     engine = std::make_unique<wzSetupConsole>();
     engine->ReadInstalledState(m_root);

@@ -145,9 +145,9 @@ void TestHostFiles::rewriteTakesTheRightsOfTheOpeningRead()
     QString rightsFrom = Windows(QStringLiteral("root/run.sh"));
     if (rightsFromMode >= 0) {
         QVERIFY(WriteTestFile(Host(QStringLiteral("root/installed.sh")), kOld));
-        QCOMPARE(::chmod(QFile::encodeName(Host(QStringLiteral("root/installed.sh"))).constData(),
-                         mode_t(rightsFromMode)),
-                 0);
+        QCOMPARE(
+            ::chmod(QFile::encodeName(Host(QStringLiteral("root/installed.sh"))).constData(), mode_t(rightsFromMode)),
+            0);
         rightsFrom = Windows(QStringLiteral("root/installed.sh"));
     }
 

@@ -928,8 +928,8 @@ void TestConfinement::keeperNotOfTheRun_data()
         << "echo 'setenv WZ_ROOT \"/linked\"' > lx__wzControl.sh.wzkept~; ln lx__wzControl.sh.wzkept~ \"$B/link\""
         << false << notOwn;
     QTest::newRow("root's, others may write")
-        << "echo 'setenv WZ_ROOT \"/open\"' > lx__wzControl.sh.wzkept~; chmod 666 lx__wzControl.sh.wzkept~"
-        << false << notOwn;
+        << "echo 'setenv WZ_ROOT \"/open\"' > lx__wzControl.sh.wzkept~; chmod 666 lx__wzControl.sh.wzkept~" << false
+        << notOwn;
     QTest::newRow("root's, with shell-active text")
         << "echo 'setenv WZ_ROOT \"/farm/`id`$HOME\"' > lx__wzControl.sh.wzkept~" << false
         << QByteArray("is not carried over: it holds characters that a shell expands");

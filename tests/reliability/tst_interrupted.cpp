@@ -468,8 +468,7 @@ private:
     void WritePackage(const RunGroup &group, const QString &folder);
     void WriteInstallation(const Fixture &fixture, const QString &root);
     std::unique_ptr<QProcess> StartUpdate(const RunGroup &group, const QString &root,
-                                          const SyscallFault &fault = SyscallFault(),
-                                          bool rootFromEnvironment = false);
+                                          const SyscallFault &fault = SyscallFault(), bool rootFromEnvironment = false);
     void AddScenario(RunGroup &group, const QString &name, const KillPoint &point);
     void AddTimedScenarios();
     void AddSystemCallScenarios(int changingCalls);
@@ -840,8 +839,7 @@ void TestInterrupted::initTestCase()
     m_timed.reference = StartUpdate(m_timed, m_timed.referenceRoot);
     for (RunGroup *group : {&m_timed, &m_syscall, &m_fresh}) {
         for (Scenario &scenario : group->scenarios)
-            scenario.process =
-                StartUpdate(*group, scenario.root, scenario.point.call, scenario.rootFromEnvironment);
+            scenario.process = StartUpdate(*group, scenario.root, scenario.point.call, scenario.rootFromEnvironment);
     }
     KillAtPoints(changes);
     RecordKillAndRerun(m_timed);
@@ -859,10 +857,9 @@ void TestInterrupted::initTestCase()
 TreeSnapshot TestInterrupted::ExpectedFor(const RunGroup &group, const Scenario &scenario) const
 {
     TreeSnapshot expected = group.expected;
-    const QString root =
-        scenario.rootFromEnvironment ? WindowsFolder(scenario.root) : WindowsPath(scenario.root);
-    const QByteArray batch = QByteArray(group.expectedBatch)
-                                 .replace(WindowsPath(group.referenceRoot).toLatin1(), root.toLatin1());
+    const QString root = scenario.rootFromEnvironment ? WindowsFolder(scenario.root) : WindowsPath(scenario.root);
+    const QByteArray batch =
+        QByteArray(group.expectedBatch).replace(WindowsPath(group.referenceRoot).toLatin1(), root.toLatin1());
     expected.insert(kBatchScript, Hash(batch));
     return expected;
 }
