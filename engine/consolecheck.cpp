@@ -27,6 +27,11 @@ bool wzSetupConsole::CheckConsoleTarget()
     errorText.clear();
     notUpdatedHtml.clear();
 
+    if (root.isEmpty()) {
+        WriteNotice(QStringLiteral("No WZ root folder is given: neither -wzRoot nor the environment variable WZ_ROOT "
+                                   "names a Vantreo installation. Please start the setup with -wzRoot <path>.\n"));
+        return false;
+    }
     const QString filesFolder = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
     const QString rootFolder = WithTrailingBackslash(ToNativeSeparators(root));
 

@@ -175,8 +175,9 @@ QString CheckCrc(const TemporaryCopy &copy, const QString &target, std::int32_t 
 
 // The copy is checked, and a control script gets its root settings, before
 // the copy takes the installed file's place: at no moment does the installed
-// file lack either, and a corrupt copy never takes its place.
-QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
+// file lack either, and a corrupt copy never takes its place. *notice says
+// why a root setting was left out.
+QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry, QString *notice)
 {
     const QString source = run.filesDir + entry.path;
     const QString target = run.rootDir + entry.path;
@@ -184,7 +185,7 @@ QString InstallPackagedFile(const wzRunValues &run, const wzPackageEntry &entry)
     const CopyCompletion finishCopy = [&](TemporaryCopy &copy) {
         refusal = CheckCrc(copy, target, entry.crc32);
         if (refusal.isEmpty() && HasRootSettings(entry.path)) {
-            refusal = FillRootSettings(run, entry.path, copy.path);
+            refusal = FillRootSettings(run, entry.path, copy.path, notice);
             copy.touched = true;
         }
         return refusal;
@@ -264,16 +265,21 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
 
     const bool keepCustomerVersion =
         (file.customisable || file.helpPage) && !file.unchanged && FileExists(run.rootDir + entry.path);
-    if (keepCustomerVersion)
+    if (keepCustomerVersion) {
         notUpdatedHtml += NotUpdatedItem(entry.path);
-    else
-        error = InstallPackagedFile(run, entry);
+    } else {
+        QString notice;
+        error = InstallPackagedFile(run, entry, &notice);
+        if (!notice.isEmpty())
+            WriteNotice(notice);
+    }
     // Only after the installed file: a run killed in between must not leave
     // the new reference copy beside the old file, which then passed for one
     // the customer changed and was never updated.
     if (error.isEmpty() && !file.referencePath.isEmpty())
         error = RenewReferenceCopy(run, entry.path, file.referencePath);
-    if (error.isEmpty())
+    // A script that the copy installed was filled before it took its place.
+    if (error.isEmpty() && keepCustomerVersion)
         error = FillScriptPlaceholders(run, entry.path);
     return error;
 }

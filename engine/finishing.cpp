@@ -1,5 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
+#include "engine/rootsetting.h"
+
 #include "foundation/diriterator.h"
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
@@ -27,12 +29,23 @@ QByteArray FilledPlaceholders(QByteArray bytes, const char *const (&placeholders
     return bytes;
 }
 
+template <std::size_t N>
+bool HasPlaceholder(const QByteArray &bytes, const char *const (&placeholders)[N])
+{
+    for (const char *placeholder : placeholders) {
+        if (bytes.contains(placeholder))
+            return true;
+    }
+    return false;
+}
+
 // Works on the raw bytes, so line ends and encoding stay as they are.
-QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script)
+QByteArray WithRootSettings(const wzRunValues &run, const QString &path, const QByteArray &script,
+                            const QByteArray &lxRootText)
 {
     if (path.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))
         return FilledPlaceholders(script, kBatchPlaceholders, run.winRootText.toLatin1());
-    return FilledPlaceholders(script, kShellPlaceholders, run.lxRootText.toLatin1());
+    return FilledPlaceholders(script, kShellPlaceholders, lxRootText);
 }
 
 QLatin1String RestartCommand(bool restartClients, bool restartServer)
@@ -50,6 +63,32 @@ QString WriteRestartCommandFile(const QString &path, QLatin1String command)
     return WriteFileSafely(path, content) ? QString() : GetErrorTextW(kLastErrorCode).ToQString();
 }
 
+// The filled script takes the rights of rightsFrom (the copy's when there is
+// none); a setting that would show to more accounts there than may read the
+// file it came from is either tried again (*tooWide) or left out with a notice.
+Rewriting RootSettingsFill(const wzRunValues &run, const QString &path, bool mayTryAgain, bool *tooWide,
+                           QString *notice)
+{
+    return [&run, path, mayTryAgain, tooWide, notice](const QByteArray &script, FileReaders newReaders,
+                                                      QByteArray *filled) {
+        QByteArray lxRootText = run.lxRootText.toLatin1();
+        if (!lxRootText.isEmpty() && HasPlaceholder(script, kShellPlaceholders)
+            && LetsMoreRead(newReaders, run.lxRootSource.readers)) {
+            if (mayTryAgain) {
+                *tooWide = true;
+                return false;
+            }
+            lxRootText.clear();
+            *notice = QLatin1String("The Linux root setting from '") + run.lxRootSource.file
+                      + QLatin1String("' is left out of '") + run.rootDir + path
+                      + QLatin1String("': more accounts may read that script than may read the file the setting "
+                                      "came from.");
+        }
+        *filled = WithRootSettings(run, path, script, lxRootText);
+        return *filled != script;
+    };
+}
+
 } // namespace
 
 bool HasRootSettings(const QString &path)
@@ -59,23 +98,33 @@ bool HasRootSettings(const QString &path)
                || path.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive));
 }
 
-QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file)
+// The new script takes the installed script's rights, or else the copy's;
+// where the copy's would show the setting to more accounts than may read the
+// file it came from, the kept setting's, which took that file's rights.
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file, QString *notice)
 {
-    QByteArray original;
-    if (ReadWholeFile(file, &original, LineEnds::AsStored, nullptr, kMaxStateFileBytes)) {
-        const QByteArray filled = WithRootSettings(run, path, original);
-        if (filled == original || WriteFileSafely(file, filled))
-            return QString();
-    }
+    bool tooWide = false;
+    bool filled = RewriteFileSafely(file, run.rootDir + path, kMaxStateFileBytes,
+                                    RootSettingsFill(run, path, true, &tooWide, notice));
+    if (filled && tooWide)
+        filled = RewriteFileSafely(file, run.rootDir + kKeptRootSettingName, kMaxStateFileBytes,
+                                   RootSettingsFill(run, path, false, &tooWide, notice));
+    if (filled)
+        return QString();
     return QLatin1String("Unable to fill in the root settings of the control script\n '") + run.rootDir + path
            + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString() + QLatin1String("\n Aborting!");
 }
 
-// A script that the copy step installed has its settings already; one the
-// customer keeps gets them here.
+// A script that the customer keeps gets its settings here.
 QString wzSetupConsole::FillScriptPlaceholders(const wzRunValues &run, const QString &path)
 {
-    return HasRootSettings(path) ? FillRootSettings(run, path, run.rootDir + path) : QString();
+    if (!HasRootSettings(path))
+        return QString();
+    QString notice;
+    const QString error = FillRootSettings(run, path, run.rootDir + path, &notice);
+    if (!notice.isEmpty())
+        WriteNotice(notice);
+    return error;
 }
 
 void wzSetupConsole::FinishInstalledFiles(const wzRunValues &run)

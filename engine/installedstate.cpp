@@ -83,11 +83,19 @@ bool IsInstallationRoot(const QString &rootFolder)
 
 void wzSetupConsole::ReadInstalledState(QString rootFolder)
 {
-    rootFolder = WithTrailingBackslash(rootFolder);
     installedVersion.clear();
     lxRootSetting.clear();
-    if (!IsInstallation(rootFolder))
+    installedVersionSource = wzTextSource();
+    lxRootSettingSource = wzTextSource();
+    if (rootFolder.isEmpty())
         return;
+    rootFolder = WithTrailingBackslash(rootFolder);
+    if (!IsInstallation(rootFolder)) {
+        // A fresh installation killed after it emptied the root is taken up again there.
+        if (HasOwnKeptRootSetting(rootFolder))
+            root = rootFolder;
+        return;
+    }
     root = rootFolder;
 
     // Read as a run reads: a link in the root must not show a file beyond it.
@@ -96,24 +104,27 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     // stays held after the reading.
     if (!ConfineToRoot(rootFolder))
         return;
+    const QString versionFile = rootFolder + QLatin1String("sub\\version.info");
     QByteArray version;
-    if (ReadStateFile(rootFolder + QLatin1String("sub\\version.info"), &version)) {
+    ReadFacts versionFacts;
+    if (ReadStateFile(versionFile, &version, &versionFacts)) {
         const QByteArray firstLine = version.split('\n').constFirst();
         installedVersion = RewriteReleaseCandidate(Utf8UpToFirstNul(firstLine).trimmed());
+        installedVersionSource = {versionFile, versionFacts.readers};
     }
+    const QString scriptFile = rootFolder + QLatin1String("lx__wzControl.sh");
     QByteArray script;
-    if (ReadStateFile(rootFolder + QLatin1String("lx__wzControl.sh"), &script))
-        lxRootSetting = LinuxRootSetting(script);
+    ReadFacts scriptFacts;
+    if (ReadStateFile(scriptFile, &script, &scriptFacts))
+        lxRootSetting = CarriedRootSetting(script, scriptFile, scriptFacts.readers, &lxRootSettingSource);
     EndConfinement();
 }
 
 // A file that cannot be read tells nothing; one too large for its kind is
-// reported, as it was put there on purpose. What the state tells reaches the
-// summary and the control scripts, which every account may read, so a file
-// that not every account may read tells nothing either.
-bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content)
+// reported, as it was put there on purpose.
+bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content, ReadFacts *facts)
 {
-    if (ReadPublicFile(path, content, kMaxStateFileBytes))
+    if (ReadFileWithFacts(path, content, kMaxStateFileBytes, facts))
         return true;
     if (GetLastError() == ERROR_FILE_TOO_LARGE)
         WriteNotice(QStringLiteral("The file '%1' is larger than %2 bytes, which no Vantreo release writes, and "
@@ -121,4 +132,18 @@ bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content)
                         .arg(path)
                         .arg(kMaxStateFileBytes));
     return false;
+}
+
+QString wzSetupConsole::CarriedRootSetting(const QByteArray &script, const QString &file, FileReaders readers,
+                                           wzTextSource *source)
+{
+    const QString setting = LinuxRootSetting(script);
+    if (setting.isEmpty())
+        return QString();
+    if (!IsPlainRootSetting(setting)) {
+        WriteNotice(ShellActiveSettingNotice(file));
+        return QString();
+    }
+    *source = {file, readers};
+    return setting;
 }

@@ -5,29 +5,94 @@
 #include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
+#include "platform/win32.h"
 
-QString wzSetupConsole::FreshRootSetting(const QString &rootFolder)
+namespace {
+
+// The root's control script, whose rights the kept setting takes.
+const QLatin1String kLinuxScriptName("lx__wzControl.sh");
+
+} // namespace
+
+bool wzSetupConsole::HasOwnKeptRootSetting(const QString &rootFolder)
 {
-    if (!lxRootSetting.isEmpty())
-        return lxRootSetting;
+    if (!ConfineToRoot(rootFolder))
+        return false;
     QByteArray kept;
-    return ReadStateFile(rootFolder + kKeptRootSettingName, &kept) ? LinuxRootSetting(kept) : QString();
+    ReadFacts facts;
+    const bool own =
+        ReadFileWithFacts(rootFolder + kKeptRootSettingName, &kept, kMaxStateFileBytes, &facts) && facts.ownPrivate;
+    EndConfinement();
+    return own;
+}
+
+QString wzSetupConsole::FreshRootSetting(const QString &rootFolder, wzTextSource *source)
+{
+    if (!lxRootSetting.isEmpty()) {
+        *source = lxRootSettingSource;
+        return lxRootSetting;
+    }
+    const QString keeper = rootFolder + kKeptRootSettingName;
+    QByteArray kept;
+    ReadFacts facts;
+    if (!ReadStateFile(keeper, &kept, &facts))
+        return QString();
+    // Another account may put a file at the keeper's name in a root it may write.
+    if (!facts.ownPrivate) {
+        WriteNotice(QLatin1String("The kept Linux root setting '") + keeper
+                    + QLatin1String("' is not used: it is no file of this setup's own (another account owns it, it "
+                                    "has further names, or other accounts may write it)."));
+        return QString();
+    }
+    return CarriedRootSetting(kept, keeper, facts.readers, source);
+}
+
+// The keeper takes the rights of the root's control script; a setting that
+// it would show to more accounts than its own file did is not kept.
+bool wzSetupConsole::KeepRootSetting(const QString &rootFolder, const QString &setting, const wzTextSource &source,
+                                     bool *kept)
+{
+    const QString keeper = rootFolder + kKeptRootSettingName;
+    // What another account may have left at the name is not read.
+    const Rewriting keepSetting = [&](const QByteArray &, FileReaders newReaders, QByteArray *newContent) {
+        *kept = !LetsMoreRead(newReaders, source.readers);
+        *newContent = LinuxRootSettingLine(setting);
+        return *kept;
+    };
+    // A later run takes it only as a file that no other account may have written.
+    if (!RewriteFileSafely(keeper, rootFolder + kLinuxScriptName, kContentNotRead, keepSetting, OtherWriters::None))
+        return false;
+    if (!*kept)
+        WriteNotice(QLatin1String("The Linux root setting from '") + source.file + QLatin1String("' is not kept in '")
+                    + keeper + QLatin1String("': more accounts could read it there than may read that file."));
+    return true;
 }
 
 bool wzSetupConsole::EmptyFreshRoot(const QString &rootFolder, QString *failure)
 {
-    const QString keeper = rootFolder + kKeptRootSettingName;
-    const QString setting = FreshRootSetting(rootFolder);
-    if (!setting.isEmpty() && !WriteFileSafely(keeper, LinuxRootSettingLine(setting))) {
-        *failure = QStringLiteral("Unable to keep the Linux root setting in '") + keeper + QStringLiteral("' !\n")
-                   + GetErrorTextW(kLastErrorCode).ToQString() + QStringLiteral("\nNothing has been deleted.\n");
+    wzTextSource source;
+    const QString setting = FreshRootSetting(rootFolder, &source);
+    bool kept = false;
+    if (!setting.isEmpty() && !KeepRootSetting(rootFolder, setting, source, &kept)) {
+        *failure = QStringLiteral("Unable to keep the Linux root setting in '") + rootFolder + kKeptRootSettingName
+                   + QStringLiteral("' !\n") + GetErrorTextW(kLastErrorCode).ToQString()
+                   + QStringLiteral("\nNothing has been deleted.\n");
         return false;
     }
-    EmptyFolderExcept(rootFolder, kKeptRootSettingName);
+    // Whatever else is at the keeper's name goes with the rest.
+    EmptyFolderExcept(rootFolder, kept ? QString(kKeptRootSettingName) : QString());
     return true;
 }
 
-void wzSetupConsole::ForgetKeptRootSetting(const QString &rootDir)
+bool wzSetupConsole::ForgetKeptRootSetting(const QString &rootDir)
 {
-    RemoveFile(rootDir + kKeptRootSettingName);
+    const QString keeper = rootDir + kKeptRootSettingName;
+    if (!FileFactsOf(keeper).exists)
+        return true;
+    const QString error = RemoveFile(keeper);
+    if (error.isEmpty())
+        return true;
+    errorText =
+        QLatin1String("Unable to remove the kept Linux root setting '") + keeper + QLatin1String("' !\n") + error;
+    return false;
 }

@@ -1,12 +1,15 @@
 #include "engine/rootsetting.h"
 
 #include "foundation/hostfiles.h"
+#include "foundation/paths.h"
 
 #include <QList>
 
 namespace {
 
 const QLatin1String kSettingCommand("setenv WZ_ROOT");
+// What a C shell or a Bourne shell still expands, or ends, inside double quotes.
+const char kShellActive[] = "`$\"\\!\n\r";
 
 } // namespace
 
@@ -29,6 +32,24 @@ QString LinuxRootSetting(const QByteArray &script)
                       .trimmed();
     }
     return setting;
+}
+
+bool IsPlainRootSetting(const QString &setting)
+{
+    // Judged as the scripts get it: with forward slashes.
+    const QString scriptText = ConvertSlashes(setting, kLinuxSlashes);
+    for (const char *character = kShellActive; *character; ++character) {
+        if (scriptText.contains(QLatin1Char(*character)))
+            return false;
+    }
+    return true;
+}
+
+QString ShellActiveSettingNotice(const QString &file)
+{
+    return QLatin1String("The Linux root setting in '") + file
+           + QLatin1String("' is not carried over: it holds characters that a shell expands inside double quotes "
+                           "(a backquote, '$', '\"', '\\', '!' or a line break).");
 }
 
 QByteArray LinuxRootSettingLine(const QString &setting)

@@ -8,6 +8,14 @@
 // "setenv WZ_ROOT " line, without quotes.
 QString LinuxRootSetting(const QByteArray &script);
 
+// Whether a setting is plain text that a shell does not expand inside double
+// quotes, so that a script may carry it: no backquote, '$', '"', '\', '!'
+// or line break once its backslashes are the script's forward slashes.
+bool IsPlainRootSetting(const QString &setting);
+
+// The notice for a setting that is not plain text, naming its file.
+QString ShellActiveSettingNotice(const QString &file);
+
 // The script line that makes that setting.
 QByteArray LinuxRootSettingLine(const QString &setting);
 

@@ -37,8 +37,8 @@ bool HasRootSettings(const QString &path);
 // Fills the empty root settings of that script in the file that holds it
 // now: the installed script, or its copy before it takes the installed one's
 // place. A failed write keeps the file as it was. Returns an error text that
-// names the script, empty on success.
-QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file);
+// names the script, empty on success; *notice says why a setting was left out.
+QString FillRootSettings(const wzRunValues &run, const QString &path, const QString &file, QString *notice);
 
 // What a step changed in a folder that another account moved away from the
 // root meanwhile is missing from the installation: the error text that names

@@ -10,6 +10,8 @@
 #include "foundation/paths.h"
 #include "foundation/timevalue.h"
 
+#include <functional>
+
 namespace {
 
 const QLatin1String kRemovedIntro(
@@ -116,16 +118,20 @@ bool IsPartialSummary(const QString &rootDir, const QString &name, const CTimeVa
     return false;
 }
 
+// The summary for a file that the given accounts may read.
+using SummaryFor = std::function<QString(FileReaders readers)>;
+
 // The file's lines end in CR LF. A summary that is appended to is written
-// anew with its earlier content, so that a failed or killed write keeps that
-// and nothing is written through the name into another file. False with the
-// last error set.
-bool AppendSummaryFile(const QString &path, const QString &html)
+// anew with its earlier content and the rights of the file that content was
+// read from, so that a failed or killed write keeps that and nothing is
+// written through the name into another file. False with the last error set.
+bool AppendSummaryFile(const QString &path, const SummaryFor &html)
 {
-    QByteArray content;
-    if (FileExists(path) && !ReadWholeFile(path, &content, LineEnds::AsStored, nullptr, kMaxSummaryBytes))
-        return false;
-    return WriteFileSafely(path, content + html.toLatin1().replace("\n", "\r\n"));
+    const Rewriting append = [&html](const QByteArray &content, FileReaders newReaders, QByteArray *newContent) {
+        *newContent = content + html(newReaders).toLatin1().replace("\n", "\r\n");
+        return true;
+    };
+    return RewriteFileSafely(path, path, kMaxSummaryBytes, append);
 }
 
 } // namespace
@@ -133,23 +139,43 @@ bool AppendSummaryFile(const QString &path, const QString &html)
 void wzSetupConsole::WriteSummary(const wzRunValues &run)
 {
     const CTimeValue now(true);
-    summaryHtml = Head(DateTimeText(now), installedVersion, thisVersionFrom, thisVersion);
+    QString sections;
     if (!simulate && !removedHtml.isEmpty())
-        summaryHtml += Section(kRemovedIntro, removedHtml);
+        sections += Section(kRemovedIntro, removedHtml);
     if (!updatedSubmitPlugins.isEmpty())
-        summaryHtml += Section(kPluginsIntro, PluginItems(updatedSubmitPlugins));
+        sections += Section(kPluginsIntro, PluginItems(updatedSubmitPlugins));
     if (!simulate && !notUpdatedHtml.isEmpty())
-        summaryHtml += Section(kNotUpdatedIntro, notUpdatedHtml);
-    summaryHtml += QLatin1String("</body>\n</html>\n");
-
+        sections += Section(kNotUpdatedIntro, notUpdatedHtml);
+    // The installed version goes only where no more accounts may read it than may read its file.
+    const auto html = [&](FileReaders readers) {
+        const bool quoted = !LetsMoreRead(readers, installedVersionSource.readers);
+        return Head(DateTimeText(now), quoted ? installedVersion : QString(), thisVersionFrom, thisVersion) + sections
+               + QLatin1String("</body>\n</html>\n");
+    };
+    const QString versionFile = installedVersionSource.file;
+    summaryHtml = html(kEveryone);
+    if (LetsMoreRead(kEveryone, installedVersionSource.readers))
+        WriteNotice(QLatin1String("The log does not show the installed version: not every account may read its "
+                                  "file '")
+                    + versionFile + QLatin1String("'."));
     WriteNotice(SummaryPlainText(summaryHtml));
 
     if (!isUpdate && !reinstall)
         return;
     summaryFile = FreeSummaryPath(run.rootDir, DateText(now));
-    if (!AppendSummaryFile(summaryFile, summaryHtml))
+    FileReaders summaryReaders;
+    const SummaryFor recorded = [&](FileReaders readers) {
+        summaryReaders = readers;
+        return html(readers);
+    };
+    if (!AppendSummaryFile(summaryFile, recorded))
         WriteNotice(QLatin1String("Unable to write the update summary '") + summaryFile + QLatin1String("' : ")
                     + GetErrorTextW(kLastErrorCode).ToQString());
+    else if (LetsMoreRead(summaryReaders, installedVersionSource.readers))
+        WriteNotice(QLatin1String("The update summary '") + summaryFile
+                    + QLatin1String("' does not show the installed version: more accounts may read it than may read "
+                                    "its file '")
+                    + versionFile + QLatin1String("'."));
 }
 
 void wzSetupConsole::RemoveLeftPartialSummaries(const QString &rootDir)

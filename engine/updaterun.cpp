@@ -10,13 +10,15 @@
 
 namespace {
 
-wzRunValues RunValuesFor(const QString &root, const QString &packageFolder, const QString &lxRootSetting)
+wzRunValues RunValuesFor(const QString &root, const QString &packageFolder, const QString &lxRootSetting,
+                         const wzTextSource &lxRootSource)
 {
     wzRunValues run;
     run.rootDir = WithTrailingBackslash(ToNativeSeparators(root));
     run.filesDir = ToNativeSeparators(packageFolder + QLatin1String("files") + kBackslash);
     run.winRootText = ConvertSlashes(root, kWindowsSlashes);
     run.lxRootText = ConvertSlashes(lxRootSetting, kLinuxSlashes);
+    run.lxRootSource = lxRootSource;
     return run;
 }
 
@@ -76,7 +78,7 @@ bool wzSetupConsole::RunUpdate()
     errorText.clear();
     notUpdatedHtml.clear();
     m_updCopiesOfRun.clear();
-    wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting);
+    wzRunValues run = RunValuesFor(root, packageFolder, lxRootSetting, lxRootSettingSource);
     wzRootHold hold(*this);
     if (!hold.Take(run.rootDir, &errorText))
         return false;
@@ -84,7 +86,7 @@ bool wzSetupConsole::RunUpdate()
     if (!errorText.isEmpty())
         return false;
     if (!isUpdate)
-        run.lxRootText = ConvertSlashes(FreshRootSetting(run.rootDir), kLinuxSlashes);
+        run.lxRootText = ConvertSlashes(FreshRootSetting(run.rootDir, &run.lxRootSource), kLinuxSlashes);
     if (RunConfinedUpdate(run))
         return true;
     RemoveUpdCopiesOfRun();
@@ -107,8 +109,8 @@ bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)
     if (!CopyPackage(run))
         return false;
     // The new control scripts hold the root setting now.
-    if (!simulate && !isUpdate)
-        ForgetKeptRootSetting(run.rootDir);
+    if (!simulate && !isUpdate && !ForgetKeptRootSetting(run.rootDir))
+        return false;
     if (!simulate)
         FinishInstalledFiles(run);
     WriteSummary(run);

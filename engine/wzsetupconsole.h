@@ -110,6 +110,9 @@ public:
     QString packageFolder;
     QString lxRootSetting;
     QString installedVersion;
+    // The files the two were read from, empty when none was read.
+    wzTextSource lxRootSettingSource;
+    wzTextSource installedVersionSource;
     QString thisVersion;
     QString thisVersionFrom;
     QString summaryFile;
@@ -130,7 +133,11 @@ private:
 
     // The content of a small file that tells the root's state; false when it
     // cannot be read, with a notice when it is too large.
-    bool ReadStateFile(const QString &path, QByteArray *content);
+    bool ReadStateFile(const QString &path, QByteArray *content, ReadFacts *facts);
+    // The root setting of a script that a new script may carry, with its
+    // source; empty, with a notice, when a shell would expand it.
+    QString CarriedRootSetting(const QByteArray &script, const QString &file, FileReaders readers,
+                               wzTextSource *source);
 
     // Keeps the layer's calls inside the root and refuses a second run on it;
     // false with the refusal in *refusal.
@@ -138,11 +145,19 @@ private:
 
     bool RunConfinedUpdate(const wzRunValues &run);
 
-    // The Linux root setting for a fresh installation: the one read from the
-    // installation, or else the one that an interrupted fresh installation
-    // kept in the root.
-    QString FreshRootSetting(const QString &rootFolder);
-    void ForgetKeptRootSetting(const QString &rootDir);
+    // The Linux root setting for a fresh installation, with its source: the
+    // one read from the installation, or else the one that an interrupted
+    // fresh installation of this account kept in the root.
+    QString FreshRootSetting(const QString &rootFolder, wzTextSource *source);
+    // Whether the root holds a kept root setting of this account's own, the
+    // mark of an interrupted fresh installation.
+    bool HasOwnKeptRootSetting(const QString &rootFolder);
+    // Keeps the setting in the root; *kept is false when it would let more
+    // accounts read it than its source. False with the last error set when
+    // it cannot be written.
+    bool KeepRootSetting(const QString &rootFolder, const QString &setting, const wzTextSource &source, bool *kept);
+    // False with errorText set when the kept setting cannot be removed.
+    bool ForgetKeptRootSetting(const QString &rootDir);
 
     QString m_heldRoot; // empty when no root is held
     FolderIdentity m_examinedRoot; // unknown until a front end examines a root

@@ -151,15 +151,49 @@ int OpenFileDescriptor(const QString &path, FileOpening how)
 // The model is the template of the new file, which takes over its attributes.
 int CreateFileLike(const QString &path, const QString &model)
 {
-    const HANDLE modelFile = OpenHandle(model, CallFor(FileOpening::Read));
-    if (modelFile == INVALID_HANDLE_VALUE)
-        return -1;
+    FileToRead modelFile;
+    return modelFile.Open(model) ? modelFile.CreateLike(path) : -1;
+}
+
+FileToRead::~FileToRead()
+{
+    if (IsOpen())
+        CloseKeepingLastError(m_file);
+}
+
+bool FileToRead::Open(const QString &path)
+{
+    m_file = OpenHandle(path, CallFor(FileOpening::Read));
+    return IsOpen();
+}
+
+bool FileToRead::IsOpen() const
+{
+    return m_file != INVALID_HANDLE_VALUE;
+}
+
+bool FileToRead::IsOwnPrivate() const
+{
+    return IsOpen() && IsOwnPrivateFile(m_file);
+}
+
+int FileToRead::CreateLike(const QString &path) const
+{
     const OpeningCall call = CallFor(FileOpening::CreateNew);
-    const HANDLE file = OpenHandle(path, call, modelFile);
-    CloseKeepingLastError(modelFile);
+    const HANDLE file = OpenHandle(path, call, m_file);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), call.runtimeFlags);
+}
+
+int FileToRead::TakeDescriptor()
+{
+    const HANDLE file = m_file;
+    m_file = INVALID_HANDLE_VALUE;
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), CallFor(FileOpening::Read).runtimeFlags);
+    if (fd < 0)
+        CloseKeepingLastError(file);
+    return fd;
 }
 
 int OpenFileToRead(const QString &path, CTimeValue *time, std::int64_t *size)

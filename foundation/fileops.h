@@ -44,6 +44,32 @@ int OpenFileDescriptor(const QString &path, FileOpening how);
 // the read, write and execute bits of the existing file model; -1 with the
 // last error set.
 int CreateFileLike(const QString &path, const QString &model);
+
+// A file opened to read that is also the model of a new file: the new file
+// takes the rights of this opening, never of a file that takes its name
+// afterwards.
+class FileToRead
+{
+public:
+    FileToRead() = default;
+    ~FileToRead();
+    FileToRead(const FileToRead &) = delete;
+    FileToRead &operator=(const FileToRead &) = delete;
+
+    // False with the last error set.
+    bool Open(const QString &path);
+    bool IsOpen() const;
+    // Whether it is the running account's own (see IsOwnPrivateFile).
+    bool IsOwnPrivate() const;
+    // As CreateFileLike, with this file as the model.
+    int CreateLike(const QString &path) const;
+    // The run-time library descriptor to read it through, handed over once;
+    // -1 with the last error set.
+    int TakeDescriptor();
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+};
 // A descriptor for reading, with the file's last-write time and size as the
 // host reported them when it was opened (either may be null).
 int OpenFileToRead(const QString &path, CTimeValue *time, std::int64_t *size);

@@ -48,43 +48,45 @@ void RemoveKeepingLastError(const QString &path)
     SetLastError(error);
 }
 
-// Which files a reading takes.
-enum class Readers { Anyone, Everyone };
-
-// Decided on the opened file, so that no other file can take its name between.
-bool EveryoneMayRead(const QFile &file)
+FileReaders ReadersOf(const QFile &file)
 {
-    const QFileDevice::Permissions everyone = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    return (file.permissions() & everyone) == everyone;
+    return file.permissions() & kEveryone;
 }
 
-bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error, std::int64_t maxBytes,
-              Readers readers)
+// Reads through a descriptor, which the QFile closes; false with the last error set.
+bool ReadDescriptor(int fd, QByteArray *content, LineEnds lineEnds, std::int64_t maxBytes, ReadFacts *facts)
 {
     const QIODevice::OpenMode mode =
         lineEnds == LineEnds::CrLfAsLf ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly;
     QFile file;
-    const int fd = OpenFileDescriptor(path, FileOpening::Read);
-    bool read = fd >= 0 && file.open(fd, mode, QFileDevice::AutoCloseHandle);
-    if (fd >= 0 && !read) {
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         _close(fd);
         SetLastError(ERROR_IO_DEVICE);
+        return false;
     }
-    if (read && readers == Readers::Everyone && !EveryoneMayRead(file)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        read = false;
+    // Decided on the opened file, so that no other file can take its name between.
+    if (facts) {
+        facts->readers = ReadersOf(file);
+        facts->ownPrivate = IsOwnPrivateFile(fd);
     }
-    if (read) {
-        // One byte more than allowed tells a file that is too large.
-        *content = maxBytes == kAnySize ? file.readAll() : file.read(maxBytes + 1);
-        if (file.error() != QFileDevice::NoError) {
-            SetLastError(ERROR_IO_DEVICE);
-            read = false;
-        } else if (maxBytes != kAnySize && content->size() > maxBytes) {
-            SetLastError(ERROR_FILE_TOO_LARGE);
-            read = false;
-        }
+    // One byte more than allowed tells a file that is too large.
+    *content = maxBytes == kAnySize ? file.readAll() : file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        SetLastError(ERROR_IO_DEVICE);
+        return false;
     }
+    if (maxBytes != kAnySize && content->size() > maxBytes) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error, std::int64_t maxBytes,
+              ReadFacts *facts)
+{
+    const int fd = OpenFileDescriptor(path, FileOpening::Read);
+    const bool read = fd >= 0 && ReadDescriptor(fd, content, lineEnds, maxBytes, facts);
     if (!read) {
         content->clear();
         if (error)
@@ -93,17 +95,47 @@ bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QStri
     return read;
 }
 
+// Who may read the new file, as its descriptor shows; the descriptor stays open.
+FileReaders NewFileReaders(int fd)
+{
+    QFile file;
+    return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ? ReadersOf(file) : kEveryone;
+}
+
+// Before anything is written into it; false with the last error set.
+bool KeepOthersFromWriting(int fd)
+{
+    const QFileDevice::Permissions othersWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+        && ((file.permissions() & othersWrite) == 0 || file.setPermissions(file.permissions() & ~othersWrite)))
+        return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
+bool IsMissing()
+{
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 } // namespace
+
+bool LetsMoreRead(FileReaders target, FileReaders source)
+{
+    return (target & kEveryone & ~source) != 0;
+}
 
 bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error,
                    std::int64_t maxBytes)
 {
-    return ReadFile(path, content, lineEnds, error, maxBytes, Readers::Anyone);
+    return ReadFile(path, content, lineEnds, error, maxBytes, nullptr);
 }
 
-bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes)
+bool ReadFileWithFacts(const QString &path, QByteArray *content, std::int64_t maxBytes, ReadFacts *facts)
 {
-    return ReadFile(path, content, LineEnds::AsStored, nullptr, maxBytes, Readers::Everyone);
+    return ReadFile(path, content, LineEnds::AsStored, nullptr, maxBytes, facts);
 }
 
 bool WriteFileSafely(const QString &path, const QByteArray &content)
@@ -125,6 +157,55 @@ bool WriteFileSafely(const QString &path, const QByteArray &content)
         return false;
     if (WriteWholeFile(fd, content) && MoveIntoPlace(partial.widePath, targetPath))
         return true;
+    RemoveKeepingLastError(partial.path);
+    return false;
+}
+
+bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes, const Rewriting &rewrite,
+                       OtherWriters writers)
+{
+    const QString target = ToNativeSeparators(path);
+    CWidePath targetPath;
+    if (!ToWidePath(target, targetPath))
+        return false;
+    FileToRead source;
+    if (!source.Open(target) && !IsMissing())
+        return false;
+    FileToRead otherModel;
+    const bool otherRights =
+        rightsFrom != path && otherModel.Open(ToNativeSeparators(rightsFrom)) && otherModel.IsOwnPrivate();
+    const FileToRead &model = otherRights ? otherModel : source;
+    // Created before the content is read, as the model's rights are those of the opening read.
+    int fd = -1;
+    const auto createNew = [&](const QString &partialPath) {
+        fd = model.IsOpen() ? model.CreateLike(partialPath) : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
+        return fd >= 0;
+    };
+    PartialFile partial;
+    if (!CreatePartialFile(target, createNew, &partial))
+        return false;
+    if (writers == OtherWriters::None && !KeepOthersFromWriting(fd)) {
+        _close(fd);
+        RemoveKeepingLastError(partial.path);
+        return false;
+    }
+    QByteArray content;
+    QByteArray newContent;
+    bool read = !source.IsOpen() || maxBytes == kContentNotRead;
+    if (!read) {
+        const int sourceFd = source.TakeDescriptor();
+        read = sourceFd >= 0 && ReadDescriptor(sourceFd, &content, LineEnds::AsStored, maxBytes, nullptr);
+    }
+    if (read && !rewrite(content, NewFileReaders(fd), &newContent)) {
+        _close(fd);
+        RemoveFile(partial.path);
+        SetLastError(ERROR_SUCCESS);
+        return true;
+    }
+    if (read && WriteWholeFile(fd, newContent) && MoveIntoPlace(partial.widePath, targetPath))
+        return true;
+    if (!read)
+        _close(fd);
     RemoveKeepingLastError(partial.path);
     return false;
 }

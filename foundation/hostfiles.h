@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // Whole files and file facts, for the files the engine reads from the package
 // folder and from the root and rewrites below the root. Every access goes
@@ -27,11 +29,27 @@ constexpr std::int64_t kAnySize = -1;
 bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds = LineEnds::AsStored,
                    QString *error = nullptr, std::int64_t maxBytes = kAnySize);
 
-// The same (as stored, at most maxBytes bytes) only from a file that every
-// account may read, as its mode shows for its group and all others: what it
-// holds may then go into files that every account may read. Any other file
-// gives false with ERROR_ACCESS_DENIED.
-bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes);
+// Who may read a file besides its owner: the read bits of its mode for the
+// owning group and for all others. A text read from a file goes only into
+// files that no more accounts may read.
+using FileReaders = QFileDevice::Permissions;
+const FileReaders kEveryone = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// Whether a file read by target lets an account read what one read by source keeps from it.
+bool LetsMoreRead(FileReaders target, FileReaders source);
+
+// What the opening of a file that was read shows about it.
+struct ReadFacts
+{
+    FileReaders readers = kEveryone;
+    // Owned by the running account, one link, writable by no other account.
+    bool ownPrivate = false;
+};
+
+// The same as ReadWholeFile (as stored, at most maxBytes bytes), with the
+// facts of the opening that was read, so that no file that takes the name
+// afterwards decides them.
+bool ReadFileWithFacts(const QString &path, QByteArray *content, std::int64_t maxBytes, ReadFacts *facts);
 
 // Replaces a file's content in one step: the content is written to a new file
 // of a ".wzcopy~" name beside it, which takes over the old file's read, write
@@ -40,6 +58,27 @@ bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBy
 // file and gives false with the last error set; a link at the name is refused
 // and never followed.
 bool WriteFileSafely(const QString &path, const QByteArray &content);
+
+// What a rewrite puts in place of a file's content (at most maxBytes bytes,
+// empty when there is no file) into a new file that the given accounts may
+// read; false when the file is to stay as it is.
+using Rewriting = std::function<bool(const QByteArray &content, FileReaders newReaders, QByteArray *newContent)>;
+
+// Whether a file written anew lets other accounts write it as its model does,
+// or lets none but its owner write it (a file that a later run trusts).
+enum class OtherWriters { AsTheModel, None };
+
+// The same for content that depends on the file's own: the new file takes the
+// read, write and execute bits of the opening that was read, or of
+// rightsFrom (a file whose place it takes) when that file exists and is the
+// running account's own, as IsOwnPrivateFile tells, so that another
+// account's file at that name gives it no rights; a missing file is written
+// anew with the host's rights for new files.
+// With maxBytes kContentNotRead the old content is not read (the rewrite gets
+// it empty). False with the last error set.
+constexpr std::int64_t kContentNotRead = 0;
+bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int64_t maxBytes, const Rewriting &rewrite,
+                       OtherWriters writers = OtherWriters::AsTheModel);
 
 // What a name is, with links followed where the host follows them (outside a
 // confined root); isLink tells whether the name itself is one. Below a

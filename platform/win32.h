@@ -16,3 +16,4 @@
 #include "platform/hostpath.h"
 #include "platform/confinement.h"
 #include "platform/plainfiles.h"
+#include "platform/ownfile.h"

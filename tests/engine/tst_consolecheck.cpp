@@ -18,6 +18,11 @@ const QString kAccessRightsLine = QStringLiteral(
 const QString kInsideRootLine = QStringLiteral(
     "This setup application cannot be placed inside the WZ root folder! Please copy the setup folder into any "
     "other folder.\n");
+// Neither -wzRoot nor WZ_ROOT gave a root.
+const QString kNoRootLine =
+    QStringLiteral("No WZ root folder is given: neither -wzRoot nor the environment variable WZ_ROOT names a Vantreo "
+                   "installation. Please start the setup with -wzRoot <path>.\n");
+const QString kNoRoot = QStringLiteral("<none>");
 const QString kBlanksLine = QStringLiteral(
     "It is recommended to have no spaces in the path to WZ!\n\n(A plugin or render config could have problems)\n");
 const QString kLengthLine =
@@ -96,6 +101,8 @@ void TestConsoleCheck::refusals_data()
     QTest::newRow("package inside root, as pkg/..") << "pkg/.." << false << kInsideRootLine;
     QTest::newRow("package inside root, through a link to the parent") << "parent-link" << false << kInsideRootLine;
     QTest::newRow("package inside root, through a link, update") << "parent-link/." << true << kInsideRootLine;
+    QTest::newRow("no root") << kNoRoot << false << kNoRootLine;
+    QTest::newRow("no root, update") << kNoRoot << true << kNoRootLine;
     QTest::newRow("missing folder") << "missing" << false << "Unable to access directory '%R' !";
     QTest::newRow("drive letter") << "C:\\farm" << false << "Unable to access directory 'C:\\farm\\' !";
     QTest::newRow("update without installation") << "farm" << true << "'%R' is not an Vantreo installation!\n";
@@ -109,7 +116,7 @@ void TestConsoleCheck::refusals()
 
     QVERIFY(QDir().mkpath(Folder(QStringLiteral("farm"))));
     QVERIFY(QFile::link(m_fixture->dir.path(), Folder(QStringLiteral("parent-link"))));
-    const QString hostRoot = root.contains(QLatin1Char(':')) ? root : Folder(root);
+    const QString hostRoot = root == kNoRoot ? QString() : root.contains(QLatin1Char(':')) ? root : Folder(root);
     QVERIFY(!Check(hostRoot, isUpdate));
     QCOMPARE(m_fixture->lines, QStringList{QString(line).replace(QLatin1String("%R"), WindowsFolder(hostRoot))});
     // Findings are log lines only.

@@ -3,6 +3,7 @@
 #include "foundation/partialfile.h"
 #include "platform/hostpath.h"
 #include "support/enginefixture.h"
+#include "support/filemode.h"
 #include "support/immutablefile.h"
 #include "support/packagebuilder.h"
 #include "support/packageentries.h"
@@ -19,7 +20,9 @@
 #include "foundation/errortext.h"
 #include "platform/win32.h"
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -119,6 +122,8 @@ class TestFinishing : public QObject
 
 private slots:
     void scriptPlaceholders();
+    void rootSettingByWhoMayRead_data();
+    void rootSettingByWhoMayRead();
     void restartCommandFile_data();
     void restartCommandFile();
     void restartCommandWithoutAutoloadFolder();
@@ -175,6 +180,66 @@ void TestFinishing::scriptPlaceholders()
     QCOMPARE(QFile::permissions(fixture.InstalledPath(QStringLiteral("lx_inhouse_start.sh")))
                  & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The new script takes the installed script's rights, or the host's rights
+// for new files, and carries the setting only where no more accounts may read
+// it than may read the file it came from.
+void TestFinishing::rootSettingByWhoMayRead_data()
+{
+    QTest::addColumn<int>("settingReaders");
+    QTest::addColumn<int>("installedMode");      // 0: no installed script
+    QTest::addColumn<bool>("installedForeign");  // the installed script belongs to another account
+    QTest::addColumn<int>("keptMode");           // 0: no kept root setting
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("carried");
+    QTest::addColumn<uint>("newMode");
+
+    const int group = QFile::ReadGroup;
+    QTest::newRow("group, umask 027") << group << 0 << false << 0 << 027 << true << 0640u;
+    QTest::newRow("group, umask 022") << group << 0 << false << 0 << 022 << false << 0644u;
+    QTest::newRow("group, umask 022, kept setting 640") << group << 0 << false << 0640 << 022 << true << 0640u;
+    QTest::newRow("group, installed script 640") << group << 0640 << false << 0 << 022 << true << 0640u;
+    QTest::newRow("group, another account's script 640") << group << 0640 << true << 0 << 022 << false << 0644u;
+    QTest::newRow("owner only, installed script 600") << 0 << 0600 << false << 0 << 022 << true << 0600u;
+}
+
+void TestFinishing::rootSettingByWhoMayRead()
+{
+    QFETCH(int, settingReaders);
+    QFETCH(int, installedMode);
+    QFETCH(bool, installedForeign);
+    QFETCH(int, keptMode);
+    QFETCH(int, umask);
+    QFETCH(bool, carried);
+    QFETCH(uint, newMode);
+    if (installedForeign && ::geteuid() != 0)
+        QSKIP("only root can give the script to another account");
+    RunFixture fixture;
+    fixture.engine->lxRootSetting = QStringLiteral("/mnt/farm");
+    fixture.engine->lxRootSettingSource = {QStringLiteral("\\old\\lx__wzControl.sh"), FileReaders(settingReaders)};
+    fixture.AddFile(QStringLiteral("lx__wzControl.sh"), kShellScript);
+    const QString installed = fixture.InstalledPath(QStringLiteral("lx__wzControl.sh"));
+    if (installedMode != 0) {
+        fixture.Install(QStringLiteral("lx__wzControl.sh"), kShellScript);
+        QCOMPARE(::chmod(QFile::encodeName(installed).constData(), mode_t(installedMode)), 0);
+        if (installedForeign)
+            QCOMPARE(::chown(QFile::encodeName(installed).constData(), 65534, 65534), 0);
+    }
+    if (keptMode != 0) {
+        const QString kept = fixture.InstalledPath(QStringLiteral("lx__wzControl.sh.wzkept~"));
+        fixture.Install(QStringLiteral("lx__wzControl.sh.wzkept~"), "setenv WZ_ROOT \"/mnt/farm\"\n");
+        QCOMPARE(::chmod(QFile::encodeName(kept).constData(), mode_t(keptMode)), 0);
+    }
+
+    const mode_t previous = ::umask(mode_t(umask));
+    const bool done = fixture.Run();
+    ::umask(previous);
+
+    QVERIFY2(done, qPrintable(fixture.engine->errorText));
+    QCOMPARE(fixture.Installed(QStringLiteral("lx__wzControl.sh")).contains("setenv WZ_ROOT \"/mnt/farm\""), carried);
+    QCOMPARE(uint(ModeOf(installed) & 0777), newMode);
+    QCOMPARE(fixture.lines.filter(QStringLiteral("is left out of")).size(), carried ? 0 : 1);
 }
 
 void TestFinishing::restartCommandFile_data()

@@ -40,6 +40,9 @@ private slots:
     void installedVersion();
     void linuxRootSetting_data();
     void linuxRootSetting();
+    void stateFilesOfRestrictedRights_data();
+    void stateFilesOfRestrictedRights();
+    void keptSettingOfThisAccountMarksTheRoot();
     void stateOfAnInstallation();
     void stateOfNoInstallation_data();
     void stateOfNoInstallation();
@@ -183,6 +186,10 @@ void TestInstalledState::linuxRootSetting_data()
     QTest::newRow("ends at a NUL byte") << QByteArray("setenv WZ_ROOT /mnt/a\0/junk\n", 28) << "/mnt/a";
     QTest::newRow("Latin-1") << QByteArray("setenv WZ_ROOT /mnt/\xe9t\xe9\n")
                              << QString::fromUtf8("/mnt/\xc3\xa9t\xc3\xa9");
+    // A C shell would run or expand these when it sources the new script.
+    QTest::newRow("backquote") << QByteArray("setenv WZ_ROOT \"/mnt/`touch /tmp/x`\"\n") << "";
+    QTest::newRow("dollar") << QByteArray("setenv WZ_ROOT \"/mnt/$HOME\"\n") << "";
+    QTest::newRow("exclamation mark") << QByteArray("setenv WZ_ROOT \"/mnt/!!\"\n") << "";
 }
 
 void TestInstalledState::linuxRootSetting()
@@ -197,6 +204,60 @@ void TestInstalledState::linuxRootSetting()
     auto engine = std::make_unique<wzSetupConsole>();
     engine->ReadInstalledState(m_root);
     QCOMPARE(engine->lxRootSetting, setting);
+}
+
+void TestInstalledState::stateFilesOfRestrictedRights_data()
+{
+    QTest::addColumn<int>("permissions");
+
+    const int owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QTest::newRow("umask 027") << (owner | QFile::ReadGroup);
+    QTest::newRow("owner only") << owner;
+}
+
+// The installed state is read whoever may read its files; who may read them
+// decides where it goes.
+void TestInstalledState::stateFilesOfRestrictedRights()
+{
+    QFETCH(int, permissions);
+    NewRoot();
+    WriteRootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), "marker");
+    WriteRootFile(QStringLiteral("sub/version.info"), "9.1.05\n");
+    WriteRootFile(QStringLiteral("lx__wzControl.sh"), "setenv WZ_ROOT /mnt/farm\n");
+    const QString host = QString(m_root).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const char *file : {"sub/version.info", "lx__wzControl.sh"})
+        QVERIFY(QFile::setPermissions(host + QLatin1String(file), QFile::Permissions(permissions)));
+
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->ReadInstalledState(m_root);
+
+    QCOMPARE(engine->installedVersion, QStringLiteral("9.1.05"));
+    QCOMPARE(engine->lxRootSetting, QStringLiteral("/mnt/farm"));
+    QCOMPARE(engine->installedVersionSource.file, m_root + QLatin1String("sub\\version.info"));
+    QCOMPARE(engine->lxRootSettingSource.file, m_root + QLatin1String("lx__wzControl.sh"));
+    const FileReaders readers = FileReaders(permissions) & kEveryone;
+    QCOMPARE(engine->installedVersionSource.readers, readers);
+    QCOMPARE(engine->lxRootSettingSource.readers, readers);
+}
+
+// A fresh installation killed after it emptied the root leaves only its kept
+// setting there: the root is found again, but not by a keeper of another account.
+void TestInstalledState::keptSettingOfThisAccountMarksTheRoot()
+{
+    NewRoot();
+    WriteRootFile(QStringLiteral("lx__wzControl.sh.wzkept~"), "setenv WZ_ROOT \"/mnt/farm\"\n");
+    auto engine = std::make_unique<wzSetupConsole>();
+    engine->ReadInstalledState(m_root);
+    QCOMPARE(engine->root, m_root);
+
+    if (::geteuid() != 0)
+        QSKIP("only root can give the keeper to another account");
+    const QString keeper =
+        QString(m_root).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1String("lx__wzControl.sh.wzkept~");
+    QCOMPARE(::chown(QFile::encodeName(keeper).constData(), 65534, 65534), 0);
+    engine = std::make_unique<wzSetupConsole>();
+    engine->ReadInstalledState(m_root);
+    QCOMPARE(engine->root, QString());
 }
 
 void TestInstalledState::stateOfAnInstallation()

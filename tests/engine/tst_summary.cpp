@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kRemovedIntro = QStringLiteral(
@@ -134,6 +136,8 @@ private slots:
     void pluginItems();
     void numberedFilesOfOneDay();
     void rootNameHoldingTheEnding();
+    void installedVersionByWhoMayRead_data();
+    void installedVersionByWhoMayRead();
 };
 
 // A notice without tags; no file for a fresh installation.
@@ -288,6 +292,62 @@ void TestSummary::rootNameHoldingTheEnding()
 
     QCOMPARE(fixture.engine->summaryFile, fixture.SummaryFile(QStringLiteral("_2.htm")));
     QCOMPARE(fixture.SummaryFiles().size(), 2);
+}
+
+// The installed version goes only where no more accounts may read it than
+// may read its file: a new summary has the host's rights for new files, the
+// ninth one added to the rights of the file it read.
+void TestSummary::installedVersionByWhoMayRead_data()
+{
+    QTest::addColumn<int>("versionReaders");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("addedToNinth");  // the day's ninth summary, which only its owner may read
+    QTest::addColumn<bool>("inFile");
+    QTest::addColumn<bool>("inLog");
+
+    const int everyone = QFile::ReadGroup | QFile::ReadOther;
+    QTest::newRow("every account") << everyone << 022 << false << true << true;
+    QTest::newRow("group, umask 027") << int(QFile::ReadGroup) << 027 << false << true << false;
+    QTest::newRow("group, umask 022") << int(QFile::ReadGroup) << 022 << false << false << false;
+    QTest::newRow("owner only, ninth summary of the owner") << 0 << 022 << true << true << false;
+    QTest::newRow("group, ninth summary of the owner") << int(QFile::ReadGroup) << 022 << true << true << false;
+}
+
+void TestSummary::installedVersionByWhoMayRead()
+{
+    QFETCH(int, versionReaders);
+    QFETCH(int, umask);
+    QFETCH(bool, addedToNinth);
+    QFETCH(bool, inFile);
+    QFETCH(bool, inLog);
+    SummaryFixture fixture;
+    fixture.engine->isUpdate = true;
+    fixture.engine->installedVersion = QStringLiteral("9.1.0");
+    fixture.engine->installedVersionSource = {QStringLiteral("sub\\version.info"), FileReaders(versionReaders)};
+    QString suffix = QStringLiteral(".htm");
+    if (addedToNinth) {
+        for (const char *earlier : {"", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9"})
+            QVERIFY(WriteTestFile(fixture.root() + QLatin1String("UpdateInfo_") + Today() + QLatin1String(earlier)
+                                      + QLatin1String(".htm"),
+                                  "earlier\r\n"));
+        suffix = QStringLiteral("_9.htm");
+        QVERIFY(QFile::setPermissions(fixture.root() + QLatin1String("UpdateInfo_") + Today() + suffix,
+                                      QFile::ReadOwner | QFile::WriteOwner));
+    }
+    const QString day = Today();
+
+    const mode_t previous = ::umask(mode_t(umask));
+    const bool done = fixture.Run();
+    ::umask(previous);
+
+    QVERIFY2(done, qPrintable(fixture.engine->errorText));
+    if (Today() != day)
+        QSKIP("the day changed during the run, which then wrote another day's summary");
+    const QByteArray written = ReadTestFile(fixture.root() + QLatin1String("UpdateInfo_") + day + suffix);
+    QCOMPARE(written.contains("version was:</td><td> 9.1.0</td>"), inFile);
+    QCOMPARE(fixture.lines.join(QLatin1Char('\n')).contains(QLatin1String("Installed WZ version was: 9.1.0")), inLog);
+    const QString leftOut = QStringLiteral("does not show the installed version");
+    QCOMPARE(fixture.lines.filter(leftOut).size(), int(!inFile) + int(!inLog));
 }
 
 QTEST_GUILESS_MAIN(TestSummary)

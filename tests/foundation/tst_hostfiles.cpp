@@ -38,6 +38,8 @@ private slots:
     void rewriteReplacesAndKeepsTheMode();
     void rewriteTakesOverPermissionsOnly_data();
     void rewriteTakesOverPermissionsOnly();
+    void rewriteTakesTheRightsOfTheOpeningRead_data();
+    void rewriteTakesTheRightsOfTheOpeningRead();
     void rewriteOfASparseFileCopiesNothing();
     void rewriteRefusesALinkAtTheName();
     void rewriteTakesTheNameOfAHardLink();
@@ -46,8 +48,8 @@ private slots:
     void rewriteOnAFullDisk();
     void readingStopsAtItsBound_data();
     void readingStopsAtItsBound();
-    void publicReadingNeedsEveryonesRight_data();
-    void publicReadingNeedsEveryonesRight();
+    void readingTellsWhoMayRead_data();
+    void readingTellsWhoMayRead();
     void factsOfNames_data();
     void factsOfNames();
 
@@ -113,6 +115,57 @@ void TestHostFiles::rewriteTakesOverPermissionsOnly()
 
     QCOMPARE(ReadTestFile(Host(QStringLiteral("root/run.sh"))), kNew);
     QCOMPARE(uint(ModeOf(Host(QStringLiteral("root/run.sh")))), newMode);
+}
+
+// A rewrite that depends on the old content: the new file's rights are those
+// of the file read, or of the file whose place it takes, never wider for
+// others' writing when a later run is to trust it; the rewrite learns who may
+// read it.
+void TestHostFiles::rewriteTakesTheRightsOfTheOpeningRead_data()
+{
+    QTest::addColumn<uint>("oldMode");
+    QTest::addColumn<int>("rightsFromMode");  // -1: the file itself
+    QTest::addColumn<bool>("othersWrite");
+    QTest::addColumn<uint>("newMode");
+    QTest::newRow("umask 027") << 0640u << -1 << true << 0640u;
+    QTest::newRow("only the owner") << 0600u << -1 << true << 0600u;
+    QTest::newRow("from the file it replaces") << 0644u << 0640 << true << 0640u;
+    QTest::newRow("others may write, kept from it") << 0666u << -1 << false << 0644u;
+}
+
+void TestHostFiles::rewriteTakesTheRightsOfTheOpeningRead()
+{
+    QFETCH(uint, oldMode);
+    QFETCH(int, rightsFromMode);
+    QFETCH(bool, othersWrite);
+    QFETCH(uint, newMode);
+    const QString file = Host(QStringLiteral("root/run.sh"));
+    QVERIFY(WriteTestFile(file, kOld));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(oldMode)), 0);
+    QString rightsFrom = Windows(QStringLiteral("root/run.sh"));
+    if (rightsFromMode >= 0) {
+        QVERIFY(WriteTestFile(Host(QStringLiteral("root/installed.sh")), kOld));
+        QCOMPARE(
+            ::chmod(QFile::encodeName(Host(QStringLiteral("root/installed.sh"))).constData(), mode_t(rightsFromMode)),
+            0);
+        rightsFrom = Windows(QStringLiteral("root/installed.sh"));
+    }
+
+    FileReaders readers;
+    const Rewriting append = [&](const QByteArray &content, FileReaders newReaders, QByteArray *newContent) {
+        readers = newReaders;
+        *newContent = content + kNew;
+        return true;
+    };
+    QVERIFY(RewriteFileSafely(Windows(QStringLiteral("root/run.sh")), rightsFrom, kMaxStateFileBytes, append,
+                              othersWrite ? OtherWriters::AsTheModel : OtherWriters::None));
+
+    QCOMPARE(ReadTestFile(file), kOld + kNew);
+    QCOMPARE(uint(ModeOf(file)), newMode);
+    FileReaders expected;
+    expected.setFlag(QFile::ReadGroup, newMode & S_IRGRP);
+    expected.setFlag(QFile::ReadOther, newMode & S_IROTH);
+    QCOMPARE(readers, expected);
 }
 
 // A sparse file far larger than the disk: its content is not copied only to
@@ -237,33 +290,39 @@ void TestHostFiles::readingStopsAtItsBound()
     }
 }
 
-void TestHostFiles::publicReadingNeedsEveryonesRight_data()
+void TestHostFiles::readingTellsWhoMayRead_data()
 {
     QTest::addColumn<int>("permissions");
-    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("everyone");
+    QTest::addColumn<bool>("ownPrivate");
 
     const int owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-    QTest::newRow("every account") << (owner | QFile::ReadGroup | QFile::ReadOther) << true;
-    QTest::newRow("owner only") << owner << false;
-    QTest::newRow("owner and group") << (owner | QFile::ReadGroup) << false;
-    QTest::newRow("all but the group") << (owner | QFile::ReadOther) << false;
+    QTest::newRow("every account") << (owner | QFile::ReadGroup | QFile::ReadOther) << true << true;
+    QTest::newRow("owner only") << owner << false << true;
+    QTest::newRow("owner and group") << (owner | QFile::ReadGroup) << false << true;
+    QTest::newRow("all but the group") << (owner | QFile::ReadOther) << false << true;
+    QTest::newRow("group may write") << (owner | QFile::ReadGroup | QFile::WriteGroup) << false << false;
+    QTest::newRow("others may write") << (owner | QFile::ReadOther | QFile::WriteOther) << false << false;
 }
 
-// What the installed state tells goes into files that every account may
-// read; a licence key that only root may read must not.
-void TestHostFiles::publicReadingNeedsEveryonesRight()
+// What the installed state tells goes only into files that no more accounts
+// may read: a licence key that only root may read tells so, and is read.
+void TestHostFiles::readingTellsWhoMayRead()
 {
     QFETCH(int, permissions);
-    QFETCH(bool, read);
+    QFETCH(bool, everyone);
+    QFETCH(bool, ownPrivate);
     QVERIFY(WriteTestFile(Host(QStringLiteral("root/version.info")), kOld));
     QVERIFY(QFile::setPermissions(Host(QStringLiteral("root/version.info")), QFile::Permissions(permissions)));
 
     QByteArray content;
-    QCOMPARE(ReadPublicFile(Windows(QStringLiteral("root/version.info")), &content, kMaxStateFileBytes), read);
+    ReadFacts facts;
+    QVERIFY(ReadFileWithFacts(Windows(QStringLiteral("root/version.info")), &content, kMaxStateFileBytes, &facts));
 
-    QCOMPARE(content, read ? kOld : QByteArray());
-    if (!read)
-        QCOMPARE(GetLastError(), ERROR_ACCESS_DENIED);
+    QCOMPARE(content, kOld);
+    QCOMPARE(LetsMoreRead(kEveryone, facts.readers), !everyone);
+    QCOMPARE(facts.readers, FileReaders(permissions) & kEveryone);
+    QCOMPARE(facts.ownPrivate, ownPrivate);
 }
 
 void TestHostFiles::factsOfNames_data()

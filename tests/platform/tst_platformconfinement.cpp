@@ -112,6 +112,8 @@ private slots:
     void rootNamedThroughALink();
     void confinementEndsWithItsLastHolder();
     void descriptorForStdio();
+    void ownPrivateFiles_data();
+    void ownPrivateFiles();
     void removingFolders();
     void plainFilesBelowAFolder_data();
     void plainFilesBelowAFolder();
@@ -567,6 +569,48 @@ void TestPlatformConfinement::descriptorForStdio()
     QVERIFY(query != INVALID_HANDLE_VALUE);
     QCOMPARE(_open_osfhandle(reinterpret_cast<std::intptr_t>(query), _O_RDONLY), -1);
     QVERIFY(CloseHandle(query));
+}
+
+// A file that a later run trusts: the running account's, under one name,
+// that no other account may write; decided on the open file.
+void TestPlatformConfinement::ownPrivateFiles_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("secondName");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<bool>("own");
+
+    QTest::newRow("own, 644") << 0644u << false << false << true;
+    QTest::newRow("own, 600") << 0600u << false << false << true;
+    QTest::newRow("group may write") << 0664u << false << false << false;
+    QTest::newRow("others may write") << 0646u << false << false << false;
+    QTest::newRow("a second name") << 0644u << true << false << false;
+    QTest::newRow("another account's") << 0644u << false << true << false;
+}
+
+void TestPlatformConfinement::ownPrivateFiles()
+{
+    QFETCH(uint, mode);
+    QFETCH(bool, secondName);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, own);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("only root can give the file to another account");
+    const QByteArray host = QFile::encodeName(Host(QStringLiteral("root/sub/file.txt")));
+    QCOMPARE(::chmod(host.constData(), mode_t(mode)), 0);
+    if (secondName)
+        QCOMPARE(::link(host.constData(), QFile::encodeName(Host(QStringLiteral("outside/second"))).constData()), 0);
+    if (otherOwner)
+        QCOMPARE(::chown(host.constData(), 65534, 65534), 0);
+
+    const HANDLE file = CreateFileW(Wide(RootPath(QStringLiteral("sub\\file.txt"))), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(file != INVALID_HANDLE_VALUE);
+    QCOMPARE(IsOwnPrivateFile(file), own);
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(IsOwnPrivateFile(fd), own);
+    QCOMPARE(_close(fd), 0);
 }
 
 void TestPlatformConfinement::removingFolders()

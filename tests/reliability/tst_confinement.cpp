@@ -7,6 +7,7 @@
 
 #include "foundation/crc32.h"
 #include "support/farmaccount.h"
+#include "support/filemode.h"
 #include "support/hostentries.h"
 #include "support/packagebuilder.h"
 #include "support/processlines.h"
@@ -203,6 +204,11 @@ private slots:
     void rootOnlyContent_data();
     void rootOnlyContent();
     void scriptRace();
+    void narrowRightsKeepTheRootSetting_data();
+    void narrowRightsKeepTheRootSetting();
+    void ninthSummarySwappedAfterItsOpening();
+    void keeperNotOfTheRun_data();
+    void keeperNotOfTheRun();
     void lockHeldByAnotherAccount();
 
 private:
@@ -214,6 +220,8 @@ private:
     // Runs a shell script as the farm account in the root; $V is the victim
     // folder, $B the sandbox base.
     bool RunAsFarmAccount(const QString &script);
+    // The same as root, the account that runs the setup.
+    bool RunAsAdministrator(const QString &script);
     void StartAsFarmAccount(QProcess &process, const QString &script);
     // One run while the farm account does the attack again and again beside
     // it, from its first round to the run's end: the run may fail, but
@@ -372,6 +380,17 @@ bool TestConfinement::RunAsFarmAccount(const QString &script)
     if (!done)
         qWarning("%s", process.readAllStandardError().constData());
     return done;
+}
+
+bool TestConfinement::RunAsAdministrator(const QString &script)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("B"), m_sandbox->Base());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(Root());
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("set -e; ") + script});
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 HostEntries TestConfinement::OutsideRoot() const
@@ -916,6 +935,123 @@ void TestConfinement::scriptRace()
                  result.out.right(3000).constData());
         VerifyOutsideUnchanged(before, result);
     }
+}
+
+// Installed under umask 027, the version file and the control script are
+// mode 640: an update, under that umask or the usual one, carries the root
+// setting into the new script, which takes the old script's rights, and
+// quotes the version only in a summary that no more accounts may read.
+void TestConfinement::narrowRightsKeepTheRootSetting_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("summaryQuotesVersion");
+
+    QTest::newRow("umask 027") << 027 << true;
+    QTest::newRow("umask 022") << 022 << false;
+}
+
+void TestConfinement::narrowRightsKeepTheRootSetting()
+{
+    QFETCH(int, umask);
+    QFETCH(bool, summaryQuotesVersion);
+    WritePackage(false);
+    QVERIFY(RunAsAdministrator(QStringLiteral("chown root: lx__wzControl.sh sub/version.info && "
+                                              "chmod 640 lx__wzControl.sh sub/version.info")));
+    const QString day = Today();
+
+    const mode_t previous = ::umask(mode_t(umask));
+    const RunResult result = m_program.RunConsole(Root(), Root());
+    ::umask(previous);
+
+    QVERIFY2(result.exitCode == 0, result.out.right(3000).constData());
+    const QString script = Root() + QLatin1String("/lx__wzControl.sh");
+    QVERIFY2(ReadTestFile(script).contains("setenv WZ_ROOT \"/farm\"\n"), ReadTestFile(script).constData());
+    QCOMPARE(ModeOf(script) & 0777, 0640u);
+    if (Today() != day)
+        QSKIP("the day changed during the run, which then wrote another day's summary");
+    const QString summary = Root() + QStringLiteral("/UpdateInfo_%1.htm").arg(day);
+    const bool quoted = ReadTestFile(summary).contains("9.1.0</td>");
+    QCOMPARE(quoted, summaryQuotesVersion);
+    QVERIFY(!(ModeOf(summary) & S_IROTH) || !quoted);
+    QCOMPARE(result.out.contains(QByteArrayLiteral("' does not show the installed version")), !summaryQuotesVersion);
+}
+
+// The farm account renames a file that only root may read to the ninth
+// summary of the day, and its own file over that name once the run has opened
+// it: the summary added to takes the rights of the file it read.
+void TestConfinement::ninthSummarySwappedAfterItsOpening()
+{
+    WritePackage(false);
+    const QString day = Today();
+    const QString ninth = QStringLiteral("UpdateInfo_%1_9.htm").arg(day);
+    QVERIFY(RunAsFarmAccount(QStringLiteral("for n in '' _2 _3 _4 _5 _6 _7 _8; do echo earlier > UpdateInfo_%1$n.htm; "
+                                            "done; echo farm > own.htm; chmod 666 own.htm")
+                                 .arg(day)));
+    const QString key = Root() + QLatin1String("/sub/cfg_global/licence.key");
+    QVERIFY(WriteTestFile(key, kSecret));
+    QVERIFY(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(RunAsFarmAccount(QStringLiteral("mv sub/cfg_global/licence.key '%1'").arg(ninth)));
+
+    SyscallFault pause;
+    pause.call = QStringLiteral("read");
+    pause.name = ninth;
+    pause.at = 1;
+    QProcess run;
+    m_program.Start(run, SetupProgram::ConsoleArguments(Root()), Root(), pause);
+    QVERIFY(run.waitForStarted());
+    const QByteArray state = QByteArrayLiteral("/proc/") + QByteArray::number(run.processId()) + "/stat";
+    QTRY_VERIFY_WITH_TIMEOUT(ReadTestFile(QString::fromLatin1(state)).contains(") T "), 120000);
+    QVERIFY(RunAsFarmAccount(QStringLiteral("mv own.htm '%1'").arg(ninth)));
+    ::kill(pid_t(run.processId()), SIGCONT);
+    QVERIFY(run.waitForFinished(120000));
+
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardOutput().right(3000).constData());
+    const QString summary = Root() + QLatin1Char('/') + ninth;
+    QVERIFY2(!(ModeOf(summary) & (S_IROTH | S_IWOTH)) || !ReadTestFile(summary).contains("TOP SECRET"),
+             qPrintable(QString::number(ModeOf(summary), 8)));
+    if (Today() != day)
+        QSKIP("the day changed during the run, which then wrote another day's summary");
+}
+
+// A fresh installation without WZ_ROOT takes the root setting that an
+// interrupted one kept only from a file of the run's own with plain text;
+// anything else at the keeper's name goes with the rest of the root.
+void TestConfinement::keeperNotOfTheRun_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("asFarm");
+    QTest::addColumn<QByteArray>("notice");
+
+    const QByteArray notOwn = "is not used: it is no file of this setup's own";
+    QTest::newRow("the farm account's") << "echo 'setenv WZ_ROOT \"/farm/x\"' > lx__wzControl.sh.wzkept~" << true
+                                        << notOwn;
+    QTest::newRow("root's, with a second name")
+        << "echo 'setenv WZ_ROOT \"/linked\"' > lx__wzControl.sh.wzkept~; ln lx__wzControl.sh.wzkept~ \"$B/link\""
+        << false << notOwn;
+    QTest::newRow("root's, others may write")
+        << "echo 'setenv WZ_ROOT \"/open\"' > lx__wzControl.sh.wzkept~; chmod 666 lx__wzControl.sh.wzkept~" << false
+        << notOwn;
+    QTest::newRow("root's, with shell-active text")
+        << "echo 'setenv WZ_ROOT \"/farm/`id`$HOME\"' > lx__wzControl.sh.wzkept~" << false
+        << QByteArray("is not carried over: it holds characters that a shell expands");
+    QTest::newRow("a folder") << "mkdir lx__wzControl.sh.wzkept~; echo x > lx__wzControl.sh.wzkept~/inside" << true
+                              << QByteArray();
+}
+
+void TestConfinement::keeperNotOfTheRun()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, asFarm);
+    QFETCH(QByteArray, notice);
+    WritePackage(true);
+    QVERIFY(asFarm ? RunAsFarmAccount(script) : RunAsAdministrator(script));
+
+    const RunResult result = m_program.RunConsole(Root());
+
+    QVERIFY2(result.exitCode == 0 && result.out.endsWith("Installation Done.\n"), result.out.right(3000).constData());
+    QCOMPARE(ReadTestFile(Root() + QLatin1String("/lx__wzControl.sh")), kShellScript);
+    QVERIFY(!QFileInfo::exists(Root() + QLatin1String("/lx__wzControl.sh.wzkept~")));
+    QVERIFY2(result.out.contains(notice), result.out.constData());
 }
 
 // Any account that may open the root may lock it; the refusal does not claim

@@ -75,6 +75,7 @@ private slots:
     void fullDiskAtAFileOnlyNoticed();
     void namesThatCannotBeExchanged();
     void freshInstallationThatCannotKeepTheRootSetting();
+    void keptRootSettingThatCannotBeRemoved();
     void failedMoveAsideIsReported();
 
 private:
@@ -277,6 +278,29 @@ void TestInjectedFaults::freshInstallationThatCannotKeepTheRootSetting()
     QVERIFY(!QFileInfo::exists(RootFile(keeper)));
     QVERIFY(!QFileInfo::exists(RootFile(QStringLiteral("bin/lx64"))));
     QCOMPARE(ReadTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"))), kPackagedSettings);
+}
+
+// A kept setting that stays after the run would be taken for an interrupted
+// installation's: the run that cannot remove it fails and names it, and the
+// next run completes.
+void TestInjectedFaults::keptRootSettingThatCannotBeRemoved()
+{
+    const QString keeper = QStringLiteral("lx__wzControl.sh.wzkept~");
+    const QStringList arguments = SetupProgram::ConsoleArguments(m_root);
+    const RunResult failed =
+        m_freshProgram.Run(arguments, m_root, Failing(QStringLiteral("unlink"), keeper, 1, EACCES, false));
+
+    QCOMPARE(failed.exitCode, 255);
+    const QByteArray expected =
+        "ERROR:\nUnable to remove the kept Linux root setting '" + WindowsFolder(m_root).toLatin1() + keeper.toLatin1();
+    QVERIFY2(failed.out.contains(expected), failed.out.constData());
+    QVERIFY(!failed.out.contains("Installation Done."));
+    QVERIFY(QFileInfo::exists(RootFile(keeper)));
+
+    const RunResult completed = m_freshProgram.Run(arguments, m_root);
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
+    QVERIFY(!QFileInfo::exists(RootFile(keeper)));
 }
 
 // A listed file that cannot be copied aside is removed all the same, and its

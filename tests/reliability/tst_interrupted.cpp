@@ -270,6 +270,7 @@ struct Scenario
     KillPoint point;
     SyscallFault secondKill;  // of the run after the first kill; none: that run goes to the end
     QString root;
+    bool rootFromEnvironment = false;  // every run without -wzRoot: WZ_ROOT names the root
     std::unique_ptr<QProcess> process;
     bool linePrinted = false;
     bool killed = false;
@@ -470,7 +471,7 @@ private:
     void WritePackage(const RunGroup &group, const QString &folder);
     void WriteInstallation(const Fixture &fixture, const QString &root);
     std::unique_ptr<QProcess> StartUpdate(const RunGroup &group, const QString &root,
-                                          const SyscallFault &fault = SyscallFault());
+                                          const SyscallFault &fault = SyscallFault(), bool rootFromEnvironment = false);
     void AddScenario(RunGroup &group, const QString &name, const KillPoint &point);
     void AddTimedScenarios();
     void AddSystemCallScenarios(int changingCalls);
@@ -484,7 +485,7 @@ private:
     void FinishReference(RunGroup &group);
     void TestRows(const RunGroup &group);
     void CheckScenario(const RunGroup &group, int index);
-    TreeSnapshot ExpectedFor(const RunGroup &group, const QString &root) const;
+    TreeSnapshot ExpectedFor(const RunGroup &group, const Scenario &scenario) const;
 
     ProgramSandbox m_sandbox;
     RunGroup m_timed{true, false};
@@ -533,10 +534,12 @@ void TestInterrupted::WriteInstallation(const Fixture &fixture, const QString &r
 // The root is also the installation that WZ_ROOT names, whose Linux root
 // setting the run reads.
 std::unique_ptr<QProcess> TestInterrupted::StartUpdate(const RunGroup &group, const QString &root,
-                                                       const SyscallFault &fault)
+                                                       const SyscallFault &fault, bool rootFromEnvironment)
 {
     auto process = std::make_unique<QProcess>();
-    group.program.Start(*process, SetupProgram::ConsoleArguments(root), root, fault);
+    const QStringList arguments =
+        rootFromEnvironment ? QStringList{QStringLiteral("-console")} : SetupProgram::ConsoleArguments(root);
+    group.program.Start(*process, arguments, root, fault);
     return process;
 }
 
@@ -684,6 +687,18 @@ void TestInterrupted::AddFreshInstallationScenarios(int changingCalls)
         AddScenario(m_fresh, QStringLiteral("file-changing call %1 of %2").arg(at).arg(changingCalls),
                     BeforeCall(QStringLiteral("any"), QString(), at, true));
     }
+    // The root that WZ_ROOT names, without -wzRoot: once its markers are gone
+    // only the kept setting tells the next run where the root is.
+    constexpr int kPointsWithoutOption = 4;
+    for (int i = 1; i <= kPointsWithoutOption; ++i) {
+        const int at = changingCalls * i / (kPointsWithoutOption + 1);
+        AddScenario(m_fresh, QStringLiteral("file-changing call %1 of %2, without -wzRoot").arg(at).arg(changingCalls),
+                    BeforeCall(QStringLiteral("any"), QString(), at, true));
+        m_fresh.scenarios.back().rootFromEnvironment = true;
+    }
+    AddScenario(m_fresh, QStringLiteral("rename 1 %1 (the new Linux script is filled), without -wzRoot").arg(linuxCopy),
+                BeforeCall(QStringLiteral("rename"), linuxCopy, 1, true));
+    m_fresh.scenarios.back().rootFromEnvironment = true;
 }
 
 // The uninterrupted run of a system-call group, counting its file-changing calls.
@@ -780,7 +795,8 @@ void TestInterrupted::RecordKillAndRerun(RunGroup &group)
     for (Scenario &scenario : group.scenarios) {
         scenario.kills.push_back(StateOf(scenario.root));
         const bool killAgain = scenario.kills.size() == 1 && !scenario.secondKill.IsNone();
-        scenario.process = StartUpdate(group, scenario.root, killAgain ? scenario.secondKill : SyscallFault());
+        scenario.process = StartUpdate(group, scenario.root, killAgain ? scenario.secondKill : SyscallFault(),
+                                       scenario.rootFromEnvironment);
     }
 }
 
@@ -794,7 +810,7 @@ void TestInterrupted::RerunAfterSecondKill(RunGroup &group)
         if (scenario.process->exitStatus() != QProcess::CrashExit)
             continue;
         scenario.kills.push_back(StateOf(scenario.root));
-        scenario.process = StartUpdate(group, scenario.root);
+        scenario.process = StartUpdate(group, scenario.root, SyscallFault(), scenario.rootFromEnvironment);
     }
 }
 
@@ -851,7 +867,7 @@ void TestInterrupted::initTestCase()
     m_timed.reference = StartUpdate(m_timed, m_timed.referenceRoot);
     for (RunGroup *group : {&m_timed, &m_syscall, &m_fresh}) {
         for (Scenario &scenario : group->scenarios)
-            scenario.process = StartUpdate(*group, scenario.root, scenario.point.call);
+            scenario.process = StartUpdate(*group, scenario.root, scenario.point.call, scenario.rootFromEnvironment);
     }
     KillAtPoints(changes);
     RetryMissedKills(changes);
@@ -865,12 +881,14 @@ void TestInterrupted::initTestCase()
 }
 
 // The uninterrupted run's root, with the root text of the batch script's
-// placeholder that of the given root.
-TreeSnapshot TestInterrupted::ExpectedFor(const RunGroup &group, const QString &root) const
+// placeholder that of the scenario's root: the root as given, or as WZ_ROOT
+// names it, with its separator.
+TreeSnapshot TestInterrupted::ExpectedFor(const RunGroup &group, const Scenario &scenario) const
 {
     TreeSnapshot expected = group.expected;
-    const QByteArray batch = QByteArray(group.expectedBatch)
-                                 .replace(WindowsPath(group.referenceRoot).toLatin1(), WindowsPath(root).toLatin1());
+    const QString root = scenario.rootFromEnvironment ? WindowsFolder(scenario.root) : WindowsPath(scenario.root);
+    const QByteArray batch =
+        QByteArray(group.expectedBatch).replace(WindowsPath(group.referenceRoot).toLatin1(), root.toLatin1());
     expected.insert(kBatchScript, Hash(batch));
     return expected;
 }
@@ -919,7 +937,7 @@ void TestInterrupted::CheckScenario(const RunGroup &group, int index)
 {
     const Scenario &scenario = group.scenarios[std::size_t(index)];
     const Fixture &fixture = group.fixture;
-    const TreeSnapshot expected = ExpectedFor(group, scenario.root);
+    const TreeSnapshot expected = ExpectedFor(group, scenario);
     QStringList faults;
     if (!scenario.killed && scenario.point.mustStop)
         faults << QLatin1String("the first run ended without the call it was to be killed at");

@@ -5,7 +5,8 @@
 //
 //     WZ_FAULT_CALL   rename, unlink, mkdir, open (to create or write), write,
 //                     stamp (times, modes, extended attributes), sync (a
-//                     flush to the disk) or any of them
+//                     flush to the disk) or any of them; or read: no fault,
+//                     but a pause just after an opening to read (below)
 //     WZ_FAULT_NAME   a text that a path of the call (for a descriptor, the
 //                     file it is open on) must contain; empty: every call
 //     WZ_FAULT_AT     the 1-based count of the matching call to stop; 0: none
@@ -14,6 +15,10 @@
 //     WZ_FAULT_TALLY  a file that gets the number of matching calls at exit
 //     WZ_FAULT_PAUSE  a FIFO: instead of failing, the call waits there until
 //                     the test lets it go on (see WaitAtPause)
+//
+// With read, the process stops itself (SIGSTOP) just after the matching
+// opening to read, the file open, so that a test can change the file's name
+// meanwhile; it goes on when it is continued (SIGCONT).
 //
 // Standard input, output and error are never counted: they change no file.
 // The C library's streams reach the kernel without passing the write calls
@@ -227,6 +232,16 @@ Function Next(const char *name)
         va_end(arguments);                                                                                         \
     }
 
+// An opening to read that a test waits for.
+int PausedAfterReadOpening(int fd, const char *path, int flags)
+{
+    Fault &fault = TheFault();
+    if (fd >= 0 && !(flags & O_PATH) && !fault.exiting && fault.call == "read" && Names(path, fault.name)
+        && ++fault.matched == fault.at)
+        ::raise(SIGSTOP);
+    return fd;
+}
+
 } // namespace
 
 extern "C" {
@@ -297,14 +312,18 @@ int openat(int folder, const char *path, int flags, ...)
 {
     WZ_NEXT(openat);
     WZ_MODE_ARGUMENT(flags)
-    return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
+    if (!ChangesFile(flags))
+        return PausedAfterReadOpening(next(folder, path, flags, mode), path, flags);
+    return Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
 }
 
 int openat64(int folder, const char *path, int flags, ...)
 {
     WZ_NEXT(openat64);
     WZ_MODE_ARGUMENT(flags)
-    return ChangesFile(flags) && Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
+    if (!ChangesFile(flags))
+        return PausedAfterReadOpening(next(folder, path, flags, mode), path, flags);
+    return Stops(Kind::Open, path) ? -1 : next(folder, path, flags, mode);
 }
 
 ssize_t write(int fd, const void *buffer, size_t count)
