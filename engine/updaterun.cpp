@@ -98,8 +98,14 @@ bool wzSetupConsole::RunUpdate()
     wzRootHold hold(*this);
     if (!hold.Take(run.rootDir, &errorText))
         return false;
-    if (!isUpdate)
-        run.lxRootText = ConvertSlashes(FreshRootSetting(run.rootDir), kLinuxSlashes);
+    // A state that could not be read would go into the new scripts as none.
+    errorText = installedStateFailure;
+    QString setting = lxRootSetting;
+    if (errorText.isEmpty() && !isUpdate)
+        FreshRootSetting(run.rootDir, &setting, &errorText);
+    if (!errorText.isEmpty())
+        return false;
+    run.lxRootText = ConvertSlashes(setting, kLinuxSlashes);
     if (RunConfinedUpdate(run))
         return true;
     RemoveUpdCopiesOfRun();

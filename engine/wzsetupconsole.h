@@ -5,6 +5,7 @@
 #include "engine/runsteps.h"
 #include "engine/wzpackageentry.h"
 #include "engine/wzrunvalues.h"
+#include "foundation/fileops.h"
 #include "platform/rootfolder.h"
 
 #include <QList>
@@ -31,6 +32,11 @@ public:
     bool Init(const char *executablePath);
 
     static bool IsInstallation(QString rootFolder);
+    // The same, Failed with its text in *failure when a lookup failed.
+    static Lookup LookUpInstallation(QString rootFolder, QString *failure = nullptr);
+    // Reads the installed version and Linux root setting of an installation;
+    // a lookup or read that fails leaves both empty and its text in
+    // installedStateFailure, on which a run stops before it changes anything.
     void ReadInstalledState(QString rootFolder);
 
     // Console road only: findings are logged, errorText stays empty.
@@ -40,7 +46,8 @@ public:
     // (rootFolder: native separators, trailing backslash). The Linux root
     // setting that the run will fill in stays in the root until the new
     // control scripts hold it; false with the reason in *failure, and
-    // nothing deleted, when it cannot be kept.
+    // nothing deleted, when it cannot be kept; false with the first thing
+    // that could not be listed or removed, and why, when the emptying fails.
     bool EmptyFreshRoot(const QString &rootFolder, QString *failure);
 
     // One installation, update or re-install into root; false with errorText set.
@@ -105,6 +112,7 @@ public:
     QString packageFolder;
     QString lxRootSetting;
     QString installedVersion;
+    QString installedStateFailure;  // empty when the state was read
     QString thisVersion;
     QString thisVersionFrom;
     QString summaryFile;
@@ -124,8 +132,10 @@ private:
     std::vector<PackagedFileVerdict> m_packagedFileVerdicts;
 
     // The content of a small file that tells the root's state; false when it
-    // cannot be read, with a notice when it is too large.
-    bool ReadStateFile(const QString &path, QByteArray *content);
+    // cannot be read, with a notice when it is too large, and with the text in
+    // *failure when its reading failed for any reason but its absence.
+    bool ReadStateFile(const QString &path, QByteArray *content, QString *failure);
+    void ReadConfinedState(const QString &rootFolder, QString *failure);
 
     // Keeps the layer's calls inside the root and refuses a second run on it;
     // false with the refusal in *refusal.
@@ -135,8 +145,9 @@ private:
 
     // The Linux root setting for a fresh installation: the one read from the
     // installation, or else the one that an interrupted fresh installation
-    // kept in the root.
-    QString FreshRootSetting(const QString &rootFolder);
+    // kept in the root; false with the reason in *failure when the state could
+    // not be read.
+    bool FreshRootSetting(const QString &rootFolder, QString *setting, QString *failure);
     void ForgetKeptRootSetting(const QString &rootDir);
 
     QString m_heldRoot; // empty when no root is held

@@ -3,11 +3,15 @@
 #include "foundation/diriterator.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
+#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/timevalue.h"
 #include "platform/win32.h"
 
 namespace {
+
+bool CleanTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+               const QStringList *onlyEndings, bool &removed, QString *failure);
 
 // Deletes a symbolic link itself; what it leads to is never touched. The
 // layer's DeleteFileW removes a link to a folder too.
@@ -38,9 +42,12 @@ public:
 
     void CleanFile(const CDirIterator &entry);
     void CleanSubFolder(const CDirIterator &entry);
+    // Keeps the first failure: what could not be listed or removed, and why.
+    void NoteFailure(const QString &what, const QString &path);
 
     bool nothingKept = true;
     bool remove;
+    QString failure;
 
 private:
     void CleanMatchesBelow(const CDirIterator &entry);
@@ -79,8 +86,14 @@ void FolderCleaning::CleanSubFolder(const CDirIterator &entry)
         return;
     }
     bool subFolderRemoved = false;
-    if (!CleanFolderTree(entry.FilePath(), true, true, m_minAgeMinutes, nullptr, subFolderRemoved))
+    if (!CleanTree(entry.FilePath(), true, true, m_minAgeMinutes, nullptr, subFolderRemoved, &failure))
         nothingKept = false;
+}
+
+void FolderCleaning::NoteFailure(const QString &what, const QString &path)
+{
+    if (failure.isEmpty())
+        failure = what + QLatin1String(" '") + path + QLatin1String("' : ") + LastErrorReason();
 }
 
 void FolderCleaning::CleanMatchesBelow(const CDirIterator &entry)
@@ -89,7 +102,7 @@ void FolderCleaning::CleanMatchesBelow(const CDirIterator &entry)
     if (entry.IsLink())
         return;
     bool subFolderRemoved = false;
-    CleanFolderTree(entry.FilePath(), false, true, m_minAgeMinutes, m_onlyEndings, subFolderRemoved);
+    CleanTree(entry.FilePath(), false, true, m_minAgeMinutes, m_onlyEndings, subFolderRemoved, &failure);
     if (subFolderRemoved)
         remove = true;
 }
@@ -101,8 +114,10 @@ void FolderCleaning::DeleteIfOldEnough(const CDirIterator &entry)
         return;
     }
     const bool deleted = entry.IsLink() ? RemoveLink(entry.FilePath()) : RemoveFile(entry.FilePath()).isEmpty();
-    if (!deleted)
+    if (!deleted) {
         nothingKept = false;
+        NoteFailure(QStringLiteral("Unable to delete"), entry.FilePath());
+    }
 }
 
 bool FolderCleaning::IsOldEnough(const CTimeValue &time) const
@@ -119,6 +134,11 @@ void CleanEntries(const QString &folder, bool recurse, FolderCleaning &cleaning,
 {
     CDirIterator entries;
     entries.Open(folder, true, true);
+    if (entries.Failure() != ERROR_SUCCESS) {
+        SetLastError(entries.Failure());
+        cleaning.nothingKept = false;
+        cleaning.NoteFailure(QStringLiteral("Unable to list"), folder);
+    }
     while (entries.Next()) {
         if (!keptName.isEmpty() && entries.FileName().compare(keptName, Qt::CaseInsensitive) == 0)
             cleaning.nothingKept = false;
@@ -141,9 +161,23 @@ bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int min
 bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
                      const QStringList *onlyEndings, bool &removed)
 {
+    QString failure;
+    return CleanTree(folder, removeFolder, recurse, minAgeMinutes, onlyEndings, removed, &failure);
+}
+
+namespace {
+
+bool CleanTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+               const QStringList *onlyEndings, bool &removed, QString *failure)
+{
     removed = false;
-    if (folder.isEmpty() || !FolderExists(folder))
+    if (folder.isEmpty())
         return true;
+    const Lookup found = LookUpFolder(folder);
+    if (found == Lookup::Failed && failure->isEmpty())
+        *failure = LookupFailureText(folder);
+    if (found != Lookup::Present)
+        return found == Lookup::Absent;
     // A link in the place of a folder to remove goes as a whole. (Below a
     // confined root the layer enters no link either.)
     if (removeFolder && IsLink(folder)) {
@@ -156,18 +190,26 @@ bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int
 
     FolderCleaning cleaning(removeFolder, minAgeMinutes, onlyEndings);
     CleanEntries(folder, recurse, cleaning);
+    if (failure->isEmpty())
+        *failure = cleaning.failure;
 
     removed = false;
     if (!cleaning.nothingKept || !cleaning.remove)
         return true;
     removed = RemoveEmptyFolder(folder);
+    if (!removed && failure->isEmpty())
+        *failure = QLatin1String("Unable to remove '") + folder + QLatin1String("' : ") + LastErrorReason();
     return removed;
 }
 
-void EmptyFolderExcept(const QString &folder, const QString &keptName)
+} // namespace
+
+QString EmptyFolderExcept(const QString &folder, const QString &keptName)
 {
-    if (!FolderExists(folder))
-        return;
+    const Lookup found = LookUpFolder(folder);
+    if (found != Lookup::Present)
+        return found == Lookup::Absent ? QString() : LookupFailureText(folder);
     FolderCleaning cleaning(false, -1, nullptr);
     CleanEntries(folder, true, cleaning, keptName);
+    return cleaning.failure;
 }

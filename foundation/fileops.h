@@ -15,6 +15,21 @@ class QFile;
 bool FileExists(QString path);
 bool FileExists(const CWidePath &path);
 bool FolderExists(QString path);
+
+// What a lookup of a name found. Absent only when the name, or a folder on its
+// way, is not there; a lookup that fails for any other reason (an I/O error,
+// denied access, a path too long to look up) is Failed, with the last error
+// telling why. The existence tests above take a failure for false: whoever
+// acts on an absence looks up with these.
+enum class Lookup { Absent, Present, Failed };
+Lookup LookUpFile(const QString &path);
+Lookup LookUpFile(const CWidePath &path);
+Lookup LookUpFolder(QString path);
+// Whether a failed call's error says only that the name, or a folder on its
+// way, is not there.
+bool IsAbsenceError(DWORD error);
+// "Unable to look up '<path>' : <reason of the last error>".
+QString LookupFailureText(const QString &path);
 // Whether the name (a trailing backslash aside) carries the attribute flag.
 bool HasAttribute(QString path, DWORD attribute);
 bool CreateFolderPath(QString path);

@@ -59,7 +59,7 @@ bool EveryoneMayRead(const QFile &file)
 }
 
 bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error, std::int64_t maxBytes,
-              Readers readers)
+              Readers readers, bool *notPublic = nullptr)
 {
     const QIODevice::OpenMode mode =
         lineEnds == LineEnds::CrLfAsLf ? QIODevice::ReadOnly | QIODevice::Text : QIODevice::ReadOnly;
@@ -73,6 +73,8 @@ bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QStri
     if (read && readers == Readers::Everyone && !EveryoneMayRead(file)) {
         SetLastError(ERROR_ACCESS_DENIED);
         read = false;
+        if (notPublic)
+            *notPublic = true;
     }
     if (read) {
         // One byte more than allowed tells a file that is too large.
@@ -101,9 +103,11 @@ bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds, 
     return ReadFile(path, content, lineEnds, error, maxBytes, Readers::Anyone);
 }
 
-bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes)
+bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes, bool *notPublic)
 {
-    return ReadFile(path, content, LineEnds::AsStored, nullptr, maxBytes, Readers::Everyone);
+    if (notPublic)
+        *notPublic = false;
+    return ReadFile(path, content, LineEnds::AsStored, nullptr, maxBytes, Readers::Everyone, notPublic);
 }
 
 bool WriteFileSafely(const QString &path, const QByteArray &content)
@@ -136,8 +140,10 @@ FileFacts FileFactsOf(const QString &path)
     if (!ToWidePath(path, widePath))
         return facts;
     const DWORD attributes = GetFileAttributesW(widePath.text);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        facts.lookupFailed = !IsAbsenceError(GetLastError());
         return facts;
+    }
     facts.isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
     facts.isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     facts.exists = true;

@@ -30,8 +30,9 @@ bool ReadWholeFile(const QString &path, QByteArray *content, LineEnds lineEnds =
 // The same (as stored, at most maxBytes bytes) only from a file that every
 // account may read, as its mode shows for its group and all others: what it
 // holds may then go into files that every account may read. Any other file
-// gives false with ERROR_ACCESS_DENIED.
-bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes);
+// gives false with ERROR_ACCESS_DENIED and *notPublic set, which tells it
+// from a file that could not be opened.
+bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBytes, bool *notPublic = nullptr);
 
 // Replaces a file's content in one step: the content is written to a new file
 // of a ".wzcopy~" name beside it, which takes over the old file's read, write
@@ -46,6 +47,7 @@ bool WriteFileSafely(const QString &path, const QByteArray &content);
 // confined root a link is not followed and counts as an existing file.
 struct FileFacts
 {
+    bool lookupFailed = false;  // for any reason but "not there"; the last error tells why
     bool exists = false;
     bool isFile = false;
     bool isFolder = false;

@@ -167,11 +167,14 @@ KeptFolders::~KeptFolders()
 QString KeptFolders::MovedFolder() const
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    SetLastError(ERROR_SUCCESS);
     if (!confined)
         return QString();
     for (const auto &kept : keptFolders) {
-        if (!IsFolderAt(confined->folder.get(), kept.first, kept.second.get()))
+        if (!IsFolderAt(confined->folder.get(), kept.first, kept.second.get())) {
+            SetLastErrorFromErrno(errno);
             return WindowsFolderBelow(confined->windowsRoot, kept.first);
+        }
     }
     return QString();
 }

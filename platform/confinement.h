@@ -51,7 +51,9 @@ public:
 
     // The first kept folder (Windows form, with a trailing backslash) that is
     // no longer the folder at its place below the root, moved away or put
-    // in another's place; empty when every one is where it was.
+    // in another's place; empty when every one is where it was. The last
+    // error is ERROR_SUCCESS, or, when the folder's place could not be looked
+    // up, the reason: a failed lookup is no move.
     QString MovedFolder() const;
 };
 
