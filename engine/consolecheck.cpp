@@ -2,8 +2,8 @@
 
 #include "engine/freshrootnotices.h"
 #include "foundation/diriterator.h"
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
-#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/shared.h"
 
@@ -50,7 +50,8 @@ bool wzSetupConsole::CheckConsoleTarget()
     }
     const Lookup rootFound = LookUpFolder(rootFolder);
     if (rootFound != Lookup::Present) {
-        const QString reason = rootFound == Lookup::Failed ? QLatin1Char('\n') + LastErrorReason() : QString();
+        const QString reason =
+            rootFound == Lookup::Failed ? QLatin1Char('\n') + GetErrorTextW(kLastErrorCode).ToQString() : QString();
         WriteNotice(QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !") + reason);
         return false;
     }
@@ -81,8 +82,8 @@ bool wzSetupConsole::CheckConsoleTarget()
     WriteNotice(AccessRightsNotice());
     const Lookup entries = LookUpEntries(rootFolder);
     if (entries == Lookup::Failed) {
-        WriteNotice(QStringLiteral("Unable to list the folder '") + rootFolder + QStringLiteral("' : ")
-                    + LastErrorReason());
+        WriteNotice(QStringLiteral("Unable to list the folder '") + rootFolder + QStringLiteral("' !\n")
+                    + GetErrorTextW(kLastErrorCode).ToQString());
         return false;
     }
     if (entries == Lookup::Present) {

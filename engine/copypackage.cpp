@@ -132,8 +132,8 @@ QString CopyFailureText(const QString &source, const QString &target, const QStr
            + QLatin1String("' !\n") + CFixedWString<250>(error).ToQString() + QLatin1String(" \n Aborting!");
 }
 
-// A listed folder's failure names the system's reason, a file's missing folder does not.
-QString CreateMissingFolder(const QString &folder, bool namesReason)
+// Names the system's reason: a lookup that failed, as well as a creation.
+QString CreateMissingFolder(const QString &folder)
 {
     const Lookup found = LookUpFolder(folder);
     if (found != Lookup::Absent)
@@ -144,8 +144,7 @@ QString CreateMissingFolder(const QString &folder, bool namesReason)
             return QString();
         failure = QLatin1String("Failed to create directory\n '");
     }
-    const QString reason = namesReason ? LastErrorText() + QLatin1Char('\n') : QString();
-    return failure + folder + QLatin1String("' !\n") + reason + QLatin1String(" Aborting!");
+    return failure + folder + QLatin1String("' !\n") + LastErrorText() + QLatin1String("\n Aborting!");
 }
 
 // The folder part of a full file path, with its separator. Not ParentFolder: it
@@ -240,7 +239,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
         QString error;
         if (entry.isFolder) {
             WriteItemLine(StepItemLine(index + 1, copyCount, QLatin1String("Create ") + entry.path));
-            error = CreateMissingFolder(run.rootDir + entry.path, true);
+            error = CreateMissingFolder(run.rootDir + entry.path);
         } else {
             error = CopyPackageFile(run, entry, index + 1);
         }
@@ -257,7 +256,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position)
 {
     FileTreatment file;
-    QString error = CreateMissingFolder(FolderOf(run.rootDir + entry.path), false);
+    QString error = CreateMissingFolder(FolderOf(run.rootDir + entry.path));
     if (error.isEmpty())
         error = ClassifyFile(run, entry.path, reinstall, &file);
     if (error.isEmpty() && !file.referencePath.isEmpty())
@@ -270,12 +269,12 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     if (simulate)
         return QString();
 
-    const Lookup installed = LookUpFile(run.rootDir + entry.path);
+    const bool mayKeep = (file.customisable || file.helpPage) && !file.unchanged;
+    const Lookup installed = mayKeep ? LookUpFile(run.rootDir + entry.path) : Lookup::Absent;
     error = LookupError(run.rootDir + entry.path, installed);
     if (!error.isEmpty())
         return error;
-    const bool keepCustomerVersion =
-        (file.customisable || file.helpPage) && !file.unchanged && installed == Lookup::Present;
+    const bool keepCustomerVersion = mayKeep && installed == Lookup::Present;
     if (keepCustomerVersion)
         notUpdatedHtml += NotUpdatedItem(entry.path);
     else

@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/rootsetting.h"
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
@@ -131,7 +132,8 @@ void wzSetupConsole::ReadConfinedState(const QString &rootFolder, QString *failu
     // stays held after the reading.
     if (!ConfineToRoot(rootFolder)) {
         if (!TellsNothing(GetLastError()))
-            *failure = QLatin1String("Unable to open '") + rootFolder + QLatin1String("' : ") + LastErrorReason();
+            *failure = QLatin1String("Unable to open '") + rootFolder + QLatin1String("' !\n")
+                       + GetErrorTextW(kLastErrorCode).ToQString();
         return;
     }
     QByteArray version;
@@ -162,7 +164,9 @@ bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content, QSt
                                    "is not read.")
                         .arg(path)
                         .arg(kMaxStateFileBytes));
-    else if (!notPublic && !IsAbsenceError(error))
-        *failure = QLatin1String("Unable to read '") + path + QLatin1String("' : ") + LastErrorReason();
+    // A name too long for the program to write was never written by it.
+    else if (!notPublic && !IsAbsenceError(error) && error != ERROR_FILENAME_EXCED_RANGE)
+        *failure = QLatin1String("Unable to read '") + path + QLatin1String("' !\n")
+                   + GetErrorTextW(kLastErrorCode).ToQString();
     return false;
 }

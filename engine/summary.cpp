@@ -104,12 +104,16 @@ QString SummaryPath(const QString &rootDir, const QString &date, int number)
     return rootDir + name + (number == 1 ? QStringLiteral(".htm") : QStringLiteral("_%1.htm").arg(number));
 }
 
-QString FreeSummaryPath(const QString &rootDir, const QString &date)
+// False with the last error set when *path could not be looked up: taken
+// for free, an earlier summary would be written over.
+bool FreeSummaryPath(const QString &rootDir, const QString &date, QString *path)
 {
-    QString path = SummaryPath(rootDir, date, 1);
-    for (int number = 2; number <= kLastSummaryNumber && FileExists(path); ++number)
-        path = SummaryPath(rootDir, date, number);
-    return path;
+    for (int number = 1;; ++number) {
+        *path = SummaryPath(rootDir, date, number);
+        const Lookup found = LookUpFile(*path);
+        if (found != Lookup::Present || number == kLastSummaryNumber)
+            return found != Lookup::Failed;
+    }
 }
 
 // A partial file's time is that of its write, which began on the day its
@@ -135,7 +139,10 @@ bool IsPartialSummary(const QString &rootDir, const QString &name, const CTimeVa
 bool AppendSummaryFile(const QString &path, const QString &html)
 {
     QByteArray content;
-    if (FileExists(path) && !ReadWholeFile(path, &content, LineEnds::AsStored, nullptr, kMaxSummaryBytes))
+    const Lookup found = LookUpFile(path);
+    if (found == Lookup::Failed
+        || (found == Lookup::Present
+            && !ReadWholeFile(path, &content, LineEnds::AsStored, nullptr, kMaxSummaryBytes)))
         return false;
     return WriteFileSafely(path, content + html.toLatin1().replace("\n", "\r\n"));
 }
@@ -158,8 +165,7 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
 
     if (!isUpdate && !reinstall)
         return;
-    summaryFile = FreeSummaryPath(run.rootDir, DateText(now));
-    if (!AppendSummaryFile(summaryFile, summaryHtml))
+    if (!FreeSummaryPath(run.rootDir, DateText(now), &summaryFile) || !AppendSummaryFile(summaryFile, summaryHtml))
         WriteNotice(QLatin1String("Unable to write the update summary '") + summaryFile + QLatin1String("' : ")
                     + GetErrorTextW(kLastErrorCode).ToQString());
 }

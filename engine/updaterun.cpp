@@ -141,7 +141,13 @@ bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)
 // changed, so that a root without write access stops the run untouched.
 bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
 {
-    if (!FolderExists(ToNativeSeparators(rootDir + QLatin1String("bin/win64"))))
+    const QString programFolder = ToNativeSeparators(rootDir + QLatin1String("bin/win64"));
+    const Lookup programs = LookUpFolder(programFolder);
+    if (programs == Lookup::Failed) {
+        errorText = WriteAccessFailureText(programFolder, GetLastError());
+        return false;
+    }
+    if (programs == Lookup::Absent)
         return true;
 
     const char *const windowsLine = "This is just a dummy file required for testing write access by the updater";
@@ -170,7 +176,7 @@ bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
     }
 
     path = ToNativeSeparators(rootDir + QLatin1String("bin/win64/setupRenameTest.exe.failed"));
-    if (FileExists(path)) {
+    if (LookUpFile(path) != Lookup::Absent) {
         errorText = WriteAccessFailureText(path, GetLastError());
         return false;
     }

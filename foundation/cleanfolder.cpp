@@ -1,9 +1,9 @@
 #include "foundation/cleanfolder.h"
 
 #include "foundation/diriterator.h"
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
-#include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "foundation/timevalue.h"
 #include "platform/win32.h"
@@ -93,7 +93,7 @@ void FolderCleaning::CleanSubFolder(const CDirIterator &entry)
 void FolderCleaning::NoteFailure(const QString &what, const QString &path)
 {
     if (failure.isEmpty())
-        failure = what + QLatin1String(" '") + path + QLatin1String("' : ") + LastErrorReason();
+        failure = what + QLatin1String(" '") + path + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 void FolderCleaning::CleanMatchesBelow(const CDirIterator &entry)
@@ -198,7 +198,8 @@ bool CleanTree(const QString &folder, bool removeFolder, bool recurse, int minAg
         return true;
     removed = RemoveEmptyFolder(folder);
     if (!removed && failure->isEmpty())
-        *failure = QLatin1String("Unable to remove '") + folder + QLatin1String("' : ") + LastErrorReason();
+        *failure = QLatin1String("Unable to remove '") + folder + QLatin1String("' !\n")
+                   + GetErrorTextW(kLastErrorCode).ToQString();
     return removed;
 }
 

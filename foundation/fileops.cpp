@@ -1,5 +1,6 @@
 #include "foundation/fileops.h"
 
+#include "foundation/errortext.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "platform/win32.h"
@@ -236,16 +237,18 @@ bool FolderExists(QString path)
     return LookUpFolder(path) == Lookup::Present;
 }
 
+// A path too long for the program names nothing it could have put there; the
+// step that would act on it fails on its length.
 Lookup LookUpFile(const QString &path)
 {
     CWidePath widePath;
-    return ToWidePath(path, widePath) ? LookUpKind(widePath, false) : Lookup::Failed;
+    return ToWidePath(path, widePath) ? LookUpKind(widePath, false) : Lookup::Absent;
 }
 
 Lookup LookUpFile(const CWidePath &path)
 {
     CWidePath widePath(path);
-    return ToLongPathChecked(widePath) ? LookUpKind(widePath, false) : Lookup::Failed;
+    return ToLongPathChecked(widePath) ? LookUpKind(widePath, false) : Lookup::Absent;
 }
 
 Lookup LookUpFolder(QString path)
@@ -255,7 +258,7 @@ Lookup LookUpFolder(QString path)
     if (path.endsWith(QLatin1Char('\\')))
         path.chop(1);
     CWidePath widePath;
-    return ToWidePath(path, widePath) ? LookUpKind(widePath, true) : Lookup::Failed;
+    return ToWidePath(path, widePath) ? LookUpKind(widePath, true) : Lookup::Absent;
 }
 
 bool IsAbsenceError(DWORD error)
@@ -265,7 +268,7 @@ bool IsAbsenceError(DWORD error)
 
 QString LookupFailureText(const QString &path)
 {
-    return QLatin1String("Unable to look up '") + path + QLatin1String("' : ") + LastErrorReason();
+    return QLatin1String("Unable to look up '") + path + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 bool CreateFolderPath(QString path)

@@ -112,20 +112,24 @@ bool ReadPublicFile(const QString &path, QByteArray *content, std::int64_t maxBy
 
 bool WriteFileSafely(const QString &path, const QByteArray &content)
 {
-    const QString target = ToNativeSeparators(path);
+    const QString targetText = ToNativeSeparators(path);
     CWidePath targetPath;
-    if (!ToWidePath(target, targetPath))
+    if (!ToWidePath(targetText, targetPath))
         return false;
     // The partial file is created anew, never written through; it takes over
-    // the mode of the file it replaces.
-    const bool replaces = FileExists(targetPath);
+    // the mode of the file it replaces. Taken for a new file, a file that
+    // failed to be looked up would lose its rights.
+    const Lookup found = LookUpFile(targetPath);
+    if (found == Lookup::Failed)
+        return false;
+    const bool replaces = found == Lookup::Present;
     int fd = -1;
     const auto createNew = [&](const QString &partialPath) {
-        fd = replaces ? CreateFileLike(partialPath, target) : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
+        fd = replaces ? CreateFileLike(partialPath, targetText) : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
         return fd >= 0;
     };
     PartialFile partial;
-    if (!CreatePartialFile(target, createNew, &partial))
+    if (!CreatePartialFile(targetText, createNew, &partial))
         return false;
     if (WriteWholeFile(fd, content) && MoveIntoPlace(partial.widePath, targetPath))
         return true;
