@@ -3,7 +3,7 @@
 // control script names the full disk and keeps the administrator's script as
 // it was; one at the restart command or the summary is noticed and leaves no
 // partial file; a fresh installation that cannot keep the Linux root setting
-// deletes nothing; a file system that cannot exchange two names still gets every
+// deletes nothing, and one that cannot empty the root fails; a file system that cannot exchange two names still gets every
 // program file moved aside and replaced.
 
 #include "foundation/crc32.h"
@@ -75,6 +75,8 @@ private slots:
     void fullDiskAtAFileOnlyNoticed();
     void namesThatCannotBeExchanged();
     void freshInstallationThatCannotKeepTheRootSetting();
+    void freshInstallationThatCannotEmptyTheRoot_data();
+    void freshInstallationThatCannotEmptyTheRoot();
     void failedMoveAsideIsReported();
 
 private:
@@ -277,6 +279,45 @@ void TestInjectedFaults::freshInstallationThatCannotKeepTheRootSetting()
     QVERIFY(!QFileInfo::exists(RootFile(keeper)));
     QVERIFY(!QFileInfo::exists(RootFile(QStringLiteral("bin/lx64"))));
     QCOMPARE(ReadTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini"))), kPackagedSettings);
+}
+
+void TestInjectedFaults::freshInstallationThatCannotEmptyTheRoot_data()
+{
+    QTest::addColumn<SyscallFault>("fault");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a directory read") << Failing(QStringLiteral("list"), QStringLiteral("/bin/win64"), 1, EIO, false)
+                                      << GetErrorTextW(ERROR_IO_DEVICE).ToQString();
+    QTest::newRow("describing an entry")
+        << Failing(QStringLiteral("lookup"), QFileInfo(kOldTool).fileName(), 1, EIO, false)
+        << GetErrorTextW(ERROR_IO_DEVICE).ToQString();
+    QTest::newRow("looking up a file to delete")
+        << Failing(QStringLiteral("lookup"), QFileInfo(kOldTool).fileName(), 2, EACCES, false)
+        << GetErrorTextW(ERROR_ACCESS_DENIED).ToQString();
+    QTest::newRow("a deletion") << Failing(QStringLiteral("unlink"), QFileInfo(kOldTool).fileName(), 1, EIO, false)
+                                << GetErrorTextW(ERROR_IO_DEVICE).ToQString();
+}
+
+// What the emptying could not remove would stay beside the new installation:
+// the run fails, names the reason, and the same run again completes.
+void TestInjectedFaults::freshInstallationThatCannotEmptyTheRoot()
+{
+    QFETCH(SyscallFault, fault);
+    QFETCH(QString, reason);
+
+    const QStringList arguments = SetupProgram::ConsoleArguments(m_root);
+    const RunResult failed = m_freshProgram.Run(arguments, m_root, fault);
+    QCOMPARE(failed.exitCode, 255);
+    const QByteArray expected = "Unable to empty the folder '" + WindowsFolder(m_root).toLatin1() + "' !\n";
+    QVERIFY2(failed.out.contains(expected), failed.out.constData());
+    QVERIFY2(failed.out.contains(reason.toLatin1()), failed.out.constData());
+    QVERIFY(!failed.out.contains("Installation Done."));
+    QCOMPARE(ReadTestFile(RootFile(kOldTool)), QByteArray("old tool\n"));
+
+    const RunResult completed = m_freshProgram.Run(arguments, m_root);
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    QVERIFY(!QFileInfo::exists(RootFile(kOldTool)));
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
 }
 
 // A listed file that cannot be copied aside is removed all the same, and its
