@@ -127,7 +127,7 @@ QStringList Differences(const TreeSnapshot &actual, const TreeSnapshot &expected
 // The reason a failed call gives, as the program's messages show it.
 QString ReasonText(int error)
 {
-    QString reason = GetErrorTextW(Win32ErrorFromErrno(error)).ToQString();
+    QString reason = GetErrorTextW(std::int32_t(Win32ErrorFromErrno(error))).ToQString();
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
     return reason;
