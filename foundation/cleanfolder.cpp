@@ -149,24 +149,8 @@ void CleanEntries(const QString &folder, bool recurse, FolderCleaning &cleaning,
     }
 }
 
-} // namespace
-
-bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
-                 const QStringList *onlyEndings)
-{
-    bool removed = false;
-    return CleanFolderTree(folder, removeFolder, recurse, minAgeMinutes, onlyEndings, removed);
-}
-
-bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
-                     const QStringList *onlyEndings, bool &removed)
-{
-    QString failure;
-    return CleanTree(folder, removeFolder, recurse, minAgeMinutes, onlyEndings, removed, &failure);
-}
-
-namespace {
-
+// CleanFolderTree, keeping in *failure, when it is empty, the first thing
+// that could not be looked up, listed or removed, and why.
 bool CleanTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
                const QStringList *onlyEndings, bool &removed, QString *failure)
 {
@@ -204,6 +188,20 @@ bool CleanTree(const QString &folder, bool removeFolder, bool recurse, int minAg
 }
 
 } // namespace
+
+bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+                 const QStringList *onlyEndings)
+{
+    bool removed = false;
+    return CleanFolderTree(folder, removeFolder, recurse, minAgeMinutes, onlyEndings, removed);
+}
+
+bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+                     const QStringList *onlyEndings, bool &removed)
+{
+    QString failure;
+    return CleanTree(folder, removeFolder, recurse, minAgeMinutes, onlyEndings, removed, &failure);
+}
 
 QString EmptyFolderExcept(const QString &folder, const QString &keptName)
 {
