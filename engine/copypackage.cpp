@@ -78,8 +78,9 @@ QString LookupError(const QString &path, Lookup found)
 // Returns an error text, empty on success.
 QString ContentCrc(const QString &path, std::uint32_t *crc)
 {
-    return FileCrc32(path, crc) ? QString() : OpeningFailureText(path) + QLatin1Char('\n')
-                                            + GetErrorTextW(kLastErrorCode).ToQString();
+    return FileCrc32(path, crc)
+               ? QString()
+               : OpeningFailureText(path) + QLatin1Char('\n') + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 // Returns an error text, empty on success.
@@ -180,7 +181,8 @@ QString CheckCrc(const TemporaryCopy &copy, const QString &target, std::int32_t 
     if (expectedCrc == 0)
         return QString();
     if (!copy.crcRead)
-        return OpeningFailureText(target) + QLatin1Char('\n') + GetErrorTextW(std::int32_t(copy.crcReadError)).ToQString();
+        return OpeningFailureText(target) + QLatin1Char('\n')
+               + GetErrorTextW(std::int32_t(copy.crcReadError)).ToQString();
     if (copy.crc32 != static_cast<std::uint32_t>(expectedCrc))
         return QLatin1String("Wrong CRC checksum for file\n '") + target
                + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");

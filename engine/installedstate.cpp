@@ -79,8 +79,8 @@ Lookup wzSetupConsole::LookUpInstallation(QString rootFolder, QString *failure)
     if (rootFolder.isEmpty())
         return Lookup::Absent;
     rootFolder = WithTrailingBackslash(rootFolder);
-    for (const char *name : {"sub\\cfg_global\\globalconfig.ini", "sub\\cfg_global\\relink_win.cfg",
-                             "bin\\win\\wzClient.exe"}) {
+    for (const char *name :
+         {"sub\\cfg_global\\globalconfig.ini", "sub\\cfg_global\\relink_win.cfg", "bin\\win\\wzClient.exe"}) {
         const QString path = rootFolder + QLatin1String(name);
         const Lookup found = LookUpName(path);
         if (found == Lookup::Failed && failure)
@@ -118,8 +118,8 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     if (!failure.isEmpty()) {
         installedVersion.clear();
         lxRootSetting.clear();
-        installedStateFailure = QLatin1String("Unable to read the installed state of '") + rootFolder
-                                + QLatin1String("' !\n") + failure;
+        installedStateFailure =
+            QLatin1String("Unable to read the installed state of '") + rootFolder + QLatin1String("' !\n") + failure;
     }
 }
 

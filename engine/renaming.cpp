@@ -233,7 +233,8 @@ bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
     CDirIterator files;
     files.Open(ToNativeSeparators(folder), false, true);
     if (files.Failure() != ERROR_SUCCESS) {
-        errorText = RenameFailureText(ToNativeSeparators(folder), GetErrorTextW(std::int32_t(files.Failure())).ToQString());
+        errorText =
+            RenameFailureText(ToNativeSeparators(folder), GetErrorTextW(std::int32_t(files.Failure())).ToQString());
         return false;
     }
     while (files.Next()) {

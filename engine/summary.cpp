@@ -141,8 +141,7 @@ bool AppendSummaryFile(const QString &path, const QString &html)
     QByteArray content;
     const Lookup found = LookUpFile(path);
     if (found == Lookup::Failed
-        || (found == Lookup::Present
-            && !ReadWholeFile(path, &content, LineEnds::AsStored, nullptr, kMaxSummaryBytes)))
+        || (found == Lookup::Present && !ReadWholeFile(path, &content, LineEnds::AsStored, nullptr, kMaxSummaryBytes)))
         return false;
     return WriteFileSafely(path, content + html.toLatin1().replace("\n", "\r\n"));
 }

@@ -93,7 +93,8 @@ void FolderCleaning::CleanSubFolder(const CDirIterator &entry)
 void FolderCleaning::NoteFailure(const QString &what, const QString &path)
 {
     if (failure.isEmpty())
-        failure = what + QLatin1String(" '") + path + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString();
+        failure =
+            what + QLatin1String(" '") + path + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 void FolderCleaning::CleanMatchesBelow(const CDirIterator &entry)

@@ -133,8 +133,7 @@ void ReadBackCrc(int fd, std::int64_t size, char *buffer, TemporaryCopy *copy)
     const bool rewound = _lseeki64(fd, 0, SEEK_SET) == 0;
     if (!rewound)
         SetLastErrorFromErrno(errno);
-    copy->crcRead =
-        rewound && DescriptorCrc32(fd, size, buffer, static_cast<unsigned int>(kBlockSize), &copy->crc32);
+    copy->crcRead = rewound && DescriptorCrc32(fd, size, buffer, static_cast<unsigned int>(kBlockSize), &copy->crc32);
     copy->crcReadError = copy->crcRead ? ERROR_SUCCESS : GetLastError();
 }
 

@@ -268,7 +268,8 @@ bool IsAbsenceError(DWORD error)
 
 QString LookupFailureText(const QString &path)
 {
-    return QLatin1String("Unable to look up '") + path + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString();
+    return QLatin1String("Unable to look up '") + path + QLatin1String("' !\n")
+           + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 bool CreateFolderPath(QString path)

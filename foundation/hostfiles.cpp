@@ -125,7 +125,8 @@ bool WriteFileSafely(const QString &path, const QByteArray &content)
     const bool replaces = found == Lookup::Present;
     int fd = -1;
     const auto createNew = [&](const QString &partialPath) {
-        fd = replaces ? CreateFileLike(partialPath, targetText) : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
+        fd = replaces ? CreateFileLike(partialPath, targetText)
+                      : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
         return fd >= 0;
     };
     PartialFile partial;

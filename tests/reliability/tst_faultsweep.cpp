@@ -65,8 +65,8 @@ Files InstalledFiles()
     for (const char *program : {"bin/win64/wzClientconsole.exe", "bin/win64/wzShared.dll", "bin/lx64/wzClient",
                                 "plugins64/image/img.dll", "bin/win64/oldTool.exe"})
         files.insert(QLatin1String(program), QByteArray("old ") + program + '\n');
-    for (const char *config : {"render_apps/_config/maya.ini", "render_apps/_config/nuke.ini",
-                               "sub/cfg_global/globalconfig.ini"}) {
+    for (const char *config :
+         {"render_apps/_config/maya.ini", "render_apps/_config/nuke.ini", "sub/cfg_global/globalconfig.ini"}) {
         files.insert(QLatin1String(config), QByteArray("old ") + config + '\n');
         files.insert(ReferencePathOf(QLatin1String(config)), QByteArray("old ") + config + '\n');
     }
@@ -96,8 +96,8 @@ Files PackagedFiles()
 // write-test dummies (a dated line more each run) and the dated summary.
 TreeSnapshot WithoutRunArtefacts(TreeSnapshot snapshot)
 {
-    static const QRegularExpression artefact(QStringLiteral(
-        "\\.upd|^bin/win64/setupRenameTest\\.exe|^bin/lx64/setupRenameTest|^UpdateInfo_[^/]*\\.htm$"));
+    static const QRegularExpression artefact(
+        QStringLiteral("\\.upd|^bin/win64/setupRenameTest\\.exe|^bin/lx64/setupRenameTest|^UpdateInfo_[^/]*\\.htm$"));
     for (auto it = snapshot.begin(); it != snapshot.end();)
         it = artefact.match(it.key()).hasMatch() ? snapshot.erase(it) : it + 1;
     return snapshot;
@@ -316,9 +316,9 @@ void TestFaultSweep::CheckRun(const SweepGroup &group)
     if (run.exitCode == 0) {
         // Succeeded: the root as after the uninterrupted run, with its own root in the batch script.
         TreeSnapshot expected = group.expected;
-        expected.insert(kBatchScript,
-                        Hash(QByteArray(group.expectedBatch)
-                                 .replace(WindowsPath(group.referenceRoot).toLatin1(), WindowsPath(run.root).toLatin1())));
+        expected.insert(kBatchScript, Hash(QByteArray(group.expectedBatch)
+                                               .replace(WindowsPath(group.referenceRoot).toLatin1(),
+                                                        WindowsPath(run.root).toLatin1())));
         if (!run.out.endsWith("\nInstallation Done.\n"))
             faults << QStringLiteral("succeeded without its last line");
         for (const QString &difference : Differences(WithoutRunArtefacts(run.after), expected))
@@ -341,7 +341,7 @@ void TestFaultSweep::CheckRun(const SweepGroup &group)
         faults << QStringLiteral("ended abnormally (exit code %1)").arg(run.exitCode);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; ")) + QLatin1String("\n[") + failedCall
-                                           + QLatin1String("]\n") + QString::fromLatin1(run.out)));
+                                          + QLatin1String("]\n") + QString::fromLatin1(run.out)));
     QVERIFY2(!failedCall.isEmpty(), "no call was failed");
 }
 

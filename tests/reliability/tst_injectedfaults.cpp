@@ -3,8 +3,9 @@
 // control script names the full disk and keeps the administrator's script as
 // it was; one at the restart command or the summary is noticed and leaves no
 // partial file; a fresh installation that cannot keep the Linux root setting
-// deletes nothing, and one that cannot empty the root fails; a file system that cannot exchange two names still gets every
-// program file moved aside and replaced.
+// deletes nothing, and one that cannot empty the root fails; a file system
+// that cannot exchange two names still gets every program file moved aside
+// and replaced.
 
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"

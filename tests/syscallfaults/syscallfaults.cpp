@@ -33,8 +33,8 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -43,9 +43,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -250,7 +250,7 @@ bool StopsOpen(int folder, const char *path, std::uint64_t flags)
 }
 
 // A failed close has released its descriptor all the same.
-template <typename Close>
+template<typename Close>
 int Closed(bool fails, Close close)
 {
     const int result = close();
