@@ -77,10 +77,13 @@ bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QStri
             *notPublic = true;
     }
     if (read) {
-        // One byte more than allowed tells a file that is too large.
+        // One byte more than allowed tells a file that is too large. A
+        // failed read keeps the host's reason, which the file class drops.
+        errno = 0;
         *content = maxBytes == kAnySize ? file.readAll() : file.read(maxBytes + 1);
+        const int readError = errno;
         if (file.error() != QFileDevice::NoError) {
-            SetLastError(ERROR_IO_DEVICE);
+            SetLastErrorFromErrno(readError ? readError : EIO);
             read = false;
         } else if (maxBytes != kAnySize && content->size() > maxBytes) {
             SetLastError(ERROR_FILE_TOO_LARGE);
