@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,11 +52,23 @@ void RemoveKeepingLastError(const QString &path)
 // Which files a reading takes.
 enum class Readers { Anyone, Everyone };
 
-// Decided on the opened file, so that no other file can take its name between.
-bool EveryoneMayRead(const QFile &file)
+// Decided on the opened file, so that no other file can take its name
+// between; false with the last error set also when its mode cannot be read,
+// which the file class would take for no rights at all.
+bool EveryoneMayRead(int fd, bool *notPublic)
 {
-    const QFileDevice::Permissions everyone = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    return (file.permissions() & everyone) == everyone;
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    const mode_t everyone = S_IRGRP | S_IROTH;
+    if ((info.st_mode & everyone) == everyone)
+        return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    if (notPublic)
+        *notPublic = true;
+    return false;
 }
 
 bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QString *error, std::int64_t maxBytes,
@@ -70,12 +83,8 @@ bool ReadFile(const QString &path, QByteArray *content, LineEnds lineEnds, QStri
         _close(fd);
         SetLastError(ERROR_IO_DEVICE);
     }
-    if (read && readers == Readers::Everyone && !EveryoneMayRead(file)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (read && readers == Readers::Everyone && !EveryoneMayRead(fd, notPublic))
         read = false;
-        if (notPublic)
-            *notPublic = true;
-    }
     if (read) {
         // One byte more than allowed tells a file that is too large. A
         // failed read keeps the host's reason, which the file class drops.

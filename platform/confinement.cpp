@@ -136,9 +136,14 @@ bool LockConfinedRoot()
 FolderIdentity ConfinedRootIdentity()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    SetLastError(ERROR_SUCCESS);
     struct stat info;
-    if (!confined || ::fstat(confined->folder.get(), &info) != 0)
+    if (!confined)
         return FolderIdentity();
+    if (::fstat(confined->folder.get(), &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return FolderIdentity();
+    }
     return FolderIdentity{info.st_dev, info.st_ino};
 }
 

@@ -22,7 +22,9 @@
 // with ERROR_BUSY while another root is confined.
 bool ConfineToRoot(const QString &root);
 
-// The folder that the confined root resolved to; unknown when none is confined.
+// The folder that the confined root resolved to; unknown when none is
+// confined (the last error then ERROR_SUCCESS) or when its identity could not
+// be read (the last error tells why).
 FolderIdentity ConfinedRootIdentity();
 
 // One run per root: a lock on the confined root folder itself, held until the

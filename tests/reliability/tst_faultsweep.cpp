@@ -3,8 +3,8 @@
 // library that tests/syscallfaults builds. Either the run fails with a message
 // that names the reason and loses nothing (the customer's files, the
 // customised configuration and the Linux root setting stay), or it succeeds
-// and leaves the root as an uninterrupted run does: a failure is never taken
-// for an absence.
+// and leaves the root as an uninterrupted run does (but for what the delete
+// list names as left in place): a failure is never taken for an absence.
 //
 // Each run takes seconds (the delete step alone pauses 2000 ms), so the runs
 // go several at a time, and when a run makes more such calls than
@@ -47,6 +47,8 @@ const QByteArray kLinuxRootSetting = "setenv WZ_ROOT \"/mnt/farm\"";
 const QByteArray kEmptyBatchRoot = "set \"WZ_ROOT=\"";
 const QString kCustomerTool = QStringLiteral("bin/win64/custom_tool.exe");
 const QString kCustomisedConfig = QStringLiteral("render_apps/_config/maya.ini");
+const QString kDeletedFile = QStringLiteral("bin/win64/oldTool.exe");
+const QString kDeletedFolder = QStringLiteral("plugins/removed");
 
 using Files = QMap<QString, QByteArray>;
 
@@ -146,6 +148,17 @@ struct SweptRun
     TreeSnapshot after;
 };
 
+// The delete list removes what it can and goes on: what stays, it names.
+bool IsNamedLeftover(const QString &difference, const SweptRun &run)
+{
+    const QString fileLine = QLatin1String("extra ") + kDeletedFile;
+    if (difference == fileLine)
+        return run.out.contains("Unable to delete file\n '" + WindowsPath(run.root + QLatin1Char('/') + kDeletedFile).toLatin1()
+                                + "' !\n");
+    return difference.startsWith(QLatin1String("extra ") + kDeletedFolder)
+           && run.out.contains("NOT removed [" + WindowsPath(kDeletedFolder).toLatin1() + ']');
+}
+
 // One package over the installed root: the uninterrupted run and the swept ones.
 struct SweepGroup
 {
@@ -217,8 +230,8 @@ void TestFaultSweep::PrepareGroup(SweepGroup &group, const QString &folder)
     const Files packaged = PackagedFiles();
     for (auto it = packaged.cbegin(); it != packaged.cend(); ++it)
         package.AddFile(it.key(), it.value());
-    package.AddDelete(QStringLiteral("bin/win64/oldTool.exe"));
-    package.AddDelete(QStringLiteral("plugins/removed"), true);
+    package.AddDelete(kDeletedFile);
+    package.AddDelete(kDeletedFolder, true);
     group.program = m_sandbox.ProgramWithPackage(package);
     QVERIFY2(!group.program.IsNull(), "the built wzSetup program could not be copied");
 
@@ -321,8 +334,10 @@ void TestFaultSweep::CheckRun(const SweepGroup &group)
                                                         WindowsPath(run.root).toLatin1())));
         if (!run.out.endsWith("\nInstallation Done.\n"))
             faults << QStringLiteral("succeeded without its last line");
-        for (const QString &difference : Differences(WithoutRunArtefacts(run.after), expected))
-            faults << difference;
+        for (const QString &difference : Differences(WithoutRunArtefacts(run.after), expected)) {
+            if (!IsNamedLeftover(difference, run))
+                faults << difference;
+        }
     } else if (run.exitCode == 255) {
         if (!run.out.contains(ReasonText(run.error).toLatin1()))
             faults << QStringLiteral("failed without naming the reason");

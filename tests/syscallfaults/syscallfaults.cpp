@@ -62,9 +62,68 @@ Function Next(const char *name)
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+const char *KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Rename:
+        return "rename";
+    case Kind::Unlink:
+        return "unlink";
+    case Kind::Mkdir:
+        return "mkdir";
+    case Kind::Open:
+        return "open";
+    case Kind::Write:
+        return "write";
+    case Kind::Sync:
+        return "sync";
+    case Kind::Lookup:
+        return "lookup";
+    case Kind::Read:
+        return "read";
+    case Kind::List:
+        return "list";
+    case Kind::Close:
+        return "close";
+    case Kind::Stamp:
+        break;
+    }
+    return "stamp";
+}
+
+unsigned KindBit(Kind kind)
+{
+    return 1u << static_cast<unsigned>(kind);
+}
+
+// "any" stands for the file-changing kinds only, as it always has.
+bool IsChangingKind(Kind kind)
+{
+    return kind != Kind::Lookup && kind != Kind::Read && kind != Kind::List && kind != Kind::Close;
+}
+
+// The kinds that a comma-separated list names, as bits.
+unsigned KindsOf(const std::string &call)
+{
+    unsigned kinds = 0;  // those that WZ_FAULT_CALL names, as KindBit bits
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = call.find(',', start);
+        const std::string item = call.substr(start, comma == std::string::npos ? comma : comma - start);
+        for (int each = 0; each <= static_cast<int>(Kind::Close); ++each) {
+            const Kind kind = static_cast<Kind>(each);
+            if (item == KindName(kind) || (item == "any" && IsChangingKind(kind)))
+                kinds |= KindBit(kind);
+        }
+        if (comma == std::string::npos)
+            return kinds;
+        start = comma + 1;
+    }
+}
+
 struct Fault
 {
-    std::string call;
+    unsigned kinds = 0;  // those that WZ_FAULT_CALL names, as KindBit bits
     std::string name;
     long at = 0;
     int error = 0;
@@ -75,7 +134,7 @@ struct Fault
     bool exiting = false;
 
     Fault()
-        : call(Setting("WZ_FAULT_CALL"))
+        : kinds(KindsOf(Setting("WZ_FAULT_CALL")))
         , name(Setting("WZ_FAULT_NAME"))
         , at(std::atol(Setting("WZ_FAULT_AT")))
         , error(std::atoi(Setting("WZ_FAULT_ERRNO")))
@@ -110,57 +169,11 @@ Fault &TheFault()
     return fault;
 }
 
-const char *KindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::Rename:
-        return "rename";
-    case Kind::Unlink:
-        return "unlink";
-    case Kind::Mkdir:
-        return "mkdir";
-    case Kind::Open:
-        return "open";
-    case Kind::Write:
-        return "write";
-    case Kind::Sync:
-        return "sync";
-    case Kind::Lookup:
-        return "lookup";
-    case Kind::Read:
-        return "read";
-    case Kind::List:
-        return "list";
-    case Kind::Close:
-        return "close";
-    case Kind::Stamp:
-        break;
-    }
-    return "stamp";
-}
-
-// "any" stands for the file-changing kinds only, as it always has.
-bool IsChangingKind(Kind kind)
-{
-    return kind != Kind::Lookup && kind != Kind::Read && kind != Kind::List && kind != Kind::Close;
-}
 
 bool Watches(Kind kind)
 {
     const Fault &fault = TheFault();
-    if (fault.exiting || inside)
-        return false;
-    const std::string wanted = KindName(kind);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = fault.call.find(',', start);
-        const std::string item = fault.call.substr(start, comma == std::string::npos ? comma : comma - start);
-        if (item == wanted || (item == "any" && IsChangingKind(kind)))
-            return true;
-        if (comma == std::string::npos)
-            return false;
-        start = comma + 1;
-    }
+    return !fault.exiting && !inside && (fault.kinds & KindBit(kind)) != 0;
 }
 
 bool Names(const char *path, const std::string &name)
@@ -250,7 +263,7 @@ bool StopsOpen(int folder, const char *path, std::uint64_t flags)
 }
 
 // A failed close has released its descriptor all the same.
-template<typename Close>
+template <typename Close>
 int Closed(bool fails, Close close)
 {
     const int result = close();
