@@ -3,6 +3,7 @@
 #include "engine/freshrootnotices.h"
 #include "engine/packageplace.h"
 #include "foundation/diriterator.h"
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/paths.h"
 #include "foundation/shared.h"
@@ -11,11 +12,16 @@ namespace {
 
 constexpr int kRecommendedRootLength = 100;
 
-bool IsFolderEmpty(const QString &folder)
+// Empty, Present when it holds entries, or Failed when it cannot be listed.
+Lookup LookUpEntries(const QString &folder)
 {
     CDirIterator iterator;
     iterator.Open(folder, true, true);
-    return iterator.Count() == 0;
+    if (iterator.Failure() != ERROR_SUCCESS) {
+        SetLastError(iterator.Failure());
+        return Lookup::Failed;
+    }
+    return iterator.Count() == 0 ? Lookup::Absent : Lookup::Present;
 }
 
 } // namespace
@@ -55,8 +61,11 @@ bool wzSetupConsole::CheckConsoleTarget()
     if (rootFolder.size() > kRecommendedRootLength) {
         WriteNotice(QStringLiteral("It is recommended that the base path of WZ has less than 100 characters.\n"));
     }
-    if (!FolderExists(rootFolder)) {
-        WriteNotice(QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !"));
+    const Lookup rootFound = LookUpFolder(rootFolder);
+    if (rootFound != Lookup::Present) {
+        const QString reason =
+            rootFound == Lookup::Failed ? QLatin1Char('\n') + GetErrorTextW(kLastErrorCode).ToQString() : QString();
+        WriteNotice(QStringLiteral("Unable to access directory '") + rootFolder + QStringLiteral("' !") + reason);
         return false;
     }
     if (rootFolder.size() < 2 || rootFolder.at(1) == QLatin1Char(':')) {
@@ -69,9 +78,17 @@ bool wzSetupConsole::CheckConsoleTarget()
         WriteNotice(refusal);
         return false;
     }
-    if (isUpdate && !IsInstallation(rootFolder)) {
-        WriteNotice(QStringLiteral("'") + rootFolder + QStringLiteral("' is not an Vantreo installation!\n"));
-        return false;
+    if (isUpdate) {
+        QString failure;
+        const Lookup installation = LookUpInstallation(rootFolder, &failure);
+        if (installation == Lookup::Failed) {
+            WriteNotice(failure);
+            return false;
+        }
+        if (installation == Lookup::Absent) {
+            WriteNotice(QStringLiteral("'") + rootFolder + QStringLiteral("' is not an Vantreo installation!\n"));
+            return false;
+        }
     }
     // Before the root is emptied, and in a simulation as in a run.
     const QString pathRefusal = PathRefusal(rootFolder);
@@ -84,7 +101,13 @@ bool wzSetupConsole::CheckConsoleTarget()
 
     // Only the window changes access rights; the console merely tells what it would do.
     WriteNotice(AccessRightsNotice());
-    if (!IsFolderEmpty(rootFolder)) {
+    const Lookup entries = LookUpEntries(rootFolder);
+    if (entries == Lookup::Failed) {
+        WriteNotice(QStringLiteral("Unable to list the folder '") + rootFolder + QStringLiteral("' !\n")
+                    + GetErrorTextW(kLastErrorCode).ToQString());
+        return false;
+    }
+    if (entries == Lookup::Present) {
         WriteNotice(EmptyRootNotice(rootFolder));
         // A simulation tells what a real run would delete but keeps every file.
         QString failure;

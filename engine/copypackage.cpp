@@ -65,11 +65,22 @@ QString OpeningFailureText(const QString &path)
     return QLatin1String("Unable to open file\n '") + path + QLatin1String("'!");
 }
 
+// Taken for absent, a failed lookup would let the package's version replace
+// the customer's. Returns an error text, empty on success.
+QString LookupError(const QString &path, Lookup found)
+{
+    if (found != Lookup::Failed)
+        return QString();
+    return LookupFailureText(path) + QLatin1String("\n Aborting!");
+}
+
 // Read block by block, so that files of any size give a true answer.
 // Returns an error text, empty on success.
 QString ContentCrc(const QString &path, std::uint32_t *crc)
 {
-    return FileCrc32(path, crc) ? QString() : OpeningFailureText(path);
+    return FileCrc32(path, crc)
+               ? QString()
+               : OpeningFailureText(path) + QLatin1Char('\n') + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 // Returns an error text, empty on success.
@@ -84,9 +95,13 @@ QString ClassifyFile(const wzRunValues &run, const QString &path, bool reinstall
 
     const QString installed = run.rootDir + path;
     const QString reference = run.rootDir + file->referencePath;
-    if (!FileExists(installed))
-        return QString();
-    const bool hasReference = FileExists(reference);
+    const Lookup installedFound = LookUpFile(installed);
+    if (installedFound != Lookup::Present)
+        return LookupError(installed, installedFound);
+    const Lookup referenceFound = LookUpFile(reference);
+    if (referenceFound == Lookup::Failed)
+        return LookupError(reference, referenceFound);
+    const bool hasReference = referenceFound == Lookup::Present;
     if (!hasReference && file->unchanged)
         return QString();
 
@@ -118,19 +133,19 @@ QString CopyFailureText(const QString &source, const QString &target, const QStr
            + QLatin1String("' !\n") + CFixedWString<250>(error).ToQString() + QLatin1String(" \n Aborting!");
 }
 
-// A listed folder's failure names the system's reason, a file's missing folder does not.
-QString CreateMissingFolder(const QString &folder, bool namesReason)
+// Names the system's reason: a lookup that failed, as well as a creation.
+QString CreateMissingFolder(const QString &folder)
 {
-    if (FolderExists(folder))
-        return QString();
+    const Lookup found = LookUpFolder(folder);
+    if (found != Lookup::Absent)
+        return LookupError(folder, found);
     QLatin1String failure("Unable to create directory\n '");
     if (CreateFolderPath(folder)) {
         if (FolderExists(folder))
             return QString();
         failure = QLatin1String("Failed to create directory\n '");
     }
-    const QString reason = namesReason ? LastErrorText() + QLatin1Char('\n') : QString();
-    return failure + folder + QLatin1String("' !\n") + reason + QLatin1String(" Aborting!");
+    return failure + folder + QLatin1String("' !\n") + LastErrorText() + QLatin1String("\n Aborting!");
 }
 
 // The folder part of a full file path, with its separator. Not ParentFolder: it
@@ -166,7 +181,8 @@ QString CheckCrc(const TemporaryCopy &copy, const QString &target, std::int32_t 
     if (expectedCrc == 0)
         return QString();
     if (!copy.crcRead)
-        return OpeningFailureText(target);
+        return OpeningFailureText(target) + QLatin1Char('\n')
+               + GetErrorTextW(std::int32_t(copy.crcReadError)).ToQString();
     if (copy.crc32 != static_cast<std::uint32_t>(expectedCrc))
         return QLatin1String("Wrong CRC checksum for file\n '") + target
                + QLatin1String("' !\n File is corrupt, please re-download and/or reextract install package. \n Aborting!");
@@ -233,7 +249,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
         QString error;
         if (entry.isFolder) {
             WriteItemLine(StepItemLine(index + 1, copyCount, QLatin1String("Create ") + entry.path));
-            error = CreateMissingFolder(run.rootDir + entry.path, true);
+            error = CreateMissingFolder(run.rootDir + entry.path);
         } else {
             error = CopyPackageFile(run, entry, index + 1);
         }
@@ -250,7 +266,7 @@ bool wzSetupConsole::CopyPackage(const wzRunValues &run)
 QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageEntry &entry, int position)
 {
     FileTreatment file;
-    QString error = CreateMissingFolder(FolderOf(run.rootDir + entry.path), false);
+    QString error = CreateMissingFolder(FolderOf(run.rootDir + entry.path));
     if (error.isEmpty())
         error = ClassifyFile(run, entry.path, reinstall, &file);
     if (error.isEmpty() && !file.referencePath.isEmpty())
@@ -263,8 +279,12 @@ QString wzSetupConsole::CopyPackageFile(const wzRunValues &run, const wzPackageE
     if (simulate)
         return QString();
 
-    const bool keepCustomerVersion =
-        (file.customisable || file.helpPage) && !file.unchanged && FileExists(run.rootDir + entry.path);
+    const bool mayKeep = (file.customisable || file.helpPage) && !file.unchanged;
+    const Lookup installed = mayKeep ? LookUpFile(run.rootDir + entry.path) : Lookup::Absent;
+    error = LookupError(run.rootDir + entry.path, installed);
+    if (!error.isEmpty())
+        return error;
+    const bool keepCustomerVersion = mayKeep && installed == Lookup::Present;
     if (keepCustomerVersion) {
         notUpdatedHtml += NotUpdatedItem(entry.path);
     } else {

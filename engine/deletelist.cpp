@@ -28,7 +28,7 @@ bool IsNthItem(int counter)
 bool RemoveListedFolder(const QString &folder)
 {
     CleanFolder(folder, true, true, 0, &FolderLeftovers());
-    return !FolderExists(folder);
+    return LookUpFolder(folder) == Lookup::Absent;
 }
 
 } // namespace

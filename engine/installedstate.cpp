@@ -1,6 +1,7 @@
 #include "engine/wzsetupconsole.h"
 
 #include "engine/rootsetting.h"
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
@@ -8,9 +9,20 @@
 
 namespace {
 
-bool NameExists(const QString &path)
+Lookup LookUpName(const QString &path)
 {
-    return FileFactsOf(path).exists;
+    const FileFacts facts = FileFactsOf(path);
+    if (facts.lookupFailed)
+        return Lookup::Failed;
+    return facts.exists ? Lookup::Present : Lookup::Absent;
+}
+
+// Errors of a root that tells nothing: another root held, no folder there,
+// or, as root, a path that is not safe.
+bool TellsNothing(DWORD confinementError)
+{
+    return confinementError == ERROR_BUSY || confinementError == ERROR_CANT_ACCESS_FILE
+           || IsAbsenceError(confinementError);
 }
 
 // Splits off the run of decimal digits at the end of text.
@@ -59,12 +71,24 @@ QString RewriteReleaseCandidate(const QString &version)
 
 bool wzSetupConsole::IsInstallation(QString rootFolder)
 {
+    return LookUpInstallation(std::move(rootFolder)) == Lookup::Present;
+}
+
+Lookup wzSetupConsole::LookUpInstallation(QString rootFolder, QString *failure)
+{
     if (rootFolder.isEmpty())
-        return false;
+        return Lookup::Absent;
     rootFolder = WithTrailingBackslash(rootFolder);
-    return NameExists(rootFolder + QLatin1String("sub\\cfg_global\\globalconfig.ini"))
-           || NameExists(rootFolder + QLatin1String("sub\\cfg_global\\relink_win.cfg"))
-           || NameExists(rootFolder + QLatin1String("bin\\win\\wzClient.exe"));
+    for (const char *name :
+         {"sub\\cfg_global\\globalconfig.ini", "sub\\cfg_global\\relink_win.cfg", "bin\\win\\wzClient.exe"}) {
+        const QString path = rootFolder + QLatin1String(name);
+        const Lookup found = LookUpName(path);
+        if (found == Lookup::Failed && failure)
+            *failure = LookupFailureText(path);
+        if (found != Lookup::Absent)
+            return found;
+    }
+    return Lookup::Absent;
 }
 
 bool IsInstallationRoot(const QString &rootFolder)
@@ -87,27 +111,44 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     lxRootSetting.clear();
     installedVersionSource = wzTextSource();
     lxRootSettingSource = wzTextSource();
+    installedStateFailure.clear();
     if (rootFolder.isEmpty())
         return;
     rootFolder = WithTrailingBackslash(rootFolder);
-    if (!IsInstallation(rootFolder)) {
-        // A fresh installation killed after it emptied the root is taken up again there.
-        if (HasOwnKeptRootSetting(rootFolder))
-            root = rootFolder;
-        return;
+    QString failure;
+    const Lookup installation = LookUpInstallation(rootFolder, &failure);
+    if (installation == Lookup::Present)
+        ReadConfinedState(rootFolder, &failure);
+    // A fresh installation killed after it emptied the root is taken up again there.
+    else if (installation == Lookup::Absent && HasOwnKeptRootSetting(rootFolder, &failure))
+        root = rootFolder;
+    if (!failure.isEmpty()) {
+        installedVersion.clear();
+        lxRootSetting.clear();
+        installedVersionSource = wzTextSource();
+        lxRootSettingSource = wzTextSource();
+        installedStateFailure =
+            QLatin1String("Unable to read the installed state of '") + rootFolder + QLatin1String("' !\n") + failure;
     }
-    root = rootFolder;
+}
 
+void wzSetupConsole::ReadConfinedState(const QString &rootFolder, QString *failure)
+{
+    root = rootFolder;
     // Read as a run reads: a link in the root must not show a file beyond it.
     // A root that cannot be confined (another one is held, it is no folder now,
     // or, as root, its path is not safe) tells nothing; the root held already
     // stays held after the reading.
-    if (!ConfineToRoot(rootFolder))
+    if (!ConfineToRoot(rootFolder)) {
+        if (!TellsNothing(GetLastError()))
+            *failure = QLatin1String("Unable to open '") + rootFolder + QLatin1String("' !\n")
+                       + GetErrorTextW(kLastErrorCode).ToQString();
         return;
+    }
     const QString versionFile = rootFolder + QLatin1String("sub\\version.info");
     QByteArray version;
     ReadFacts versionFacts;
-    if (ReadStateFile(versionFile, &version, &versionFacts)) {
+    if (ReadStateFile(versionFile, &version, &versionFacts, failure)) {
         const QByteArray firstLine = version.split('\n').constFirst();
         installedVersion = RewriteReleaseCandidate(Utf8UpToFirstNul(firstLine).trimmed());
         installedVersionSource = {versionFile, versionFacts.readers};
@@ -115,22 +156,29 @@ void wzSetupConsole::ReadInstalledState(QString rootFolder)
     const QString scriptFile = rootFolder + QLatin1String("lx__wzControl.sh");
     QByteArray script;
     ReadFacts scriptFacts;
-    if (ReadStateFile(scriptFile, &script, &scriptFacts))
+    if (failure->isEmpty() && ReadStateFile(scriptFile, &script, &scriptFacts, failure))
         lxRootSetting = CarriedRootSetting(script, scriptFile, scriptFacts.readers, &lxRootSettingSource);
     EndConfinement();
 }
 
-// A file that cannot be read tells nothing; one too large for its kind is
-// reported, as it was put there on purpose.
-bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content, ReadFacts *facts)
+// A file that is not there tells nothing; one too large for its kind is
+// reported, as it was put there on purpose. A file that fails to be read for
+// any other reason gives its failure in *failure: taken for absent, it would
+// lose the state for good.
+bool wzSetupConsole::ReadStateFile(const QString &path, QByteArray *content, ReadFacts *facts, QString *failure)
 {
     if (ReadFileWithFacts(path, content, kMaxStateFileBytes, facts))
         return true;
-    if (GetLastError() == ERROR_FILE_TOO_LARGE)
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_TOO_LARGE)
         WriteNotice(QStringLiteral("The file '%1' is larger than %2 bytes, which no Vantreo release writes, and "
                                    "is not read.")
                         .arg(path)
                         .arg(kMaxStateFileBytes));
+    // A name too long for the program to write was never written by it.
+    else if (!IsAbsenceError(error) && error != ERROR_FILENAME_EXCED_RANGE)
+        *failure = QLatin1String("Unable to read '") + path + QLatin1String("' !\n")
+                   + GetErrorTextW(kLastErrorCode).ToQString();
     return false;
 }
 

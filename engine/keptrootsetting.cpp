@@ -14,37 +14,40 @@ const QLatin1String kLinuxScriptName("lx__wzControl.sh");
 
 } // namespace
 
-bool wzSetupConsole::HasOwnKeptRootSetting(const QString &rootFolder)
+bool wzSetupConsole::HasOwnKeptRootSetting(const QString &rootFolder, QString *failure)
 {
     if (!ConfineToRoot(rootFolder))
         return false;
     QByteArray kept;
     ReadFacts facts;
     const bool own =
-        ReadFileWithFacts(rootFolder + kKeptRootSettingName, &kept, kMaxStateFileBytes, &facts) && facts.ownPrivate;
+        ReadStateFile(rootFolder + kKeptRootSettingName, &kept, &facts, failure) && facts.ownPrivate;
     EndConfinement();
     return own;
 }
 
-QString wzSetupConsole::FreshRootSetting(const QString &rootFolder, wzTextSource *source)
+bool wzSetupConsole::FreshRootSetting(const QString &rootFolder, QString *setting, wzTextSource *source,
+                                      QString *failure)
 {
-    if (!lxRootSetting.isEmpty()) {
-        *source = lxRootSettingSource;
-        return lxRootSetting;
-    }
+    *setting = lxRootSetting;
+    *source = lxRootSettingSource;
+    *failure = installedStateFailure;
+    if (!failure->isEmpty() || !setting->isEmpty())
+        return failure->isEmpty();
     const QString keeper = rootFolder + kKeptRootSettingName;
     QByteArray kept;
     ReadFacts facts;
-    if (!ReadStateFile(keeper, &kept, &facts))
-        return QString();
+    if (!ReadStateFile(keeper, &kept, &facts, failure))
+        return failure->isEmpty();
     // Another account may put a file at the keeper's name in a root it may write.
     if (!facts.ownPrivate) {
         WriteNotice(QLatin1String("The kept Linux root setting '") + keeper
                     + QLatin1String("' is not used: it is no file of this setup's own (another account owns it, it "
                                     "has further names, or other accounts may write it)."));
-        return QString();
+        return true;
     }
-    return CarriedRootSetting(kept, keeper, facts.readers, source);
+    *setting = CarriedRootSetting(kept, keeper, facts.readers, source);
+    return true;
 }
 
 // The keeper takes the rights of the root's control script; a setting that
@@ -70,8 +73,12 @@ bool wzSetupConsole::KeepRootSetting(const QString &rootFolder, const QString &s
 
 bool wzSetupConsole::EmptyFreshRoot(const QString &rootFolder, QString *failure)
 {
+    QString setting;
     wzTextSource source;
-    const QString setting = FreshRootSetting(rootFolder, &source);
+    if (!FreshRootSetting(rootFolder, &setting, &source, failure)) {
+        *failure += QStringLiteral("\nNothing has been deleted.\n");
+        return false;
+    }
     bool kept = false;
     if (!setting.isEmpty() && !KeepRootSetting(rootFolder, setting, source, &kept)) {
         *failure = QStringLiteral("Unable to keep the Linux root setting in '") + rootFolder + kKeptRootSettingName
@@ -80,15 +87,17 @@ bool wzSetupConsole::EmptyFreshRoot(const QString &rootFolder, QString *failure)
         return false;
     }
     // Whatever else is at the keeper's name goes with the rest.
-    EmptyFolderExcept(rootFolder, kept ? QString(kKeptRootSettingName) : QString());
-    return true;
+    const QString leftOver = EmptyFolderExcept(rootFolder, kept ? QString(kKeptRootSettingName) : QString());
+    if (leftOver.isEmpty())
+        return true;
+    *failure = QStringLiteral("Unable to empty the folder '") + rootFolder + QStringLiteral("' !\n") + leftOver
+               + QLatin1Char('\n');
+    return false;
 }
 
 bool wzSetupConsole::ForgetKeptRootSetting(const QString &rootDir)
 {
     const QString keeper = rootDir + kKeptRootSettingName;
-    if (!FileFactsOf(keeper).exists)
-        return true;
     const QString error = RemoveFile(keeper);
     if (error.isEmpty())
         return true;

@@ -178,7 +178,8 @@ bool wzSetupConsole::Init(const char *executablePath)
     }
     if (!IsInstallation(root))
         ReadInstalledState(GetEnvVariable(QStringLiteral("WZ_ROOT")));
-    return true;
+    errorText = installedStateFailure;
+    return errorText.isEmpty();
 }
 
 // The executable's folder, or three levels higher when the description is not there.

@@ -66,11 +66,13 @@ bool MoveName(const QString &from, const QString &to)
     return ToWidePath(from, source) && ToWidePath(to, target) && MoveFileExW(source.text, target.text, 0);
 }
 
-// Whether anything, a file, a folder or a link, lies at the name.
+// Whether anything, a file, a folder or a link, lies at the name. A name
+// that cannot be looked up counts as taken: the backup would replace it.
 bool NameTaken(const QString &path)
 {
     CWidePath name;
-    return ToWidePath(path, name) && GetFileAttributesW(name.text) != INVALID_FILE_ATTRIBUTES;
+    return !ToWidePath(path, name) || GetFileAttributesW(name.text) != INVALID_FILE_ATTRIBUTES
+           || !IsAbsenceError(GetLastError());
 }
 
 // The ".upd" name takes a number; one already taken, as by a run within the
@@ -181,12 +183,21 @@ QString FileOfListedPath(const QString &path)
 // other hard links (the layer refuses to copy it) only goes aside.
 bool wzSetupConsole::RenameToUpd(const QString &path, const QString &stamp, bool report)
 {
-    bool exists = FileExists(path);
-    if (!exists) {
+    Lookup found = LookUpFile(path);
+    if (found == Lookup::Absent) {
         const QString leftCopy = RestorePath(path);
-        exists = FileExists(leftCopy) && MoveName(leftCopy, path);
+        found = LookUpFile(leftCopy);
+        if (found == Lookup::Present && !MoveName(leftCopy, path))
+            found = Lookup::Absent;
     }
-    if (!exists || IsNeverRenamed(path))
+    // Taken for absent, a file that failed to be looked up would be replaced
+    // without its copy aside.
+    if (found == Lookup::Failed) {
+        if (report)
+            errorText = RenameFailureText(path, GetErrorTextW(kLastErrorCode).ToQString());
+        return false;
+    }
+    if (found == Lookup::Absent || IsNeverRenamed(path))
         return true;
 
     const QString restorePath = RestorePath(path);
@@ -226,6 +237,11 @@ bool wzSetupConsole::RenameFolderExecutables(const QString &folder)
     const QString stamp = FileStampText(CTimeValue(true));
     CDirIterator files;
     files.Open(ToNativeSeparators(folder), false, true);
+    if (files.Failure() != ERROR_SUCCESS) {
+        errorText =
+            RenameFailureText(ToNativeSeparators(folder), GetErrorTextW(std::int32_t(files.Failure())).ToQString());
+        return false;
+    }
     while (files.Next()) {
         if (!RenameToUpd(FileOfListedPath(files.FilePath()), stamp, true))
             return false;

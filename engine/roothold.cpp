@@ -59,10 +59,15 @@ bool wzSetupConsole::HoldRoot(const QString &rootFolder, QString *refusal)
     }
     if (!ConfineRun(rootFolder, refusal))
         return false;
-    // The path may have changed again between its examination and the confinement.
-    if (ConfinedRootIdentity() != folder.identity) {
+    // The path may have changed again between its examination and the
+    // confinement; an identity that cannot be read is no change.
+    const FolderIdentity confined = ConfinedRootIdentity();
+    if (confined != folder.identity) {
+        const QString reason = confined.IsKnown() ? QString() : GetErrorTextW(kLastErrorCode).ToQString();
         EndConfinement();
-        *refusal = ChangedRootText(rootFolder, folder.resolvedPath);
+        *refusal = reason.isEmpty() ? ChangedRootText(rootFolder, folder.resolvedPath)
+                                    : QStringLiteral("Unable to access directory '") + rootFolder
+                                          + QStringLiteral("' !\n") + reason;
         return false;
     }
     m_heldRoot = rootFolder;

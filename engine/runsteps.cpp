@@ -1,6 +1,7 @@
 #include "engine/runsteps.h"
 
 #include "foundation/filecopy.h"
+#include "foundation/fileops.h"
 #include "foundation/systemcalls.h"
 
 namespace {
@@ -55,6 +56,8 @@ QString MovedFolderError(const KeptFolders &stepFolders)
     const QString folder = stepFolders.MovedFolder();
     if (folder.isEmpty())
         return QString();
+    if (GetLastError() != ERROR_SUCCESS)
+        return LookupFailureText(folder) + QLatin1String("\n Aborting!");
     return QLatin1String("The folder '") + folder
            + QLatin1String("' was moved out of its place in the installation folder during the run, so what the "
                            "run changed in it is missing there.\n Aborting!");

@@ -94,12 +94,16 @@ QString SummaryPath(const QString &rootDir, const QString &date, int number)
     return rootDir + name + (number == 1 ? QStringLiteral(".htm") : QStringLiteral("_%1.htm").arg(number));
 }
 
-QString FreeSummaryPath(const QString &rootDir, const QString &date)
+// False with the last error set when *path could not be looked up: taken
+// for free, an earlier summary would be written over.
+bool FreeSummaryPath(const QString &rootDir, const QString &date, QString *path)
 {
-    QString path = SummaryPath(rootDir, date, 1);
-    for (int number = 2; number <= kLastSummaryNumber && FileExists(path); ++number)
-        path = SummaryPath(rootDir, date, number);
-    return path;
+    for (int number = 1;; ++number) {
+        *path = SummaryPath(rootDir, date, number);
+        const Lookup found = LookUpFile(*path);
+        if (found != Lookup::Present || number == kLastSummaryNumber)
+            return found != Lookup::Failed;
+    }
 }
 
 // A partial file's time is that of its write, which began on the day its
@@ -162,13 +166,12 @@ void wzSetupConsole::WriteSummary(const wzRunValues &run)
 
     if (!isUpdate && !reinstall)
         return;
-    summaryFile = FreeSummaryPath(run.rootDir, DateText(now));
     FileReaders summaryReaders;
     const SummaryFor recorded = [&](FileReaders readers) {
         summaryReaders = readers;
         return html(readers);
     };
-    if (!AppendSummaryFile(summaryFile, recorded))
+    if (!FreeSummaryPath(run.rootDir, DateText(now), &summaryFile) || !AppendSummaryFile(summaryFile, recorded))
         WriteNotice(QLatin1String("Unable to write the update summary '") + summaryFile + QLatin1String("' : ")
                     + GetErrorTextW(kLastErrorCode).ToQString());
     else if (LetsMoreRead(summaryReaders, installedVersionSource.readers))

@@ -83,10 +83,16 @@ bool wzSetupConsole::RunUpdate()
     if (!hold.Take(run.rootDir, &errorText))
         return false;
     errorText = PathRefusal(run.rootDir);
+    // A state that could not be read would go into the new scripts as none.
+    if (errorText.isEmpty())
+        errorText = installedStateFailure;
+    if (errorText.isEmpty() && !isUpdate) {
+        QString setting;
+        FreshRootSetting(run.rootDir, &setting, &run.lxRootSource, &errorText);
+        run.lxRootText = ConvertSlashes(setting, kLinuxSlashes);
+    }
     if (!errorText.isEmpty())
         return false;
-    if (!isUpdate)
-        run.lxRootText = ConvertSlashes(FreshRootSetting(run.rootDir, &run.lxRootSource), kLinuxSlashes);
     if (RunConfinedUpdate(run))
         return true;
     RemoveUpdCopiesOfRun();
@@ -122,7 +128,13 @@ bool wzSetupConsole::RunConfinedUpdate(const wzRunValues &run)
 // changed, so that a root without write access stops the run untouched.
 bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
 {
-    if (!FolderExists(ToNativeSeparators(rootDir + QLatin1String("bin/win64"))))
+    const QString programFolder = ToNativeSeparators(rootDir + QLatin1String("bin/win64"));
+    const Lookup programs = LookUpFolder(programFolder);
+    if (programs == Lookup::Failed) {
+        errorText = WriteAccessFailureText(programFolder, GetLastError());
+        return false;
+    }
+    if (programs == Lookup::Absent)
         return true;
 
     const auto testDummy = [this](const QString &path, const char *line) {
@@ -143,7 +155,7 @@ bool wzSetupConsole::TestWriteAccess(const QString &rootDir)
         return false;
 
     const QString failedMarker = ToNativeSeparators(rootDir + kWindowsDummy + QLatin1String(".failed"));
-    if (FileExists(failedMarker)) {
+    if (LookUpFile(failedMarker) != Lookup::Absent) {
         errorText = WriteAccessFailureText(failedMarker, GetLastError());
         return false;
     }

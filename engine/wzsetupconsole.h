@@ -5,6 +5,7 @@
 #include "engine/runsteps.h"
 #include "engine/wzpackageentry.h"
 #include "engine/wzrunvalues.h"
+#include "foundation/fileops.h"
 #include "platform/win32.h"
 
 #include <QList>
@@ -31,6 +32,11 @@ public:
     bool Init(const char *executablePath);
 
     static bool IsInstallation(QString rootFolder);
+    // The same, Failed with its text in *failure when a lookup failed.
+    static Lookup LookUpInstallation(QString rootFolder, QString *failure = nullptr);
+    // Reads the installed version and Linux root setting of an installation;
+    // a lookup or read that fails leaves both empty and its text in
+    // installedStateFailure, on which a run stops before it changes anything.
     void ReadInstalledState(QString rootFolder);
 
     // Console road only: findings are logged, errorText stays empty.
@@ -40,7 +46,8 @@ public:
     // (rootFolder: native separators, trailing backslash). The Linux root
     // setting that the run will fill in stays in the root until the new
     // control scripts hold it; false with the reason in *failure, and
-    // nothing deleted, when it cannot be kept.
+    // nothing deleted, when it cannot be kept; false with the first thing
+    // that could not be listed or removed, and why, when the emptying fails.
     bool EmptyFreshRoot(const QString &rootFolder, QString *failure);
 
     // One installation, update or re-install into root; false with errorText set.
@@ -113,6 +120,7 @@ public:
     // The files the two were read from, empty when none was read.
     wzTextSource lxRootSettingSource;
     wzTextSource installedVersionSource;
+    QString installedStateFailure;  // empty when the state was read
     QString thisVersion;
     QString thisVersionFrom;
     QString summaryFile;
@@ -132,8 +140,11 @@ private:
     std::vector<PackagedFileVerdict> m_packagedFileVerdicts;
 
     // The content of a small file that tells the root's state; false when it
-    // cannot be read, with a notice when it is too large.
-    bool ReadStateFile(const QString &path, QByteArray *content, ReadFacts *facts);
+    // The content of a small file that tells the root's state; false when it
+    // cannot be read, with a notice when it is too large, and with the text in
+    // *failure when its reading failed for any reason but its absence.
+    bool ReadStateFile(const QString &path, QByteArray *content, ReadFacts *facts, QString *failure);
+    void ReadConfinedState(const QString &rootFolder, QString *failure);
     // The root setting of a script that a new script may carry, with its
     // source; empty, with a notice, when a shell would expand it.
     QString CarriedRootSetting(const QByteArray &script, const QString &file, FileReaders readers,
@@ -147,11 +158,12 @@ private:
 
     // The Linux root setting for a fresh installation, with its source: the
     // one read from the installation, or else the one that an interrupted
-    // fresh installation of this account kept in the root.
-    QString FreshRootSetting(const QString &rootFolder, wzTextSource *source);
+    // fresh installation of this account kept in the root; false with the
+    // reason in *failure when the state could not be read.
+    bool FreshRootSetting(const QString &rootFolder, QString *setting, wzTextSource *source, QString *failure);
     // Whether the root holds a kept root setting of this account's own, the
-    // mark of an interrupted fresh installation.
-    bool HasOwnKeptRootSetting(const QString &rootFolder);
+    // mark of an interrupted fresh installation; a failed reading in *failure.
+    bool HasOwnKeptRootSetting(const QString &rootFolder, QString *failure);
     // Keeps the setting in the root; *kept is false when it would let more
     // accounts read it than its source. False with the last error set when
     // it cannot be written.

@@ -1,6 +1,7 @@
 #include "foundation/cleanfolder.h"
 
 #include "foundation/diriterator.h"
+#include "foundation/errortext.h"
 #include "foundation/fileops.h"
 #include "foundation/fixedstring.h"
 #include "foundation/paths.h"
@@ -8,6 +9,9 @@
 #include "platform/win32.h"
 
 namespace {
+
+bool CleanTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+               const QStringList *onlyEndings, bool &removed, QString *failure);
 
 // Deletes a symbolic link itself; what it leads to is never touched. The
 // layer's DeleteFileW removes a link to a folder too.
@@ -38,9 +42,12 @@ public:
 
     void CleanFile(const CDirIterator &entry);
     void CleanSubFolder(const CDirIterator &entry);
+    // Keeps the first failure: what could not be listed or removed, and why.
+    void NoteFailure(const QString &what, const QString &path);
 
     bool nothingKept = true;
     bool remove;
+    QString failure;
 
 private:
     void CleanMatchesBelow(const CDirIterator &entry);
@@ -79,8 +86,15 @@ void FolderCleaning::CleanSubFolder(const CDirIterator &entry)
         return;
     }
     bool subFolderRemoved = false;
-    if (!CleanFolderTree(entry.FilePath(), true, true, m_minAgeMinutes, nullptr, subFolderRemoved))
+    if (!CleanTree(entry.FilePath(), true, true, m_minAgeMinutes, nullptr, subFolderRemoved, &failure))
         nothingKept = false;
+}
+
+void FolderCleaning::NoteFailure(const QString &what, const QString &path)
+{
+    if (failure.isEmpty())
+        failure =
+            what + QLatin1String(" '") + path + QLatin1String("' !\n") + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 void FolderCleaning::CleanMatchesBelow(const CDirIterator &entry)
@@ -89,7 +103,7 @@ void FolderCleaning::CleanMatchesBelow(const CDirIterator &entry)
     if (entry.IsLink())
         return;
     bool subFolderRemoved = false;
-    CleanFolderTree(entry.FilePath(), false, true, m_minAgeMinutes, m_onlyEndings, subFolderRemoved);
+    CleanTree(entry.FilePath(), false, true, m_minAgeMinutes, m_onlyEndings, subFolderRemoved, &failure);
     if (subFolderRemoved)
         remove = true;
 }
@@ -101,8 +115,10 @@ void FolderCleaning::DeleteIfOldEnough(const CDirIterator &entry)
         return;
     }
     const bool deleted = entry.IsLink() ? RemoveLink(entry.FilePath()) : RemoveFile(entry.FilePath()).isEmpty();
-    if (!deleted)
+    if (!deleted) {
         nothingKept = false;
+        NoteFailure(QStringLiteral("Unable to delete"), entry.FilePath());
+    }
 }
 
 bool FolderCleaning::IsOldEnough(const CTimeValue &time) const
@@ -119,6 +135,11 @@ void CleanEntries(const QString &folder, bool recurse, FolderCleaning &cleaning,
 {
     CDirIterator entries;
     entries.Open(folder, true, true);
+    if (entries.Failure() != ERROR_SUCCESS) {
+        SetLastError(entries.Failure());
+        cleaning.nothingKept = false;
+        cleaning.NoteFailure(QStringLiteral("Unable to list"), folder);
+    }
     while (entries.Next()) {
         if (!keptName.isEmpty() && entries.FileName().compare(keptName, Qt::CaseInsensitive) == 0)
             cleaning.nothingKept = false;
@@ -127,6 +148,44 @@ void CleanEntries(const QString &folder, bool recurse, FolderCleaning &cleaning,
         else if (recurse)
             cleaning.CleanSubFolder(entries);
     }
+}
+
+// CleanFolderTree, keeping in *failure, when it is empty, the first thing
+// that could not be looked up, listed or removed, and why.
+bool CleanTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
+               const QStringList *onlyEndings, bool &removed, QString *failure)
+{
+    removed = false;
+    if (folder.isEmpty())
+        return true;
+    const Lookup found = LookUpFolder(folder);
+    if (found == Lookup::Failed && failure->isEmpty())
+        *failure = LookupFailureText(folder);
+    if (found != Lookup::Present)
+        return found == Lookup::Absent;
+    // A link in the place of a folder to remove goes as a whole. (Below a
+    // confined root the layer enters no link either.)
+    if (removeFolder && IsLink(folder)) {
+        QString link = folder;
+        if (link.endsWith(QLatin1Char('\\')))
+            link.chop(1);
+        removed = RemoveLink(link);
+        return removed;
+    }
+
+    FolderCleaning cleaning(removeFolder, minAgeMinutes, onlyEndings);
+    CleanEntries(folder, recurse, cleaning);
+    if (failure->isEmpty())
+        *failure = cleaning.failure;
+
+    removed = false;
+    if (!cleaning.nothingKept || !cleaning.remove)
+        return true;
+    removed = RemoveEmptyFolder(folder);
+    if (!removed && failure->isEmpty())
+        *failure = QLatin1String("Unable to remove '") + folder + QLatin1String("' !\n")
+                   + GetErrorTextW(kLastErrorCode).ToQString();
+    return removed;
 }
 
 } // namespace
@@ -141,33 +200,16 @@ bool CleanFolder(const QString &folder, bool removeFolder, bool recurse, int min
 bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int minAgeMinutes,
                      const QStringList *onlyEndings, bool &removed)
 {
-    removed = false;
-    if (folder.isEmpty() || !FolderExists(folder))
-        return true;
-    // A link in the place of a folder to remove goes as a whole. (Below a
-    // confined root the layer enters no link either.)
-    if (removeFolder && IsLink(folder)) {
-        QString link = folder;
-        if (link.endsWith(QLatin1Char('\\')))
-            link.chop(1);
-        removed = RemoveLink(link);
-        return removed;
-    }
-
-    FolderCleaning cleaning(removeFolder, minAgeMinutes, onlyEndings);
-    CleanEntries(folder, recurse, cleaning);
-
-    removed = false;
-    if (!cleaning.nothingKept || !cleaning.remove)
-        return true;
-    removed = RemoveEmptyFolder(folder);
-    return removed;
+    QString failure;
+    return CleanTree(folder, removeFolder, recurse, minAgeMinutes, onlyEndings, removed, &failure);
 }
 
-void EmptyFolderExcept(const QString &folder, const QString &keptName)
+QString EmptyFolderExcept(const QString &folder, const QString &keptName)
 {
-    if (!FolderExists(folder))
-        return;
+    const Lookup found = LookUpFolder(folder);
+    if (found != Lookup::Present)
+        return found == Lookup::Absent ? QString() : LookupFailureText(folder);
     FolderCleaning cleaning(false, -1, nullptr);
     CleanEntries(folder, true, cleaning, keptName);
+    return cleaning.failure;
 }

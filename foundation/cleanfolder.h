@@ -13,4 +13,6 @@ bool CleanFolderTree(const QString &folder, bool removeFolder, bool recurse, int
 
 // Empties a folder, whose own name stays, but for the entry of one name
 // directly in it (compared without regard to case, as Windows names are).
-void EmptyFolderExcept(const QString &folder, const QString &keptName);
+// Goes on past what it cannot remove; the result names the first thing that
+// could not be listed or removed, with the reason, and is empty on success.
+QString EmptyFolderExcept(const QString &folder, const QString &keptName);

@@ -5,6 +5,7 @@
 
 #include <libdeflate.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -74,8 +75,10 @@ bool DescriptorCrc32(int fd, std::int64_t size, char *buffer, unsigned int buffe
         Crc32Update(running, buffer, static_cast<std::uint64_t>(count));
         read += count;
     }
-    if (count < 0)
+    if (count < 0) {
+        SetLastErrorFromErrno(errno);
         return false;
+    }
     *crc = ~running;
     return true;
 }

@@ -44,8 +44,19 @@ public:
     int snapshotIndex = -1;
     WIN32_FIND_DATAW findData = {};
     HANDLE searchHandle = INVALID_HANDLE_VALUE;
+    DWORD failure = ERROR_SUCCESS;
     QVector<SnapshotEntry> snapshot;
 };
+
+namespace {
+
+// What ends a search without a failure: its end, no match, no folder.
+bool EndsSearch(DWORD error)
+{
+    return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+} // namespace
 
 // Only a text ending in '*' is a pattern; any other text that names no
 // existing file is taken as a folder.
@@ -54,7 +65,11 @@ void CDirIteratorPrivate::SetPrefixAndPattern(const QString &path)
     pattern = path;
     if (pattern.endsWith(QLatin1String("\\*"))) {
         folderPrefix = pattern.chopped(1);
-    } else if (pattern.endsWith(QLatin1Char('*')) || FileExists(pattern)) {
+    } else if (pattern.endsWith(QLatin1Char('*'))) {
+        folderPrefix = ParentFolder(pattern);
+    } else if (const Lookup file = LookUpFile(pattern); file != Lookup::Absent) {
+        if (file == Lookup::Failed)
+            failure = GetLastError();
         folderPrefix = ParentFolder(pattern);
     } else {
         folderPrefix = WithTrailingBackslash(pattern);
@@ -135,6 +150,7 @@ void CDirIterator::Open(const QString &path, bool includeFolders, bool readAllFi
                         bool sortDescending)
 {
     d->Stop();
+    d->failure = ERROR_SUCCESS;
     d->includeFolders = includeFolders;
     d->SetPrefixAndPattern(ToNativeSeparators(path));
     d->active = true;
@@ -164,7 +180,9 @@ bool CDirIterator::Next()
         return false;
     }
     do {
-        if (!d->ReadSearch()) {
+        if (d->failure != ERROR_SUCCESS || !d->ReadSearch()) {
+            if (d->failure == ERROR_SUCCESS && !EndsSearch(GetLastError()))
+                d->failure = GetLastError();
             d->Stop();
             return false;
         }
@@ -233,6 +251,11 @@ std::int64_t CDirIterator::FileSize() const
 int CDirIterator::Count() const
 {
     return d->snapshot.size();
+}
+
+DWORD CDirIterator::Failure() const
+{
+    return d->failure;
 }
 
 void CDirIterator::AddNameEnding(const QString &ending)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/timevalue.h"
+#include "platform/win32.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,9 @@ public:
     CTimeValue FileTime() const;
     std::int64_t FileSize() const;
     int Count() const;
+    // The Win32 error that ended the walk before its end, ERROR_SUCCESS when
+    // it ended there (a missing folder and no match included).
+    DWORD Failure() const;
 
     // Accepts only files whose names end with one of the endings; add before Open.
     void AddNameEnding(const QString &ending);

@@ -130,8 +130,11 @@ int CopyBlocks(int input, int output, char *buffer, std::int64_t size, int pause
 // name is needed.
 void ReadBackCrc(int fd, std::int64_t size, char *buffer, TemporaryCopy *copy)
 {
-    copy->crcRead = _lseeki64(fd, 0, SEEK_SET) == 0
-                    && DescriptorCrc32(fd, size, buffer, static_cast<unsigned int>(kBlockSize), &copy->crc32);
+    const bool rewound = _lseeki64(fd, 0, SEEK_SET) == 0;
+    if (!rewound)
+        SetLastErrorFromErrno(errno);
+    copy->crcRead = rewound && DescriptorCrc32(fd, size, buffer, static_cast<unsigned int>(kBlockSize), &copy->crc32);
+    copy->crcReadError = copy->crcRead ? ERROR_SUCCESS : GetLastError();
 }
 
 // Copies in 1 MiB blocks, pausing after every third so that a busy file
@@ -246,6 +249,7 @@ QString CopyFileWithOptions(const QString &source, const QString &target, int pa
     if (beforePlacing) {
         if (!inBlocks) {
             copy.crcRead = FileCrc32(partial.path, &copy.crc32);
+            copy.crcReadError = copy.crcRead ? ERROR_SUCCESS : GetLastError();
             copy.touched = true;
         }
         const QString completionError = beforePlacing(copy);

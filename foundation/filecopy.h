@@ -18,8 +18,10 @@ struct TemporaryCopy
 {
     QString path;
     // The copy's CRC-32 as read back from it (a block copy reads it through
-    // the descriptor that wrote it); crcRead is false when it could not be read.
+    // the descriptor that wrote it); crcRead is false when it could not be
+    // read, and crcReadError then tells why.
     bool crcRead = false;
+    std::uint32_t crcReadError = 0;  // a Win32 error
     std::uint32_t crc32 = 0;
     // Set by a completion that may have changed the file under path (a
     // rewrite, or a read that moved its last-access time): the copy then gets

@@ -1,5 +1,6 @@
 #include "foundation/fileops.h"
 
+#include "foundation/errortext.h"
 #include "foundation/hostfiles.h"
 #include "foundation/paths.h"
 #include "platform/win32.h"
@@ -14,10 +15,18 @@ namespace {
 
 constexpr int kMaxLineBytes = 5000;
 
-bool IsFile(const CWidePath &widePath)
+// Present when the name's attributes have the folder bit as wanted.
+Lookup LookUpKind(const CWidePath &widePath, bool folder)
 {
     const DWORD attributes = GetFileAttributesW(widePath.text);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return IsAbsenceError(GetLastError()) ? Lookup::Absent : Lookup::Failed;
+    return bool(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder ? Lookup::Present : Lookup::Absent;
+}
+
+bool IsFile(const CWidePath &widePath)
+{
+    return LookUpKind(widePath, false) == Lookup::Present;
 }
 
 // Closing must not hide why the work before it failed.
@@ -259,7 +268,42 @@ bool HasAttribute(QString path, DWORD attribute)
 
 bool FolderExists(QString path)
 {
-    return path.size() >= 3 && HasAttribute(path, FILE_ATTRIBUTE_DIRECTORY);
+    return LookUpFolder(path) == Lookup::Present;
+}
+
+// A path too long for the program names nothing it could have put there; the
+// step that would act on it fails on its length.
+Lookup LookUpFile(const QString &path)
+{
+    CWidePath widePath;
+    return ToWidePath(path, widePath) ? LookUpKind(widePath, false) : Lookup::Absent;
+}
+
+Lookup LookUpFile(const CWidePath &path)
+{
+    CWidePath widePath(path);
+    return ToLongPathChecked(widePath) ? LookUpKind(widePath, false) : Lookup::Absent;
+}
+
+Lookup LookUpFolder(QString path)
+{
+    if (path.size() < 3)
+        return Lookup::Absent;
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    CWidePath widePath;
+    return ToWidePath(path, widePath) ? LookUpKind(widePath, true) : Lookup::Absent;
+}
+
+bool IsAbsenceError(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY;
+}
+
+QString LookupFailureText(const QString &path)
+{
+    return QLatin1String("Unable to look up '") + path + QLatin1String("' !\n")
+           + GetErrorTextW(kLastErrorCode).ToQString();
 }
 
 bool CreateFolderPath(QString path)
@@ -270,8 +314,9 @@ bool CreateFolderPath(QString path)
     CWidePath widePath;
     if (!ToWidePath(path, widePath))
         return false;
-    if (FolderExists(path))
-        return true;
+    const Lookup folder = LookUpFolder(path);
+    if (folder != Lookup::Absent)
+        return folder == Lookup::Present;
     const QString parent = ParentFolder(path);
     if (parent == path || !CreateFolderPath(parent))
         return false;
@@ -285,6 +330,8 @@ QString RemoveFile(QString path)
     if (!ToWidePath(path, widePath))
         return failure + PathTooLongText() + QLatin1Char('.');
     const DWORD attributes = GetFileAttributesW(widePath.text);
+    if (attributes == INVALID_FILE_ATTRIBUTES && !IsAbsenceError(GetLastError()))
+        return failure + LastErrorReason() + QLatin1Char('.');
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return QString();
     // A read-only bit that stays would stop the deletion for a reason other

@@ -15,6 +15,21 @@ class QFile;
 bool FileExists(QString path);
 bool FileExists(const CWidePath &path);
 bool FolderExists(QString path);
+
+// What a lookup of a name found. Absent only when the name, or a folder on its
+// way, is not there (or its path is too long for the program to name); a
+// lookup that fails for any other reason (an I/O error, denied access, a link
+// on the way) is Failed, with the last error telling why. The existence tests above take a failure for false: whoever
+// acts on an absence looks up with these.
+enum class Lookup { Absent, Present, Failed };
+Lookup LookUpFile(const QString &path);
+Lookup LookUpFile(const CWidePath &path);
+Lookup LookUpFolder(QString path);
+// Whether a failed call's error says only that the name, or a folder on its
+// way, is not there.
+bool IsAbsenceError(DWORD error);
+// "Unable to look up '<path>' !" and the last error's text on a line of its own.
+QString LookupFailureText(const QString &path);
 // Whether the name (a trailing backslash aside) carries the attribute flag.
 bool HasAttribute(QString path, DWORD attribute);
 bool CreateFolderPath(QString path);

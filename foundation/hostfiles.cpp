@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,9 +71,12 @@ bool ReadDescriptor(int fd, QByteArray *content, LineEnds lineEnds, std::int64_t
         facts->ownPrivate = IsOwnPrivateFile(fd);
     }
     // One byte more than allowed tells a file that is too large.
+    // A failed read keeps the host's reason, which the file class drops.
+    errno = 0;
     *content = maxBytes == kAnySize ? file.readAll() : file.read(maxBytes + 1);
+    const int readError = errno;
     if (file.error() != QFileDevice::NoError) {
-        SetLastError(ERROR_IO_DEVICE);
+        SetLastErrorFromErrno(readError ? readError : EIO);
         return false;
     }
     if (maxBytes != kAnySize && content->size() > maxBytes) {
@@ -140,20 +144,25 @@ bool ReadFileWithFacts(const QString &path, QByteArray *content, std::int64_t ma
 
 bool WriteFileSafely(const QString &path, const QByteArray &content)
 {
-    const QString target = ToNativeSeparators(path);
+    const QString targetText = ToNativeSeparators(path);
     CWidePath targetPath;
-    if (!ToWidePath(target, targetPath))
+    if (!ToWidePath(targetText, targetPath))
         return false;
     // The partial file is created anew, never written through; it takes over
-    // the mode of the file it replaces.
-    const bool replaces = FileExists(targetPath);
+    // the mode of the file it replaces. Taken for a new file, a file that
+    // failed to be looked up would lose its rights.
+    const Lookup found = LookUpFile(targetPath);
+    if (found == Lookup::Failed)
+        return false;
+    const bool replaces = found == Lookup::Present;
     int fd = -1;
     const auto createNew = [&](const QString &partialPath) {
-        fd = replaces ? CreateFileLike(partialPath, target) : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
+        fd = replaces ? CreateFileLike(partialPath, targetText)
+                      : OpenFileDescriptor(partialPath, FileOpening::CreateNew);
         return fd >= 0;
     };
     PartialFile partial;
-    if (!CreatePartialFile(target, createNew, &partial))
+    if (!CreatePartialFile(targetText, createNew, &partial))
         return false;
     if (WriteWholeFile(fd, content) && MoveIntoPlace(partial.widePath, targetPath))
         return true;
@@ -217,8 +226,10 @@ FileFacts FileFactsOf(const QString &path)
     if (!ToWidePath(path, widePath))
         return facts;
     const DWORD attributes = GetFileAttributesW(widePath.text);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        facts.lookupFailed = !IsAbsenceError(GetLastError());
         return facts;
+    }
     facts.isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
     facts.isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     facts.exists = true;

@@ -85,6 +85,7 @@ bool RewriteFileSafely(const QString &path, const QString &rightsFrom, std::int6
 // confined root a link is not followed and counts as an existing file.
 struct FileFacts
 {
+    bool lookupFailed = false;  // for any reason but "not there"; the last error tells why
     bool exists = false;
     bool isFile = false;
     bool isFolder = false;

@@ -138,9 +138,14 @@ bool LockConfinedRoot()
 FolderIdentity ConfinedRootIdentity()
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    SetLastError(ERROR_SUCCESS);
     struct stat info;
-    if (!confined || ::fstat(confined->folder.get(), &info) != 0)
+    if (!confined)
         return FolderIdentity();
+    if (::fstat(confined->folder.get(), &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return FolderIdentity();
+    }
     return FolderIdentity{info.st_dev, info.st_ino};
 }
 
@@ -169,11 +174,14 @@ KeptFolders::~KeptFolders()
 QString KeptFolders::MovedFolder() const
 {
     std::lock_guard<std::mutex> lock(confinementMutex);
+    SetLastError(ERROR_SUCCESS);
     if (!confined)
         return QString();
     for (const auto &kept : keptFolders) {
-        if (!IsFolderAt(confined->folder.get(), kept.first, kept.second.get()))
+        if (!IsFolderAt(confined->folder.get(), kept.first, kept.second.get())) {
+            SetLastErrorFromErrno(errno);
             return WindowsFolderBelow(confined->windowsRoot, kept.first);
+        }
     }
     return QString();
 }

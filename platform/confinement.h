@@ -21,7 +21,9 @@
 // with ERROR_BUSY while another root is confined.
 bool ConfineToRoot(const QString &root);
 
-// The folder that the confined root resolved to; unknown when none is confined.
+// The folder that the confined root resolved to; unknown when none is
+// confined (the last error then ERROR_SUCCESS) or when its identity could not
+// be read (the last error tells why).
 FolderIdentity ConfinedRootIdentity();
 
 // One run per root: a lock on the confined root folder itself, held until the
@@ -51,6 +53,8 @@ public:
 
     // The first kept folder (Windows form, with a trailing backslash) that is
     // no longer the folder at its place below the root, moved away or put
-    // in another's place; empty when every one is where it was.
+    // in another's place; empty when every one is where it was. The last
+    // error is ERROR_SUCCESS, or, when the folder's place could not be looked
+    // up, the reason: a failed lookup is no move.
     QString MovedFolder() const;
 };

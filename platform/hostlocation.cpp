@@ -181,8 +181,16 @@ QByteArray DescriptorPath(int fd)
 bool IsFolderAt(int rootFd, const QByteArray &relativePath, int folderFd)
 {
     const FileDescriptor current(OpenBeneath(rootFd, relativePath));
+    if (!current.isOpen()) {
+        // Nothing, no folder or a link there now: moved.
+        if (FolderError(errno) == ERROR_PATH_NOT_FOUND || FolderError(errno) == ERROR_CANT_ACCESS_FILE)
+            errno = 0;
+        return false;
+    }
     struct stat now;
     struct stat kept;
-    return current.isOpen() && ::fstat(current.get(), &now) == 0 && ::fstat(folderFd, &kept) == 0
-           && now.st_dev == kept.st_dev && now.st_ino == kept.st_ino;
+    if (::fstat(current.get(), &now) != 0 || ::fstat(folderFd, &kept) != 0)
+        return false;
+    errno = 0;
+    return now.st_dev == kept.st_dev && now.st_ino == kept.st_ino;
 }

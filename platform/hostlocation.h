@@ -56,7 +56,8 @@ private:
 int OpenWithoutLinks(int folderFd, const QByteArray &relativePath, int flags);
 
 // Whether folderFd is the folder that relativePath names below the root now,
-// reached as a call would reach it.
+// reached as a call would reach it. False with errno 0 when another folder or
+// none is there, with the errno of the lookup when that failed otherwise.
 bool IsFolderAt(int rootFd, const QByteArray &relativePath, int folderFd);
 
 // The name by which calls without an *at form (extended attributes) reach an

@@ -60,12 +60,13 @@ bool MatchesWildcard(const QString &name, const QString &pattern)
     return p == pattern.size();
 }
 
-// False when the entry cannot be described, as when it vanished since it was listed.
-bool DescribeEntry(int folderFd, const char *hostName, WIN32_FIND_DATAW *data)
+// 0 when described, else the errno: ENOENT when the entry vanished since it
+// was listed.
+int DescribeEntry(int folderFd, const char *hostName, WIN32_FIND_DATAW *data)
 {
     struct statx info;
     if (::statx(folderFd, hostName, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
-        return false;
+        return errno;
 
     *data = WIN32_FIND_DATAW();
     data->dwFileAttributes = FileAttributesOf(folderFd, hostName, info.stx_mode);
@@ -82,7 +83,7 @@ bool DescribeEntry(int folderFd, const char *hostName, WIN32_FIND_DATAW *data)
     const int units = qMin(name.size(), int(MAX_PATH) - 1);
     for (int i = 0; i < units; ++i)
         data->cFileName[i] = name.at(i).unicode();
-    return true;
+    return 0;
 }
 
 // A name with a backslash, '*' or '?', or bytes that are not UTF-8, cannot
@@ -110,9 +111,16 @@ bool NextMatch(Search &search, WIN32_FIND_DATAW *data)
         if (!IsWindowsName(entry->d_name))
             continue;
         const QString folded = QFile::decodeName(entry->d_name).toCaseFolded();
-        if (MatchesWildcard(folded, search.foldedPattern)
-            && DescribeEntry(::dirfd(search.folder), entry->d_name, data)) {
+        if (!MatchesWildcard(folded, search.foldedPattern))
+            continue;
+        // An entry that cannot be described for any other reason ends the
+        // search: left out, it would pass for one that is not there.
+        const int error = DescribeEntry(::dirfd(search.folder), entry->d_name, data);
+        if (error == 0)
             return true;
+        if (error != ENOENT) {
+            SetLastErrorFromErrno(error);
+            return false;
         }
     }
 }

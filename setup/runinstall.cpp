@@ -26,7 +26,8 @@ bool HasEntries(const QString &folder)
 {
     CDirIterator iterator;
     iterator.Open(folder, true, true);
-    return iterator.Count() > 0;
+    // A folder that cannot be listed may hold anything; the emptying then says why it fails.
+    return iterator.Count() > 0 || iterator.Failure() != ERROR_SUCCESS;
 }
 
 // The host part of a network path: after the two leading backslashes, up to the next one.

@@ -293,8 +293,8 @@ void TestCopyPackage::fatalFailures_data()
                                   << "Unable to create directory\n '<root>blocked\\sub' !\n"
                                   << "\n Aborting!";
     QTest::newRow("parent folder") << "blocked" << QString() << false << "blocked\\a.txt" << false
-                                   << "Unable to create directory\n '<root>blocked\\' !\n Aborting!"
-                                   << QString();
+                                   << "Unable to create directory\n '<root>blocked\\' !\n"
+                                   << "\n Aborting!";
     QTest::newRow("reference folder")
         << "sub\\cfg_global\\wz_original" << QString() << false << "sub\\cfg_global\\a.ini" << false
         << "Unable to create directory '<root>sub\\cfg_global\\wz_original\\' !\n"

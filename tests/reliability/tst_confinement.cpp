@@ -992,20 +992,21 @@ void TestConfinement::ninthSummarySwappedAfterItsOpening()
     QVERIFY(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(RunAsFarmAccount(QStringLiteral("mv sub/cfg_global/licence.key '%1'").arg(ninth)));
 
-    SyscallFault pause;
-    pause.call = QStringLiteral("read");
-    pause.name = ninth;
-    pause.at = 1;
-    QProcess run;
-    m_program.Start(run, SetupProgram::ConsoleArguments(Root()), Root(), pause);
-    QVERIFY(run.waitForStarted());
-    const QByteArray state = QByteArrayLiteral("/proc/") + QByteArray::number(run.processId()) + "/stat";
-    QTRY_VERIFY_WITH_TIMEOUT(ReadTestFile(QString::fromLatin1(state)).contains(") T "), 120000);
-    QVERIFY(RunAsFarmAccount(QStringLiteral("mv own.htm '%1'").arg(ninth)));
-    ::kill(pid_t(run.processId()), SIGCONT);
-    QVERIFY(run.waitForFinished(120000));
+    // The run waits at its first read of the ninth summary, which it has opened then.
+    SyscallFault firstRead;
+    firstRead.call = QStringLiteral("read");
+    firstRead.name = ninth;
+    firstRead.at = 1;
+    bool swapped = false;
+    bool paused = false;
 
-    QVERIFY2(run.exitCode() == 0, run.readAllStandardOutput().right(3000).constData());
+    const RunResult result = m_program.RunPausedAt(
+        SetupProgram::ConsoleArguments(Root()), Root(), firstRead,
+        [&] { swapped = RunAsFarmAccount(QStringLiteral("mv own.htm '%1'").arg(ninth)); }, &paused);
+
+    QVERIFY2(paused, result.out.right(3000).constData());
+    QVERIFY(swapped);
+    QVERIFY2(result.exitCode == 0, result.out.right(3000).constData());
     const QString summary = Root() + QLatin1Char('/') + ninth;
     QVERIFY2(!(ModeOf(summary) & (S_IROTH | S_IWOTH)) || !ReadTestFile(summary).contains("TOP SECRET"),
              qPrintable(QString::number(ModeOf(summary), 8)));

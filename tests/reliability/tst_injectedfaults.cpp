@@ -3,8 +3,10 @@
 // control script names the full disk and keeps the administrator's script as
 // it was; one at the restart command or the summary is noticed and leaves no
 // partial file; a fresh installation that cannot keep the Linux root setting
-// deletes nothing; a file system that cannot exchange two names still gets every
-// program file moved aside and replaced.
+// deletes nothing, and one that cannot empty the root fails; a lookup or read
+// that fails is never taken for a missing file; a file system
+// that cannot exchange two names still gets every program file moved aside
+// and replaced.
 
 #include "foundation/crc32.h"
 #include "foundation/errortext.h"
@@ -33,6 +35,8 @@ const QByteArray kFilledScript = "#!/bin/csh\nsetenv WZ_ROOT \"/mnt/farm\"\n# 9.
 const QByteArray kInstalledProgram = "program 9.1.0\n";
 const QByteArray kPackagedProgram = "program 9.1.1\n";
 const QByteArray kPackagedSettings = "settings 9.1.1\n";
+const QString kCustomisedConfig = QStringLiteral("render_apps/_config/maya.ini");
+const QByteArray kCustomerSettings = "customer settings\n";
 
 // The name under which a file's copy is written before it takes its place.
 QString TemporaryCopyName(const QString &fileName)
@@ -76,6 +80,10 @@ private slots:
     void namesThatCannotBeExchanged();
     void freshInstallationThatCannotKeepTheRootSetting();
     void keptRootSettingThatCannotBeRemoved();
+    void freshInstallationThatCannotEmptyTheRoot_data();
+    void freshInstallationThatCannotEmptyTheRoot();
+    void failedLookupIsNoAbsence_data();
+    void failedLookupIsNoAbsence();
     void failedMoveAsideIsReported();
 
 private:
@@ -113,6 +121,7 @@ SetupProgram TestInjectedFaults::ProgramWithPackage(const QString &folder, bool 
     PackageBuilder package = m_sandbox.NewPackage(folder, update, QStringLiteral("9.1.1"));
     package.AddFile(kProgram, kPackagedProgram);
     package.AddFile(QStringLiteral("sub/cfg_global/globalconfig.ini"), kPackagedSettings);
+    package.AddFile(kCustomisedConfig, kPackagedSettings);
     package.AddFile(kLinuxScript, kPackagedScript);
     if (update)
         package.AddDelete(kOldTool);
@@ -128,6 +137,8 @@ void TestInjectedFaults::init()
     QVERIFY(QDir().mkpath(RootFile(QStringLiteral("bin/lx64"))));
     QVERIFY(WriteTestFile(RootFile(QStringLiteral("sub/cfg_global/globalconfig.ini")), "settings 9.1.0\n"));
     QVERIFY(WriteTestFile(RootFile(kLinuxScript), kInstalledScript));
+    QVERIFY(WriteTestFile(RootFile(kCustomisedConfig), kCustomerSettings));
+    QVERIFY(WriteTestFile(RootFile(QStringLiteral("render_apps/_config/wz_original/maya.ini")), "settings 9.1.0\n"));
 }
 
 // The root is also the installation whose Linux root setting the run reads.
@@ -301,6 +312,91 @@ void TestInjectedFaults::keptRootSettingThatCannotBeRemoved()
     QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
     QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
     QVERIFY(!QFileInfo::exists(RootFile(keeper)));
+}
+
+void TestInjectedFaults::freshInstallationThatCannotEmptyTheRoot_data()
+{
+    QTest::addColumn<SyscallFault>("fault");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a directory read") << Failing(QStringLiteral("list"), QStringLiteral("/bin/win64"), 1, EIO, false)
+                                      << GetErrorTextW(ERROR_IO_DEVICE).ToQString();
+    QTest::newRow("describing an entry")
+        << Failing(QStringLiteral("lookup"), QFileInfo(kOldTool).fileName(), 1, EIO, false)
+        << GetErrorTextW(ERROR_IO_DEVICE).ToQString();
+    QTest::newRow("looking up a file to delete")
+        << Failing(QStringLiteral("lookup"), QFileInfo(kOldTool).fileName(), 2, EACCES, false)
+        << GetErrorTextW(ERROR_ACCESS_DENIED).ToQString();
+    QTest::newRow("a deletion") << Failing(QStringLiteral("unlink"), QFileInfo(kOldTool).fileName(), 1, EIO, false)
+                                << GetErrorTextW(ERROR_IO_DEVICE).ToQString();
+}
+
+// What the emptying could not remove would stay beside the new installation:
+// the run fails, names the reason, and the same run again completes.
+void TestInjectedFaults::freshInstallationThatCannotEmptyTheRoot()
+{
+    QFETCH(SyscallFault, fault);
+    QFETCH(QString, reason);
+
+    const QStringList arguments = SetupProgram::ConsoleArguments(m_root);
+    const RunResult failed = m_freshProgram.Run(arguments, m_root, fault);
+    QCOMPARE(failed.exitCode, 255);
+    const QByteArray expected = "Unable to empty the folder '" + WindowsFolder(m_root).toLatin1() + "' !\n";
+    QVERIFY2(failed.out.contains(expected), failed.out.constData());
+    QVERIFY2(failed.out.contains(reason.toLatin1()), failed.out.constData());
+    QVERIFY(!failed.out.contains("Installation Done."));
+    QCOMPARE(ReadTestFile(RootFile(kOldTool)), QByteArray("old tool\n"));
+
+    const RunResult completed = m_freshProgram.Run(arguments, m_root);
+    QVERIFY2(completed.out.endsWith("\nInstallation Done.\n"), completed.out.constData());
+    QVERIFY(!QFileInfo::exists(RootFile(kOldTool)));
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kFilledScript);
+}
+
+void TestInjectedFaults::failedLookupIsNoAbsence_data()
+{
+    QTest::addColumn<SyscallFault>("fault");
+    QTest::addColumn<QString>("file");  // in Windows form, relative to the root
+    QTest::addColumn<QString>("reason");
+
+    const QString ioError = GetErrorTextW(ERROR_IO_DEVICE).ToQString();
+    QTest::newRow("a customised file's reference copy")
+        << Failing(QStringLiteral("lookup"), QStringLiteral("render_apps/_config/wz_original/maya.ini"), 1, EIO, false)
+        << QStringLiteral("render_apps\\_config\\wz_original\\maya.ini") << ioError;
+    QTest::newRow("a customised file")
+        << Failing(QStringLiteral("lookup"), kCustomisedConfig, 1, EACCES, false)
+        << QStringLiteral("render_apps\\_config\\maya.ini") << GetErrorTextW(ERROR_ACCESS_DENIED).ToQString();
+    QTest::newRow("the installation's mark")
+        << Failing(QStringLiteral("lookup"), QStringLiteral("sub/cfg_global/globalconfig.ini"), 1, EINTR, false)
+        << QStringLiteral("sub\\cfg_global\\globalconfig.ini")
+        << GetErrorTextW(std::int32_t(Win32ErrorFromErrno(EINTR))).ToQString();
+    QTest::newRow("the installed version") << Failing(QStringLiteral("read"), QStringLiteral("sub/version.info"), 1, EIO,
+                                                      false)
+                                           << QStringLiteral("sub\\version.info") << ioError;
+    QTest::newRow("the installed Linux control script")
+        << Failing(QStringLiteral("read"), kLinuxScript, 1, ENOMEM, false) << kLinuxScript
+        << GetErrorTextW(ERROR_NOT_ENOUGH_MEMORY).ToQString();
+}
+
+// Taken for missing, these would let the package's version replace the
+// customer's, or blank the installed root setting in the new scripts for good.
+void TestInjectedFaults::failedLookupIsNoAbsence()
+{
+    QFETCH(SyscallFault, fault);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+
+    QVERIFY(WriteTestFile(RootFile(QStringLiteral("sub/version.info")), "9.1.0\n"));
+    // Only the root's calls, and not those on the package's files. Every
+    // one of them fails: the clearing of old copies passes over what it
+    // cannot list, and the step that decides by the file must not.
+    fault.name = m_root + QLatin1Char('/') + fault.name;
+    fault.andLater = true;
+    const RunResult failed = Update(fault);
+    QVERIFY2(failed.exitCode == 255, (failed.err + failed.out).constData());
+    QVERIFY2(failed.out.contains(file.toLatin1() + "' !\n" + reason.toLatin1()), failed.out.constData());
+    QCOMPARE(ReadTestFile(RootFile(kCustomisedConfig)), kCustomerSettings);
+    QCOMPARE(ReadTestFile(RootFile(kLinuxScript)), kInstalledScript);
 }
 
 // A listed file that cannot be copied aside is removed all the same, and its

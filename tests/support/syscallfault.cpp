@@ -19,6 +19,8 @@ void SyscallFault::AddTo(QProcessEnvironment &environment) const
         environment.insert(QStringLiteral("WZ_FAULT_ERRNO"), QString::number(error));
     if (andLater)
         environment.insert(QStringLiteral("WZ_FAULT_AND_LATER"), QStringLiteral("1"));
+    if (report)
+        environment.insert(QStringLiteral("WZ_FAULT_REPORT"), QStringLiteral("1"));
     if (!tally.isEmpty())
         environment.insert(QStringLiteral("WZ_FAULT_TALLY"), tally);
     if (!pause.isEmpty())
