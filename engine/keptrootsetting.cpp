@@ -14,14 +14,22 @@ const QLatin1String kLinuxScriptName("lx__wzControl.sh");
 
 } // namespace
 
+// A folder or nothing at the keeper's name keeps no setting.
+bool wzSetupConsole::ReadKeptRootSetting(const QString &keeper, QByteArray *kept, ReadFacts *facts, QString *failure)
+{
+    const Lookup found = LookUpFile(keeper);
+    if (found == Lookup::Failed)
+        *failure = LookupFailureText(keeper);
+    return found == Lookup::Present && ReadStateFile(keeper, kept, facts, failure);
+}
+
 bool wzSetupConsole::HasOwnKeptRootSetting(const QString &rootFolder, QString *failure)
 {
     if (!ConfineToRoot(rootFolder))
         return false;
     QByteArray kept;
     ReadFacts facts;
-    const bool own =
-        ReadStateFile(rootFolder + kKeptRootSettingName, &kept, &facts, failure) && facts.ownPrivate;
+    const bool own = ReadKeptRootSetting(rootFolder + kKeptRootSettingName, &kept, &facts, failure) && facts.ownPrivate;
     EndConfinement();
     return own;
 }
@@ -37,7 +45,7 @@ bool wzSetupConsole::FreshRootSetting(const QString &rootFolder, QString *settin
     const QString keeper = rootFolder + kKeptRootSettingName;
     QByteArray kept;
     ReadFacts facts;
-    if (!ReadStateFile(keeper, &kept, &facts, failure))
+    if (!ReadKeptRootSetting(keeper, &kept, &facts, failure))
         return failure->isEmpty();
     // Another account may put a file at the keeper's name in a root it may write.
     if (!facts.ownPrivate) {

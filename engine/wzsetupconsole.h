@@ -161,6 +161,9 @@ private:
     // fresh installation of this account kept in the root; false with the
     // reason in *failure when the state could not be read.
     bool FreshRootSetting(const QString &rootFolder, QString *setting, wzTextSource *source, QString *failure);
+    // The kept root setting's file, when one is at its name; a failed lookup
+    // or reading in *failure.
+    bool ReadKeptRootSetting(const QString &keeper, QByteArray *kept, ReadFacts *facts, QString *failure);
     // Whether the root holds a kept root setting of this account's own, the
     // mark of an interrupted fresh installation; a failed reading in *failure.
     bool HasOwnKeptRootSetting(const QString &rootFolder, QString *failure);
