@@ -100,8 +100,8 @@ private slots:
     void linksAreNotFollowed();
     void keptFoldersFollowTheRunsOwnChanges();
     void keptFolderMovedOutOfTheRoot();
+    void keptFolderReplacedByAnother_data();
     void keptFolderReplacedByAnother();
-    void keptFoldersNest();
     void failingHostCalls_data();
     void failingHostCalls();
     void linksThemselvesAreHandled();
@@ -317,25 +317,23 @@ void TestPlatformConfinement::keptFolderMovedOutOfTheRoot()
     QCOMPARE(ReadTestFile(Host(QStringLiteral("outside/secret.txt"))), kSecret);
 }
 
-// A folder of the same name in its place is not the one the step wrote into.
-void TestPlatformConfinement::keptFolderReplacedByAnother()
+// A folder of the same name in its place is not the one the step wrote into;
+// a step within the step leaves the outer one's folders kept at its end.
+void TestPlatformConfinement::keptFolderReplacedByAnother_data()
 {
-    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
-    const KeptFolders step;
-    QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
-    QVERIFY(QDir().rename(Host(QStringLiteral("root/area")), Host(QStringLiteral("outside/moved"))));
-    QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
+    QTest::addColumn<bool>("innerStep");
 
-    QCOMPARE(step.MovedFolder(), RootPath(QStringLiteral("area\\")));
+    QTest::newRow("one step") << false;
+    QTest::newRow("after an inner step") << true;
 }
 
-// A step within a step: the inner one's end leaves the outer one's folders kept.
-void TestPlatformConfinement::keptFoldersNest()
+void TestPlatformConfinement::keptFolderReplacedByAnother()
 {
+    QFETCH(bool, innerStep);
     QVERIFY(QDir().mkpath(Host(QStringLiteral("root/area"))));
     const KeptFolders step;
     QVERIFY(Opens(RootPath(QStringLiteral("area\\first.txt")), GENERIC_WRITE, CREATE_NEW));
-    {
+    if (innerStep) {
         const KeptFolders inner;
         QVERIFY(Opens(RootPath(QStringLiteral("sub\\second.txt")), GENERIC_WRITE, CREATE_NEW));
     }

@@ -207,22 +207,6 @@ TreeSnapshot WithoutRunArtefacts(TreeSnapshot snapshot)
     return snapshot;
 }
 
-QStringList Differences(const TreeSnapshot &actual, const TreeSnapshot &expected)
-{
-    QStringList differences;
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        if (!actual.contains(it.key()))
-            differences << QLatin1String("missing ") + it.key();
-        else if (actual.value(it.key()) != it.value())
-            differences << QLatin1String("other content ") + it.key();
-    }
-    for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
-        if (!expected.contains(it.key()))
-            differences << QLatin1String("extra ") + it.key();
-    }
-    return differences;
-}
-
 // Where a run is killed: after the first output line that begins with
 // `line`, or, once that line was printed, at the first moment the watched file
 // is in the named state; or by itself just before a system call.

@@ -45,3 +45,19 @@ TreeSnapshot SnapshotTree(const QString &root, const QStringList &ignorePatterns
     }
     return snapshot;
 }
+
+QStringList Differences(const TreeSnapshot &actual, const TreeSnapshot &expected)
+{
+    QStringList differences;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!actual.contains(it.key()))
+            differences << QLatin1String("missing ") + it.key();
+        else if (actual.value(it.key()) != it.value())
+            differences << QLatin1String("other content ") + it.key();
+    }
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+        if (!expected.contains(it.key()))
+            differences << QLatin1String("extra ") + it.key();
+    }
+    return differences;
+}

@@ -10,3 +10,7 @@
 using TreeSnapshot = QMap<QString, QString>;
 
 TreeSnapshot SnapshotTree(const QString &root, const QStringList &ignorePatterns = QStringList());
+
+// One line a path that is missing from actual, holds other content there, or
+// is extra in it.
+QStringList Differences(const TreeSnapshot &actual, const TreeSnapshot &expected);
