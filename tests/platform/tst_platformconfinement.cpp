@@ -126,6 +126,8 @@ private:
         return WindowsFolder(Host(QStringLiteral("root"))) + windowsRelative;
     }
     QByteArray Outside() const;
+    // The outside secret, with a zone stream, as root/shared.txt too.
+    bool LinkSecretIntoRoot() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -147,6 +149,13 @@ void TestPlatformConfinement::cleanup()
     EndConfinement();
     // Qt cannot remove a name that is not UTF-8.
     ::unlink((QFile::encodeName(Host(QStringLiteral("root/sub/"))) + "bad\xff").constData());
+}
+
+bool TestPlatformConfinement::LinkSecretIntoRoot() const
+{
+    const QByteArray secret = QFile::encodeName(Host(QStringLiteral("outside/secret.txt")));
+    return ::link(secret.constData(), QFile::encodeName(Host(QStringLiteral("root/shared.txt"))).constData()) == 0
+           && ::setxattr(secret.constData(), "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0) == 0;
 }
 
 QByteArray TestPlatformConfinement::Outside() const
@@ -378,12 +387,7 @@ void TestPlatformConfinement::failingHostCalls()
     QFETCH(FailingCalls, calls);
     QFETCH(Call, check);
     QCOMPARE(::mkfifo(QFile::encodeName(Host(QStringLiteral("root/pipe"))).constData(), 0666), 0);
-    QCOMPARE(::link(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
-                    QFile::encodeName(Host(QStringLiteral("root/shared.txt"))).constData()),
-             0);
-    QCOMPARE(::setxattr(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
-                        "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
-             0);
+    QVERIFY(LinkSecretIntoRoot());
     QVERIFY(WriteSparseFile(Host(QStringLiteral("root/sparse.bin"))));
     const QByteArray before = Outside();
 
@@ -445,12 +449,7 @@ void TestPlatformConfinement::hardLinkedFilesAreNotChangedInPlace()
 {
     QFETCH(Call, call);
     QFETCH(bool, refused);
-    QCOMPARE(::link(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
-                    QFile::encodeName(Host(QStringLiteral("root/shared.txt"))).constData()),
-             0);
-    QCOMPARE(::setxattr(QFile::encodeName(Host(QStringLiteral("outside/secret.txt"))).constData(),
-                        "user.DosStream.Zone.Identifier:$DATA", "zone", 4, 0),
-             0);
+    QVERIFY(LinkSecretIntoRoot());
     const QByteArray before = Outside();
 
     QCOMPARE(call(QString()), !refused);
