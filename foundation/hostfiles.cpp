@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
